@@ -1,0 +1,35 @@
+// A backend shows page 0 of the screen and supplies the keys. It presents
+// inside readKey() when page 0 has changed, so the logic never presents.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
+
+namespace vren {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // The keys of the real device (nullptr for headless): a key script hands
+    // over to it when it has run out.
+    virtual Keyboard* deviceKeyboard() = 0;
+    // Shows page 0 now if it changed since the last present.
+    virtual void present() = 0;
+    // Gives back the display the program found.
+    virtual void restore() = 0;
+};
+
+struct BackendError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::unique_ptr<Backend> makeHeadlessBackend(Screen& screen);
+// Throws BackendError when no window can be opened.
+std::unique_ptr<Backend> makeSdlBackend(Screen& screen);
+bool sdlAvailable();
+
+}  // namespace vren

@@ -1,0 +1,25 @@
+// The process's standard streams, as the failure stop needs them.
+#pragma once
+
+#include <string_view>
+
+namespace vren {
+
+class Console {
+public:
+    virtual ~Console() = default;
+    virtual void writeOutput(std::string_view text) = 0;
+    // Neither standard input nor standard output is redirected away from a
+    // terminal: only then does a failure wait for a key.
+    virtual bool interactive() const = 0;
+    virtual void pauseBriefly() = 0;
+};
+
+class StandardConsole final : public Console {
+public:
+    void writeOutput(std::string_view text) override;
+    bool interactive() const override;
+    void pauseBriefly() override;
+};
+
+}  // namespace vren

@@ -1,0 +1,39 @@
+// Converting between pictures (one colour index 0-15 per pixel) and the
+// planar image layout, and between image data and image data files.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vren {
+
+struct IndexedPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> indices;  // width x height, row after row
+};
+
+// width, height, then per row the plane rows 0-3 of (width + 7) / 8 bytes.
+std::vector<std::uint8_t> encodeImage(const IndexedPicture& picture);
+// The image at the start of `data`; nullopt when `data` is shorter than the
+// image its width and height words promise.
+std::optional<IndexedPicture> decodeImage(std::span<const std::uint8_t> data);
+
+constexpr std::uint8_t kImageFileMarker = 0xFD;
+constexpr int kImageFileHeaderBytes = 7;
+
+// The 7-byte header (marker, segment, offset, length) followed by `data`.
+std::vector<std::uint8_t> imageFileBytes(std::span<const std::uint8_t> data);
+
+struct ImageFileHeader {
+    std::uint8_t marker = 0;
+    std::uint16_t segment = 0;
+    std::uint16_t offset = 0;
+    std::uint16_t length = 0;
+};
+std::optional<ImageFileHeader> readImageFileHeader(std::span<const std::uint8_t> file);
+
+}  // namespace vren

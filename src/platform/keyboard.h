@@ -1,0 +1,26 @@
+// The polled keyboard. readKey() returns "" when no key is waiting, one byte
+// for an ordinary key (Enter 13, Backspace 8, Escape 27, Tab 9), or NUL
+// followed by the PC scan code for an extended key.
+#pragma once
+
+#include <string>
+
+namespace vren {
+
+class Keyboard {
+public:
+    virtual ~Keyboard() = default;
+    virtual std::string readKey() = 0;
+};
+
+// A keyboard that never has a key: for a run with no key source at all.
+class NoKeys final : public Keyboard {
+public:
+    std::string readKey() override { return {}; }
+};
+
+inline std::string extendedKey(int scanCode) {
+    return std::string{'\0', static_cast<char>(scanCode)};
+}
+
+}  // namespace vren

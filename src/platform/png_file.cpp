@@ -1,0 +1,89 @@
+#include "platform/png_file.h"
+
+#include <spng.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace vren {
+
+const std::uint32_t kPalette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+namespace {
+
+struct ContextDeleter {
+    void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+void check(int status, const std::filesystem::path& file, const char* what) {
+    if (status != 0) {
+        throw PngError(file.string() + ": " + what + ": " + spng_strerror(status));
+    }
+}
+
+File openFile(const std::filesystem::path& file, const char* mode) {
+    File f(std::fopen(file.c_str(), mode));
+    if (!f) throw PngError(file.string() + ": cannot open");
+    return f;
+}
+
+}  // namespace
+
+void writeIndexedPng(const std::filesystem::path& file, int width, int height,
+                     const std::vector<std::uint8_t>& indices) {
+    File out = openFile(file, "wb");
+    Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+    check(spng_set_png_file(ctx.get(), out.get()), file, "writing");
+
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<std::uint32_t>(width);
+    ihdr.height = static_cast<std::uint32_t>(height);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_INDEXED;
+    check(spng_set_ihdr(ctx.get(), &ihdr), file, "header");
+
+    spng_plte plte{};
+    plte.n_entries = 16;
+    for (int i = 0; i < 16; ++i) {
+        plte.entries[i].red = static_cast<std::uint8_t>(kPalette[i] >> 16);
+        plte.entries[i].green = static_cast<std::uint8_t>(kPalette[i] >> 8);
+        plte.entries[i].blue = static_cast<std::uint8_t>(kPalette[i]);
+    }
+    check(spng_set_plte(ctx.get(), &plte), file, "palette");
+    check(spng_encode_image(ctx.get(), indices.data(), indices.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
+          file, "encoding");
+    if (std::fflush(out.get()) != 0) throw PngError(file.string() + ": cannot write");
+}
+
+RgbImage readPng(const std::filesystem::path& file) {
+    File in = openFile(file, "rb");
+    Context ctx(spng_ctx_new(0));
+    check(spng_set_png_file(ctx.get(), in.get()), file, "reading");
+    spng_ihdr ihdr{};
+    check(spng_get_ihdr(ctx.get(), &ihdr), file, "header");
+
+    std::size_t size = 0;
+    check(spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size), file, "size");
+    std::vector<std::uint8_t> rgba(size);
+    check(spng_decode_image(ctx.get(), rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS), file, "decoding");
+
+    RgbImage image;
+    image.width = static_cast<int>(ihdr.width);
+    image.height = static_cast<int>(ihdr.height);
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        image.pixels[i] = (std::uint32_t{rgba[4 * i]} << 16) | (std::uint32_t{rgba[4 * i + 1]} << 8) | rgba[4 * i + 2];
+    }
+    return image;
+}
+
+}  // namespace vren

@@ -1,0 +1,31 @@
+// PNG files: screenshots and the picture tools' input and output.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+namespace vren {
+
+// The 16 colours of the display, as 0xRRGGBB.
+extern const std::uint32_t kPalette[16];
+
+struct PngError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Writes a palette PNG with the 16 colours whose pixel values are the colour
+// indices (0-15), row after row. Throws PngError.
+void writeIndexedPng(const std::filesystem::path& file, int width, int height,
+                     const std::vector<std::uint8_t>& indices);
+
+// A decoded PNG: every pixel as 0xRRGGBB (alpha dropped), row after row.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+RgbImage readPng(const std::filesystem::path& file);
+
+}  // namespace vren

@@ -1,0 +1,42 @@
+// How a run ends. endRun() and failureStop() never return: they throw one of
+// the types below, and only main() (and tests) catch them.
+#pragma once
+
+#include <source_location>
+#include <string>
+
+namespace vren {
+
+// The normal end of a run: exit status 0.
+struct RunEnded {};
+
+// Ctrl-Break: "*Break*" at the text cursor, exit status 0.
+struct BreakRequested {};
+
+// A headless key script ran out while the program waited for a key: status 3.
+struct KeyScriptEnded {};
+
+// A failed operation: the failure text ("File not found", ...) and the code
+// location of the failing call as "XXXX:XXXX", exit status 255.
+struct FailureStop {
+    std::string text;
+    std::string where;
+};
+
+// Four hex digits from the source file name, four from the line: the same
+// failing call always prints the same address.
+std::string codeLocation(const std::source_location& where);
+
+[[noreturn]] void failureStop(std::string text,
+                              std::source_location where = std::source_location::current());
+[[noreturn]] void endRun();
+
+// Ctrl-Break is latched by a signal handler or a key script and acted on at
+// the next poll of the keyboard.
+void requestBreak();
+bool breakPending();
+void clearBreak();
+// Throws BreakRequested when Ctrl-Break was pressed.
+void checkBreak();
+
+}  // namespace vren

@@ -1,0 +1,34 @@
+// The host settings of a run, from the environment (never the command line).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/key_script.h"
+
+namespace vren {
+
+enum class DisplayKind { automatic, sdl, terminal, headless };
+
+struct Settings {
+    std::filesystem::path drive = "/";
+    DisplayKind display = DisplayKind::automatic;
+    std::optional<std::vector<ScriptItem>> keyScript;
+    std::string screenshot;  // empty: none
+    std::optional<LocalTime> clock;
+};
+
+struct SettingsError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Reads VREN_DRIVE, VREN_DISPLAY, VREN_KEYS, VREN_SCREENSHOT and VREN_CLOCK
+// through `getenv`; a setting that cannot be used throws SettingsError with a
+// one-line reason.
+Settings readSettings(const std::function<const char*(const char*)>& getenv);
+
+}  // namespace vren

@@ -1,0 +1,71 @@
+// The program-wide state of one run and the platform it runs on. Every
+// procedure of the program takes a Composer& and leaves its results here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "graphics/image_arrays.h"
+#include "platform/platform.h"
+#include "setup/handover_record.h"
+#include "setup/loaded_list.h"
+
+namespace vren {
+
+struct ProgramState {
+    std::string subject;          // always 60 characters once set
+    std::string bannerText;
+    std::string insertIndicator;  // "OFF" or "ON "
+    std::int16_t topOffset = 0;   // 0-8
+    std::int16_t cursorRow = 0;   // 4-14
+    std::int16_t cursorColumn = 0;  // 1-70
+    std::string editText;         // the line editor's results
+    std::string lastKey;
+    std::string editExit;         // "Y", "ENTER" or empty
+    std::string exitMark;         // "EXIT" or empty
+    std::array<std::string, 3> playerNames{};  // 1 = the writer, 2 = the addressee
+};
+
+// The scan-code characters of the extended keys.
+struct KeyCodeTable {
+    char keyF1 = 0, keyF2 = 0, keyF3 = 0, keyF4 = 0, keyF5 = 0, keyF6 = 0, keyF7 = 0;
+    char keyLeft = 0, keyRight = 0, keyUp = 0, keyDown = 0;
+    char keyHome = 0, keyEnd = 0, keyPageUp = 0, keyPageDown = 0;
+    char keyInsert = 0, keyDelete = 0;
+};
+KeyCodeTable buildKeyCodeTable();
+
+struct EditorBuffer {
+    static constexpr int kLines = 19;      // the message
+    static constexpr int kOverflow = 20;   // never shown, never sent
+    static constexpr int kLineWidth = 70;
+    std::array<std::string, 21> lines{};       // slot 0 stays empty
+    std::array<std::int16_t, 21> caseFlags{};  // 0 or 1
+};
+
+struct Composer {
+    Composer(Platform& platform, std::string commandLine)
+        : platform(platform), screen(platform.screen), commandLine(std::move(commandLine)) {}
+
+    Platform& platform;
+    Screen& screen;
+    std::string commandLine;  // the backdrop directory prefix
+
+    ProgramState state;
+    KeyCodeTable keys;
+    EditorBuffer buffer;
+    std::array<std::string, 501> incomingLines{};  // filled from index 1
+    std::int16_t incomingLineCount = 0;
+    HandoverRecord handover;
+    std::string ownPlayerName;
+    std::string carriedDate;
+    std::string carriedId;
+    std::string messageId;
+    ImageArray glyphArray{kGlyphArrayWords};
+    std::string faceDirectory;
+    std::optional<LoadedList> list;  // alive while a list screen needs it
+};
+
+}  // namespace vren

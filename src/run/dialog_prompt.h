@@ -1,0 +1,19 @@
+// The one-key question in a framed black panel near the top of the screen.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vren {
+
+struct Composer;
+
+// Empties the keyboard, saves page 0 to page 1, shows `prompt` in `colour`
+// inside the panel, waits for a key, restores page 0 and returns the key with
+// a-z turned into capitals (also left in state.lastKey).
+std::string dialogPrompt(Composer& c, std::string_view prompt, int colour);
+
+// The panel alone, on page 0: black inside, outlines 9, 11, 9 from outside in.
+void drawDialogBox(Composer& c);
+
+}  // namespace vren

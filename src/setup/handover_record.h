@@ -1,0 +1,41 @@
+// The hand-over record: one record of 1676 bytes in \VREN\VREN-IN.DAT through
+// which the game system tells the composer what to do. Held as its raw bytes,
+// so that the ranges the composer does not use survive a write-back exactly.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vren {
+
+struct HandoverRecord {
+    static constexpr int kLength = 1676;
+    static constexpr const char* kPath = "\\VREN\\VREN-IN.DAT";
+
+    struct Field {
+        int offset;
+        int width;
+    };
+    static constexpr Field kPacketFileName{0, 12};
+    static constexpr Field kGameName{40, 25};
+    static constexpr Field kFieldTwo{65, 25};
+    static constexpr Field kMessageText{146, 1500};
+    static constexpr Field kBoardC{1673, 3};
+
+    std::string bytes = std::string(kLength, '\0');
+
+    std::string get(Field f) const { return bytes.substr(f.offset, f.width); }
+    // Copies at most the field's width and pads the rest with blanks.
+    void set(Field f, std::string_view value) {
+        std::string padded(value.substr(0, f.width));
+        padded.resize(f.width, ' ');
+        bytes.replace(f.offset, f.width, padded);
+    }
+
+    std::string packetFileName() const { return get(kPacketFileName); }
+    std::string gameName() const { return get(kGameName); }
+    std::string fieldTwo() const { return get(kFieldTwo); }
+    std::string messageText() const { return get(kMessageText); }
+};
+
+}  // namespace vren
