@@ -152,12 +152,17 @@ void SheetParser::finishGlyph() {
 }
 
 void SheetParser::requireAllGlyphs() const {
+    constexpr int kNamedAtMost = 5;  // keeps the message on one readable line
     std::string missing;
+    int count = 0;
     for (int slot = 1; slot <= kGlyphSlotCount; ++slot) {
         if (slot == kUnusedGlyphSlot || headerLine_[slot - 1] != 0) continue;
-        missing += (missing.empty() ? "" : ", ") + slotLabel(slot) + " (slot " + std::to_string(slot) + ")";
+        if (++count <= kNamedAtMost) {
+            missing += (missing.empty() ? "" : ", ") + slotLabel(slot) + " (slot " + std::to_string(slot) + ")";
+        }
     }
-    if (!missing.empty()) throw SheetError(0, "no glyph for " + missing);
+    if (count > kNamedAtMost) missing += " and " + std::to_string(count - kNamedAtMost) + " more";
+    if (count > 0) throw SheetError(0, "no glyph for " + missing);
 }
 
 // The colour "#" stands for: the commonest colour other than 0.

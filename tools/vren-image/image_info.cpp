@@ -23,10 +23,12 @@ std::string hexWord(std::uint16_t value) {
     return text;
 }
 
+std::string bytesText(std::size_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+
 std::string sizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 std::string headerFields(std::span<const std::uint8_t> file, const ImageFileHeader& header) {
-    return field("file size", std::to_string(file.size()) + " bytes") + field("marker", "0xFD") +
+    return field("file size", bytesText(file.size())) + field("marker", "0xFD") +
            field("segment", hexWord(header.segment)) + field("offset", hexWord(header.offset)) +
            field("length", std::to_string(header.length) + " data bytes");
 }
@@ -65,7 +67,7 @@ bool isFont(std::span<const std::uint8_t> data) {
 std::string describeFont(std::span<const std::uint8_t> data) {
     std::string out = field("holds", "a font of 68 glyph slots of 100 bytes:") + fontSlots(data);
     if (data.size() > kFontDataBytes) {
-        out += field("note", std::to_string(data.size() - kFontDataBytes) + " data bytes after the 68 slots");
+        out += field("note", bytesText(data.size() - kFontDataBytes) + " of data after the 68 slots");
     }
     if (data.size() > kGlyphArrayBytes) out += field("warning", "more data than the font's 20,000-byte array holds");
     return out + strayBytesNote(data);
@@ -77,10 +79,10 @@ std::string describeData(std::span<const std::uint8_t> data) {
     const int height = data[2] | (data[3] << 8);
     const std::size_t imageBytes = imageSizeBytes(width, height);
     if (imageBytes != data.size() && isFont(data)) return describeFont(data);
-    const std::string image = sizeText(width, height) + " (" + std::to_string(imageBytes) + " bytes)";
+    const std::string image = sizeText(width, height) + " (" + bytesText(imageBytes) + ")";
     if (imageBytes > data.size()) return field("holds", "too little data for the " + image + " image it announces");
     std::string out = field("holds", "one image, " + image);
-    if (imageBytes < data.size()) out += field("note", std::to_string(data.size() - imageBytes) + " data bytes after the image");
+    if (imageBytes < data.size()) out += field("note", bytesText(data.size() - imageBytes) + " of data after the image");
     if (data.size() > kPictureArrayBytes) out += field("warning", "more data than a 65,534-byte picture array holds");
     return out;
 }
@@ -93,11 +95,11 @@ std::size_t dataEnd(const ImageFileHeader& header) {
 std::string trailingBytes(std::span<const std::uint8_t> file, const ImageFileHeader& header) {
     const std::size_t end = dataEnd(header);
     if (file.size() < end) {
-        return field("fault", "the file ends " + std::to_string(end - file.size()) +
-                                  " bytes before its data does; the composer refuses it");
+        return field("fault", "the file ends " + bytesText(end - file.size()) +
+                                  " before its data does; the composer refuses it");
     }
     if (file.size() == end) return field("after data", "nothing");
-    return field("after data", std::to_string(file.size() - end) + " bytes, never read");
+    return field("after data", bytesText(file.size() - end) + ", never read");
 }
 
 }  // namespace
