@@ -1,5 +1,8 @@
 #include "commands.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <string>
 
 #include "font_data.h"
@@ -27,6 +30,12 @@ auto aboutFile(const std::filesystem::path& file, Work work) {
     }
 }
 
+// ": " and the system's reason for the last failed call, if it gave one.
+std::string systemReason() {
+    return errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
+}
+
+// PngError texts name the file already.
 RgbImage readPngFile(const std::filesystem::path& png) {
     try {
         return readPng(png);
@@ -39,12 +48,14 @@ void writePngFile(const std::filesystem::path& png, const IndexedPicture& pictur
     std::filesystem::path part = png;
     part += ".part";
     try {
+        errno = 0;
         writeIndexedPng(part, picture.width, picture.height, picture.indices);
         std::filesystem::rename(part, png);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
+        const std::string reason = systemReason();
         std::error_code ignored;
         std::filesystem::remove(part, ignored);
-        throw ToolError(png.string() + ": cannot write: " + e.what());
+        throw ToolError(png.string() + ": cannot write" + reason);
     }
 }
 
@@ -67,8 +78,9 @@ IndexedPicture imageAtStart(std::span<const std::uint8_t> data, std::ostream& no
 }  // namespace
 
 void encodeCommand(const EncodeRequest& request) {
+    const RgbImage image = readPngFile(request.png);
     const std::vector<std::uint8_t> data = aboutFile(request.png, [&] {
-        const IndexedPicture picture = indexedFromRgb(readPngFile(request.png), request.crop, request.match);
+        const IndexedPicture picture = indexedFromRgb(image, request.crop, request.match);
         std::vector<std::uint8_t> image = encodeImage(picture);
         if (image.size() > kPictureArrayBytes) {
             throw ToolError("the " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +

@@ -1,6 +1,8 @@
 #include "image_data_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,18 +14,27 @@
 namespace vren::image_tool {
 
 std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& file) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) throw ToolError(file.string() + ": is a directory");
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw ToolError(file.string() + ": cannot open for reading");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw ToolError(file.string() + ": cannot read");
-    return bytes;
+    if (!in) throw ToolError(file.string() + ": cannot open for reading: " + std::strerror(errno));
+    try {
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.bad()) return bytes;
+    } catch (const std::exception&) {
+        // a read error, reported below
+    }
+    throw ToolError(file.string() + ": cannot read");
 }
 
 void writeFileBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
     std::filesystem::path part = file;
     part += ".part";
     {
+        errno = 0;
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (!out) throw ToolError(file.string() + ": cannot write: " + std::strerror(errno));
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
