@@ -1,0 +1,140 @@
+// vrenmess: picks a backend from the settings, runs the composer on the
+// command line the game system passed, and turns the way the run ended into
+// the exit status: 0 normal end or Ctrl-Break, 255 failure, 2 unusable
+// settings, 3 a headless key script that ran out.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "platform/backend.h"
+#include "platform/png_file.h"
+#include "platform/run_end.h"
+#include "run/composer.h"
+#include "run/run_end.h"
+#include "run/start_up.h"
+
+namespace {
+
+using namespace vren;
+
+constexpr int kStatusNormal = 0;
+constexpr int kStatusSettings = 2;
+constexpr int kStatusScriptEnded = 3;
+constexpr int kStatusFailure = 255;
+
+constexpr const char* kUsage =
+    "usage: vrenmess DIRECTORY\\\n"
+    "The message composer of the VREN game system. DIRECTORY holds the backdrop\n"
+    "files COMPOSER.001-004; the hand-over record is \\VREN\\VREN-IN.DAT.\n"
+    "Settings come from the environment: VREN_DRIVE, VREN_DISPLAY (sdl, terminal,\n"
+    "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK.\n";
+
+// Presents the picture and looks for Ctrl-Break before every poll, whatever
+// supplies the keys.
+class PollingKeyboard final : public Keyboard {
+public:
+    PollingKeyboard(Backend& backend, Keyboard& keys) : backend_(backend), keys_(keys) {}
+    std::string readKey() override {
+        backend_.present();
+        checkBreak();
+        return keys_.readKey();
+    }
+
+private:
+    Backend& backend_;
+    Keyboard& keys_;
+};
+
+void saveScreenshot(const Screen& screen, const std::string& file) {
+    try {
+        writeIndexedPng(file, kScreenWidth, kScreenHeight, {screen.page(0).begin(), screen.page(0).end()});
+    } catch (const PngError& e) {
+        std::cerr << "vrenmess: screenshot: " << e.what() << "\n";
+    }
+}
+
+std::unique_ptr<Backend> makeBackend(DisplayKind kind, Screen& screen) {
+    switch (kind) {
+    case DisplayKind::sdl: return makeSdlBackend(screen);
+    case DisplayKind::terminal: throw BackendError("the terminal backend is not part of this build");
+    case DisplayKind::headless: return makeHeadlessBackend(screen);
+    case DisplayKind::automatic: break;
+    }
+    if (sdlAvailable()) {
+        try {
+            return makeSdlBackend(screen);
+        } catch (const BackendError&) {
+        }
+    }
+    return makeHeadlessBackend(screen);
+}
+
+int runOnce(const Settings& settings, Backend& backend, Screen& screen, const std::string& commandLine) {
+    ScriptKeyboard script(settings.keyScript.value_or(std::vector<ScriptItem>{}),
+                          [&](const std::string& file) { saveScreenshot(screen, file); },
+                          settings.keyScript ? backend.deviceKeyboard() : nullptr);
+    Keyboard& keys = settings.keyScript || !backend.deviceKeyboard() ? static_cast<Keyboard&>(script)
+                                                                      : *backend.deviceKeyboard();
+    PollingKeyboard keyboard(backend, keys);
+    Files files(settings.drive);
+    SystemClock systemClock;
+    FixedClock fixedClock(settings.clock.value_or(LocalTime{}));
+    Random random;
+    StandardConsole console;
+    Platform platform{screen, keyboard, files, settings.clock ? static_cast<const Clock&>(fixedClock) : systemClock,
+                      random, console};
+    Composer composer(platform, commandLine);
+    try {
+        runComposer(composer);
+    } catch (const RunEnded&) {
+        files.closeAllFiles();
+    } catch (const FailureStop& failure) {
+        reportFailure(platform, failure);
+        return kStatusFailure;
+    } catch (const BreakRequested&) {
+        reportBreak(platform);
+    } catch (const KeyScriptEnded&) {
+        files.closeAllFiles();
+        std::cerr << "vrenmess: key script ended while waiting for a key\n";
+        return kStatusScriptEnded;
+    } catch (const std::bad_alloc&) {
+        reportFailure(platform, FailureStop{"Out of memory", codeLocation(std::source_location::current())});
+        return kStatusFailure;
+    } catch (const std::exception& e) {
+        // Whatever else the system reports ends the run the same way, in its own words.
+        reportFailure(platform, FailureStop{e.what(), codeLocation(std::source_location::current())});
+        return kStatusFailure;
+    }
+    return kStatusNormal;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() == 1 && arguments[0] == "--help") {
+        std::cout << kUsage;
+        return kStatusNormal;
+    }
+    std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a full disk, not a crash
+    std::signal(SIGINT, [](int) { requestBreak(); });
+
+    Settings settings;
+    Screen screen;
+    std::unique_ptr<Backend> backend;
+    try {
+        settings = readSettings([](const char* name) { return std::getenv(name); });
+        backend = makeBackend(settings.display, screen);
+    } catch (const std::runtime_error& e) {
+        std::cerr << "vrenmess: " << e.what() << "\n";
+        return kStatusSettings;
+    }
+    const int status = runOnce(settings, *backend, screen, formCommandLine(arguments));
+    if (!settings.screenshot.empty()) saveScreenshot(screen, settings.screenshot);
+    backend->present();
+    backend->restore();
+    screen.leaveGraphicsMode();
+    return status;
+}

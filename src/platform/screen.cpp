@@ -1,0 +1,169 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/image_array.h"
+#include "platform/run_end.h"
+
+namespace vren {
+namespace {
+
+// The 256 cells of the PC's 8 x 14 text font, rendered from the EGA font at
+// build time: 14 rows per cell, leftmost pixel in bit 7.
+constexpr unsigned char kTextFont[256][kCellHeight] = {
+#include "text_font_8x14.inc"
+};
+
+}  // namespace
+
+Screen::Screen() = default;
+
+void Screen::enterGraphicsMode() {
+    for (Page& p : pages_) p.fill(0);
+    cells_ = {};
+    graphicsMode_ = true;
+    cursorRow_ = cursorColumn_ = 1;
+    ++revision_;
+}
+
+void Screen::clearScreen() {
+    pages_[0].fill(0);
+    cells_[0] = {};
+    cursorRow_ = cursorColumn_ = 1;
+    ++revision_;
+}
+
+void Screen::setTextColor(int foreground) { foreground_ = foreground & 15; }
+
+void Screen::setTextColors(int foreground, int background) {
+    foreground_ = foreground & 15;
+    background_ = background & 15;
+}
+
+void Screen::moveCursor(int row, int column) {
+    cursorRow_ = std::clamp(row, 1, kTextRows);
+    cursorColumn_ = std::clamp(column, 1, kTextColumns);
+}
+
+void Screen::setPixel(int x, int y, int colour) {
+    pages_[0][y * kScreenWidth + x] = static_cast<std::uint8_t>(colour);
+}
+
+void Screen::scrollUp() {
+    Page& p = pages_[0];
+    const int rowPixels = kCellHeight * kScreenWidth;
+    std::copy(p.begin() + rowPixels, p.end(), p.begin());
+    std::fill(p.end() - rowPixels, p.end(), 0);
+    TextCells& cells = cells_[0];
+    std::copy(cells.begin() + kTextColumns, cells.end(), cells.begin());
+    std::fill(cells.end() - kTextColumns, cells.end(), TextCell{});
+    ++revision_;
+}
+
+void Screen::forgetText(int x1, int y1, int x2, int y2) {
+    for (int row = y1 / kCellHeight; row <= y2 / kCellHeight; ++row) {
+        for (int column = x1 / kCellWidth; column <= x2 / kCellWidth; ++column) {
+            cells_[0][row * kTextColumns + column].printed = false;
+        }
+    }
+}
+
+void Screen::newLine() {
+    cursorColumn_ = 1;
+    if (cursorRow_ < kTextRows) {
+        ++cursorRow_;
+    } else {
+        scrollUp();
+    }
+}
+
+void Screen::putCell(unsigned char ch) {
+    const int left = (cursorColumn_ - 1) * kCellWidth;
+    const int top = (cursorRow_ - 1) * kCellHeight;
+    for (int y = 0; y < kCellHeight; ++y) {
+        const unsigned char bits = kTextFont[ch][y];
+        for (int x = 0; x < kCellWidth; ++x) {
+            setPixel(left + x, top + y, (bits & (0x80 >> x)) ? foreground_ : background_);
+        }
+    }
+    cells_[0][(cursorRow_ - 1) * kTextColumns + cursorColumn_ - 1] =
+        TextCell{ch, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_), true};
+    ++revision_;
+}
+
+void Screen::printText(std::string_view text) {
+    for (char ch : text) {
+        putCell(static_cast<unsigned char>(ch));
+        if (cursorColumn_ < kTextColumns) {
+            ++cursorColumn_;
+        } else {
+            newLine();
+        }
+    }
+}
+
+void Screen::printLine(std::string_view text) {
+    printText(text);
+    newLine();
+}
+
+void Screen::printNumberField(int n, int width) {
+    std::string digits = std::to_string(n);
+    if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), ' ');
+    printLine(digits);
+}
+
+void Screen::copyPage(int from, int to) {
+    pages_[to] = pages_[from];
+    cells_[to] = cells_[from];
+    if (to == 0) ++revision_;
+}
+
+void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    x1 = std::max(x1, 0), y1 = std::max(y1, 0);
+    x2 = std::min(x2, kScreenWidth - 1), y2 = std::min(y2, kScreenHeight - 1);
+    if (x1 > x2 || y1 > y2) return;
+    for (int y = y1; y <= y2; ++y) {
+        for (int x = x1; x <= x2; ++x) setPixel(x, y, colour & 15);
+    }
+    forgetText(x1, y1, x2, y2);
+    ++revision_;
+}
+
+void Screen::drawBox(int x1, int y1, int x2, int y2, int colour) {
+    fillBox(x1, y1, x2, y1, colour);
+    fillBox(x1, y2, x2, y2, colour);
+    fillBox(x1, y1, x1, y2, colour);
+    fillBox(x2, y1, x2, y2, colour);
+}
+
+void Screen::drawImage(int x, int y, const ImageArray& image, std::size_t element, std::source_location where) {
+    const std::size_t start = 2 * (element - 1);
+    if (element < 1 || start + 4 > image.sizeBytes()) failureStop("Illegal function call", where);
+    const int width = image.word(element);
+    const int height = image.word(element + 1);
+    if (width == 0 || height == 0) return;
+    if (x < 0 || y < 0 || x + width - 1 > kScreenWidth - 1 || y + height - 1 > kScreenHeight - 1 ||
+        start + imageSizeBytes(width, height) > image.sizeBytes()) {
+        failureStop("Illegal function call", where);
+    }
+    const auto bytes = image.bytes();
+    const int rowBytes = (width + 7) / 8;
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
+            int colour = 0;
+            for (int plane = 0; plane < 4; ++plane) {
+                const std::size_t at = start + 4 + static_cast<std::size_t>((4 * r + plane) * rowBytes) + c / 8;
+                if (bytes[at] & (0x80 >> (c % 8))) colour |= 1 << plane;
+            }
+            setPixel(x + c, y + r, colour);
+        }
+    }
+    forgetText(x, y, x + width - 1, y + height - 1);
+    ++revision_;
+}
+
+}  // namespace vren

@@ -1,0 +1,52 @@
+#include "platform/settings.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace vren {
+namespace {
+
+std::string value(const std::function<const char*(const char*)>& getenv, const char* name) {
+    const char* v = getenv(name);
+    return v ? v : "";
+}
+
+DisplayKind readDisplay(const std::string& text) {
+    if (text.empty()) return DisplayKind::automatic;
+    if (text == "sdl") return DisplayKind::sdl;
+    if (text == "terminal") return DisplayKind::terminal;
+    if (text == "headless") return DisplayKind::headless;
+    throw SettingsError("VREN_DISPLAY must be sdl, terminal or headless, not \"" + text + "\"");
+}
+
+std::vector<ScriptItem> readKeyScript(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) throw SettingsError("VREN_KEYS: cannot read " + file);
+    try {
+        return parseKeyScript(text);
+    } catch (const KeyScriptError& e) {
+        throw SettingsError("VREN_KEYS: " + file + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+Settings readSettings(const std::function<const char*(const char*)>& getenv) {
+    Settings s;
+    if (const std::string drive = value(getenv, "VREN_DRIVE"); !drive.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(drive, ec)) throw SettingsError("VREN_DRIVE: " + drive + " is not a directory");
+        s.drive = drive;
+    }
+    s.display = readDisplay(value(getenv, "VREN_DISPLAY"));
+    if (const std::string keys = value(getenv, "VREN_KEYS"); !keys.empty()) s.keyScript = readKeyScript(keys);
+    s.screenshot = value(getenv, "VREN_SCREENSHOT");
+    if (const std::string clock = value(getenv, "VREN_CLOCK"); !clock.empty()) {
+        s.clock = parseClockSetting(clock);
+        if (!s.clock) throw SettingsError("VREN_CLOCK must be YYYY-MM-DDTHH:MM:SS, not \"" + clock + "\"");
+    }
+    return s;
+}
+
+}  // namespace vren

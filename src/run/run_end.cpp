@@ -1,0 +1,59 @@
+#include "run/run_end.h"
+
+#include "platform/platform.h"
+#include "platform/run_end.h"
+
+namespace vren {
+namespace {
+
+// Drops every key that is waiting; a key script that has run out has none.
+void dropTypedKeys(Keyboard& keyboard) {
+    try {
+        while (!keyboard.readKey().empty()) {
+        }
+    } catch (const KeyScriptEnded&) {
+    } catch (const BreakRequested&) {
+    }
+}
+
+void waitForKey(Platform& p) {
+    p.screen.newLine();
+    p.console.writeOutput("\n");
+    p.screen.printText("Hit any key to return to system");
+    p.console.writeOutput("Hit any key to return to system");
+    p.console.pauseBriefly();
+    dropTypedKeys(p.keyboard);
+    try {
+        while (p.keyboard.readKey().empty()) {
+        }
+    } catch (const KeyScriptEnded&) {
+    } catch (const BreakRequested&) {
+    }
+    dropTypedKeys(p.keyboard);
+    p.screen.newLine();
+    p.console.writeOutput("\n");
+}
+
+}  // namespace
+
+std::string failureLine(const FailureStop& failure) {
+    return failure.text + " in " + "line " + "No line number in " + "module " + "VRENMESS" + " at address " +
+           failure.where;
+}
+
+void reportFailure(Platform& p, const FailureStop& failure) {
+    if (p.screen.cursorColumn() != 1) p.screen.newLine();
+    p.screen.printLine(failureLine(failure));
+    p.console.writeOutput("\n" + failureLine(failure) + "\n");
+    p.files.closeAllFiles();
+    if (p.console.interactive()) waitForKey(p);
+}
+
+void reportBreak(Platform& p) {
+    dropTypedKeys(p.keyboard);
+    p.screen.printText("*Break*");
+    p.console.writeOutput("*Break*\n");
+    p.files.closeAllFiles();
+}
+
+}  // namespace vren

@@ -1,0 +1,42 @@
+// The configuration file \VREN\VREN-CFG.DAT: typed records of 80 bytes, a
+// kind letter and 79 characters of text. Every reader makes one complete pass
+// in file order; the player directory writes its records one at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vren {
+
+struct Composer;
+
+struct ConfigRecord {
+    static constexpr int kLength = 80;
+    static constexpr const char* kPath = "\\VREN\\VREN-CFG.DAT";
+    char kind = ' ';
+    std::string text;  // 79 characters; text position p is text[p - 1]
+};
+
+// The file length in records, rounded to the nearest whole number, a half to
+// the even one (120 bytes give 2 records, 200 bytes give 2).
+int recordCount(std::int64_t lengthBytes, int recordLength);
+
+// Opens the file, reads records 1 to the record count in order and hands each
+// to `visit` (record number, record) until `visit` returns false; closes all
+// files. A missing file is created empty and has no records.
+void forEachConfigRecord(Composer& c, const std::function<bool(int, const ConfigRecord&)>& visit);
+
+// The first own-player record ("A") gives ownPlayerName (25 characters);
+// without one it is 25 blanks.
+void loadOwnPlayerName(Composer& c);
+
+// The player directory's writes, each one record: add as record count + 1,
+// change a record whole, mark a record deleted ("Y" before its old name).
+// Names are 25 characters, blank-padded.
+void addDirectoryRecord(Composer& c, std::string_view name);
+void changeDirectoryRecord(Composer& c, int recordNumber, std::string_view name);
+void markDirectoryRecordDeleted(Composer& c, int recordNumber);
+
+}  // namespace vren

@@ -1,0 +1,110 @@
+#include "run_binary.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "platform/png_file.h"
+
+#ifndef VRENMESS_BIN
+#define VRENMESS_BIN "vrenmess"
+#endif
+#ifndef SAMPLE_DRIVE
+#define SAMPLE_DRIVE "sample-drive"
+#endif
+
+extern char** environ;
+
+namespace vren::test {
+namespace {
+
+std::string slurp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> childEnvironment(const TempDrive& drive, const RunOptions& o,
+                                          const std::filesystem::path& keys) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (!entry.starts_with("VREN_")) env[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
+    }
+    env["VREN_DRIVE"] = drive.root().string();
+    env["VREN_DISPLAY"] = "headless";
+    if (!o.noScript) env["VREN_KEYS"] = keys.string();
+    if (!o.clock.empty()) env["VREN_CLOCK"] = o.clock;
+    if (!o.screenshot.empty()) env["VREN_SCREENSHOT"] = o.screenshot.string();
+    for (const auto& [k, v] : o.environment) env[k] = v;
+    std::vector<std::string> out;
+    for (const auto& [k, v] : env) out.push_back(k + "=" + v);
+    return out;
+}
+
+}  // namespace
+
+BinaryRun runVrenmess(const TempDrive& drive, const RunOptions& o) {
+    const auto work = drive.root().parent_path() / (drive.root().filename().string() + "-run");
+    std::filesystem::create_directories(work);
+    const auto keys = work / "keys.txt", out = work / "stdout.txt", err = work / "stderr.txt";
+    std::ofstream(keys, std::ios::binary) << o.keys;
+
+    std::vector<std::string> env = childEnvironment(drive, o, keys);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = VRENMESS_BIN, argument = o.commandLine;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    const std::filesystem::path cwd = o.workingDirectory.empty() ? drive.root() : o.workingDirectory;
+
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int o1 = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int o2 = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(in, 0), ::dup2(o1, 1), ::dup2(o2, 2);
+        if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+        if (o.fileSizeLimitBytes >= 0) {
+            const rlimit limit{static_cast<rlim_t>(o.fileSizeLimitBytes), static_cast<rlim_t>(o.fileSizeLimitBytes)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::alarm(60);  // never hang a test run
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    BinaryRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    run.output = slurp(out);
+    run.errors = slurp(err);
+    std::filesystem::remove_all(work);
+    return run;
+}
+
+void copySampleDrive(const TempDrive& drive) {
+    std::filesystem::copy(SAMPLE_DRIVE, drive.root(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
+std::vector<std::uint8_t> readScreenshot(const std::filesystem::path& png) {
+    const RgbImage image = readPng(png);
+    std::vector<std::uint8_t> indices;
+    indices.reserve(image.pixels.size());
+    for (std::uint32_t rgb : image.pixels) {
+        std::uint8_t index = 255;
+        for (int i = 0; i < 16; ++i) {
+            if (kPalette[i] == rgb) index = static_cast<std::uint8_t>(i);
+        }
+        indices.push_back(index);
+    }
+    return indices;
+}
+
+}  // namespace vren::test

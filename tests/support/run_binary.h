@@ -1,0 +1,42 @@
+// Runs the real vrenmess binary headless on a temporary drive, for the
+// end-to-end tests.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_platform.h"
+
+namespace vren::test {
+
+struct BinaryRun {
+    int status = -1;
+    std::string output;  // standard output
+    std::string errors;  // standard error
+};
+
+struct RunOptions {
+    std::string commandLine = "\\GFX\\";
+    std::string keys;                             // key script text; none when empty and noScript
+    bool noScript = false;
+    std::string clock = "1993-12-24T14:05:09";    // VREN_CLOCK; empty for the real clock
+    std::filesystem::path screenshot;             // VREN_SCREENSHOT; empty for none
+    std::filesystem::path workingDirectory;       // empty: the drive's root
+    std::map<std::string, std::string> environment;  // more variables, or overrides
+    long fileSizeLimitBytes = -1;                 // RLIMIT_FSIZE for the child, -1 for none
+};
+
+// Runs build/bin/vrenmess with VREN_DISPLAY=headless and VREN_DRIVE=drive,
+// standard input from /dev/null and both outputs captured.
+BinaryRun runVrenmess(const TempDrive& drive, const RunOptions& options);
+
+// Copies the built sample drive (pictures, font, faces, records) into `drive`.
+void copySampleDrive(const TempDrive& drive);
+
+// A screenshot's colour indices, row after row (640 x 350).
+std::vector<std::uint8_t> readScreenshot(const std::filesystem::path& png);
+
+}  // namespace vren::test

@@ -1,0 +1,104 @@
+// A platform for unit tests: the memory screen, keys from a key script, a
+// temporary drive that is removed afterwards, a fixed clock and a console
+// that records what the program writes.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/key_script.h"
+#include "platform/platform.h"
+#include "platform/run_end.h"
+#include "run/composer.h"
+
+namespace vren::test {
+
+class RecordingConsole final : public Console {
+public:
+    void writeOutput(std::string_view text) override { output += text; }
+    bool interactive() const override { return interactiveConsole; }
+    void pauseBriefly() override {}
+    std::string output;
+    bool interactiveConsole = false;
+};
+
+// A temporary directory that stands for the drive root.
+class TempDrive {
+public:
+    TempDrive();
+    ~TempDrive();
+    TempDrive(const TempDrive&) = delete;
+    TempDrive& operator=(const TempDrive&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    // A host path below the root, "/" separated ("VREN/VREN-IN.DAT").
+    std::filesystem::path path(std::string_view relative) const { return root_ / relative; }
+    // Writes a file, creating its directories.
+    void write(std::string_view relative, std::string_view bytes) const;
+    void write(std::string_view relative, const std::vector<std::uint8_t>& bytes) const;
+    std::string read(std::string_view relative) const;
+    bool exists(std::string_view relative) const;
+    void makeDirectory(std::string_view relative) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+class TestPlatform {
+public:
+    TestPlatform();
+
+    // Replaces the keys with those of a key script (DESIGN syntax).
+    void typeKeys(std::string_view script);
+
+    TempDrive drive;
+    Screen screen;
+    FixedClock clock{LocalTime{1993, 12, 24, 14, 5, 9, 0.0}};
+    Random random;
+    RecordingConsole console;
+    Files files;
+    std::vector<std::string> shots;  // files named in {SHOT} so far
+
+    Platform& platform() { return platform_; }
+
+private:
+    class SwitchableKeyboard final : public Keyboard {
+    public:
+        std::string readKey() override {
+            checkBreak();
+            return keys->readKey();
+        }
+        std::unique_ptr<Keyboard> keys;
+    };
+    SwitchableKeyboard keyboard_;
+    Platform platform_;
+};
+
+// A composer on a test platform, with the state a run has after its start-up
+// steps (key table, banner).
+struct TestComposer {
+    explicit TestComposer(std::string commandLine = "\\GFX\\");
+    TestPlatform tp;
+    Composer c;
+    Screen& screen() { return tp.screen; }
+};
+
+// Runs `action` and returns the failure it stopped with; fails the test when
+// it ends any other way.
+FailureStop expectFailure(const std::function<void()>& action);
+// Runs `action`, expecting it to end the run normally (endRun).
+void expectRunEnded(const std::function<void()>& action);
+
+// The colour index of text cell (row, column) pixel (dx, dy).
+int cellPixel(const Screen& screen, int row, int column, int dx, int dy, int page = 0);
+// What the text cells of a row show, read back through the text font; '?'
+// where a cell matches no character in a single foreground colour.
+std::string textAt(const Screen& screen, int row, int column, int length);
+// The foreground colour of a text cell (the colour of its lit pixels), or -1
+// for a cell with no lit pixel.
+int textColourAt(const Screen& screen, int row, int column);
+
+}  // namespace vren::test
