@@ -208,6 +208,10 @@ ScriptKeyboard::ScriptKeyboard(std::vector<ScriptItem> items, ShotTaker takeShot
 
 std::string ScriptKeyboard::readKey() {
     if (pendingAt_ < pending_.size()) return pending_[pendingAt_++];
+    if (next_ < items_.size() && items_[next_].kind == ScriptItem::Kind::breakKey) {
+        ++next_;
+        throw BreakRequested{};  // Ctrl-Break does not wait for the program to ask
+    }
     if (!lastPollEmpty_) {
         lastPollEmpty_ = true;
         return {};
