@@ -9,12 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "editor/command_loop.h"
 #include "exchange/message_id.h"
 #include "image_fixtures.h"
 #include "run_binary.h"
 #include "setup/config_file.h"
-#include "setup/handover.h"
 #include "setup/handover_record.h"
 
 namespace vren::test {
@@ -52,28 +50,9 @@ struct Incoming {
     }
 };
 
-// Until the hand-over reading and the editor loop are merged, their
-// placeholders end a run before anything can be accepted.
-bool wholeRunBuilt() {
-    TestComposer t;
-    HandoverRecord h;
-    h.set(HandoverRecord::kMessageText, "A:B");
-    t.tp.drive.write("VREN/VREN-IN.DAT", h.bytes);
-    processHandover(t.c);
-    if (t.c.incomingLineCount != 2) return false;
-    try {
-        runEditor(t.c);
-    } catch (const RunEnded&) {
-        return false;
-    } catch (...) {
-    }
-    return true;
-}
-
 class Reply : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!wholeRunBuilt()) GTEST_SKIP() << "needs the hand-over reading and the editor loop";
         writeBackdropAndFont(drive);
         config(configRecordBytes('A', "MARGOT"));
         drive.write("VREN/FACES/MARGOT.FCE", imageFile(patternPicture(48, 50, 1)));

@@ -2,7 +2,6 @@
 
 #include "editor/accept_quit.h"
 #include "image_fixtures.h"
-#include "run/dialog_prompt.h"
 #include "setup/config_file.h"
 #include "test_platform.h"
 
@@ -12,21 +11,9 @@ namespace {
 const std::string kSuccess = "         Succesful message entered, press any key";
 const std::string kQuit = "Do you wish to quit back to VREN ? (Y or N)";
 
-// Until the dialog prompt is merged its placeholder ends the run at once.
-bool dialogPromptBuilt() {
-    TestComposer t;
-    t.tp.typeKeys("{F2}y");
-    try {
-        return dialogPrompt(t.c, "?", 14) == "Y";
-    } catch (const RunEnded&) {
-        return false;
-    }
-}
-
 class AcceptQuit : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!dialogPromptBuilt()) GTEST_SKIP() << "needs the dialog prompt of the editor's work";
         t.tp.drive.write("VREN/VREN-CFG.DAT", configRecordBytes('A', "MARGOT"));
         t.screen().enterGraphicsMode();
         const IndexedPicture picture = patternPicture(640, 350, 2);
