@@ -4,6 +4,7 @@
 #include "graphics/font_text.h"
 #include "platform/run_end.h"
 #include "run/composer.h"
+#include "setup/handover.h"
 
 namespace vren {
 namespace {
@@ -14,12 +15,6 @@ constexpr std::size_t kQuotedPart = 68;
 constexpr int kSubjectWidth = 60;
 const std::string kMessageMark = "MESS=";
 const std::string kTextMark = "VRENMESS=";
-
-bool newGame(const Composer& c) {
-    std::string name = c.handover.gameName();
-    name.erase(name.find_last_not_of(' ') + 1);
-    return name == "NEW GAME";
-}
 
 bool blankOrEmpty(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -84,7 +79,7 @@ void importIncomingMessage(Composer& c) {
     clearLines(c);
     c.carriedDate.clear();
     c.carriedId.clear();
-    if (newGame(c)) return;
+    if (asksForNewGame(c.handover)) return;
     c.carriedDate = c.incomingLines[3];
     c.carriedId = c.incomingLines[4];
 
