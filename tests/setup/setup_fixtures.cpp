@@ -60,4 +60,15 @@ std::vector<std::string> readConfig(const TempDrive& drive) {
     return records;
 }
 
+std::string handoverRecord(std::string_view gameName, std::string_view fieldTwo, std::string_view messageText) {
+    std::string bytes(1676, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 37 + 11) % 256);
+    bytes.replace(0, 12, padded("OLD.QWK", 12));
+    bytes.replace(40, 25, padded(gameName, 25));
+    bytes.replace(65, 25, padded(fieldTwo, 25));
+    bytes.replace(146, 1500, padded(messageText, 1500));
+    bytes.replace(1673, 3, "old");
+    return bytes;
+}
+
 }  // namespace vren::test

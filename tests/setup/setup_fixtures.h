@@ -43,4 +43,9 @@ void writeConfig(const TempDrive& drive, const std::vector<std::string>& records
 // The records of VREN/VREN-CFG.DAT.
 std::vector<std::string> readConfig(const TempDrive& drive);
 
+// A hand-over record of 1676 bytes: the fields given, "OLD.QWK" and "old"
+// as packetFileName and boardC, and bytes of every value in the ranges the
+// composer does not use.
+std::string handoverRecord(std::string_view gameName, std::string_view fieldTwo, std::string_view messageText);
+
 }  // namespace vren::test
