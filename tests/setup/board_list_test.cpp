@@ -73,3 +73,44 @@ TEST(BoardEntries, TheListHoldsAtMost100) {
 
 }  // namespace
 }  // namespace vren::test
+
+namespace vren::test {
+namespace {
+
+class ChooseBoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        paintBackdrop(t.screen());
+        writeConfig(t.tp.drive, {configRecord('A', "ME"), boardRecord('T', "LOCAL1", "QWK", "L1", "PKZIP", "PKUNZIP", "the local one"),
+                                 directoryRecord("SOMEBODY"), boardRecord('E', "NATION", "BLUEWAVE", "N2", "ARJ", "ARJ", "NATIONAL"),
+                                 configRecord('T', "YGONE"), boardRecord('E', "INTER", "QWK", "I3", "", "", "wORLD")});
+    }
+    TestComposer t;
+};
+
+TEST_F(ChooseBoardTest, BoardsOfBothKindsInFileOrderAndTheirColours) {
+    t.tp.typeKeys("{DOWN}{DOWN}");
+    EXPECT_THROW(chooseBoard(t.c), KeyScriptEnded);
+    const Screen& s = t.screen();
+    EXPECT_EQ(textAt(s, 7, 11, 62), "LOCAL1   QWK        L1  PKZIP    PKUNZIP  The local one       ");
+    EXPECT_EQ(textAt(s, 8, 11, 62), "NATION   BLUEWAVE   N2  ARJ      ARJ      National            ");
+    EXPECT_EQ(textAt(s, 9, 11, 8), "INTER   ");
+    EXPECT_EQ(textAt(s, 10, 11, 62), std::string(62, ' '));
+    EXPECT_EQ(textColourAt(s, 7, 11), 5) << "T";
+    EXPECT_EQ(textColourAt(s, 8, 11), 13) << "E";
+    EXPECT_EQ(textColourAt(s, 9, 11), 14) << "highlighted";
+    ASSERT_TRUE(t.c.list.has_value());
+    EXPECT_EQ(t.c.list->listRecordNumbers[3], 6);
+}
+
+TEST_F(ChooseBoardTest, EnterReturnsTheWholeLineAndEscapeNothing) {
+    t.tp.typeKeys("{DOWN}{ENTER}");
+    EXPECT_EQ(chooseBoard(t.c), "NATION   BLUEWAVE   N2  ARJ      ARJ      National            ");
+    t.tp.typeKeys("{DOWN}{ESC}");
+    EXPECT_EQ(chooseBoard(t.c), "");
+    t.tp.typeKeys("{PGDN}{ENTER}");
+    EXPECT_EQ(chooseBoard(t.c), std::string(62, ' '));
+}
+
+}  // namespace
+}  // namespace vren::test
