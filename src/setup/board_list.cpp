@@ -48,13 +48,15 @@ void loadBoardList(Composer& c) {
 }
 
 ListScreen boardListScreen() {
-    return {45, 30, 585, 260,
-            {"Select Local or National(Inter) BBS names", 4, 20},
-            {"Select item from list", 18, 30},
-            {"<Name  > <Format  > <C> <Packer> <UnPack> <Description       >", 6, 11},
-            7, 7, 11,
-            [](const LoadedList& list, int entry) { return list.listKinds[entry] == 'E' ? 13 : 5; },
-            kBoardLineWidth, {}, {}};
+    return {.left = 45, .top = 30, .right = 585, .bottom = 260,
+            .title = {"Select Local or National(Inter) BBS names", 4, 20},
+            .subtitle = {"Select item from list", 18, 30},
+            .header = {"<Name  > <Format  > <C> <Packer> <UnPack> <Description       >", 6, 11},
+            .firstListRow = 7, .numberColumn = 7, .entryColumn = 11,
+            .entryColour = [](const LoadedList& list, int entry) { return list.listKinds[entry] == 'E' ? 13 : 5; },
+            .resultWidth = kBoardLineWidth,
+            .drawAdditions = {},
+            .letterCommand = {}};
 }
 
 std::string chooseBoard(Composer& c) {

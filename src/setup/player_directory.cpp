@@ -115,13 +115,15 @@ void loadPlayerDirectory(Composer& c) {
 }
 
 ListScreen playerDirectoryScreen(std::string prompt) {
-    ListScreen s{125, 40, 500, 330,
-                 {"    Select The Addressee", 5, 26},
-                 {"Select Item From List (PG-Up/Down)", 23, 23},
-                 {"< Player Name           >", 7, 28},
-                 8, 24, kNameColumn,
-                 [](const LoadedList&, int) { return 9; },
-                 kPlayerNameWidth, {}, playerCommand};
+    ListScreen s{.left = 125, .top = 40, .right = 500, .bottom = 330,
+                 .title = {"    Select The Addressee", 5, 26},
+                 .subtitle = {"Select Item From List (PG-Up/Down)", 23, 23},
+                 .header = {"< Player Name           >", 7, 28},
+                 .firstListRow = 8, .numberColumn = 24, .entryColumn = kNameColumn,
+                 .entryColour = [](const LoadedList&, int) { return 9; },
+                 .resultWidth = kPlayerNameWidth,
+                 .drawAdditions = {},
+                 .letterCommand = playerCommand};
     s.drawAdditions = [prompt = std::move(prompt)](Composer& c) {
         c.screen.setTextColor(kPromptColour);
         c.screen.moveCursor(kPromptRow, kPromptColumn);
