@@ -174,7 +174,7 @@ TEST_F(NewGameRun, EscapeOrAnEmptyChoiceEndsWithNothingWritten) {
         "{ESC}",                     // the directory
         "{PGDN}{ENTER}",             // an empty row of the directory
         "{DOWN}{ENTER}{ESC}",        // the board list
-        "{ENTER}{DOWN}{DOWN}{ENTER}",  // an empty row of the board list
+        "{ENTER}{PGDN}{ENTER}",      // an empty row of the board list
     };
     for (const char* keys : scripts) {
         const BinaryRun result = run(keys);
