@@ -1,5 +1,7 @@
 #include "setup/player_directory.h"
 
+#include <optional>
+
 #include "editor/line_editor.h"
 #include "run/composer.h"
 #include "setup/config_file.h"
