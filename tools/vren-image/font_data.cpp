@@ -2,18 +2,14 @@
 
 #include <algorithm>
 
+#include "graphics/font_text.h"
 #include "platform/image_array.h"
 #include "tool_error.h"
 
 namespace vren::image_tool {
 
 std::optional<int> glyphSlotOf(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 64;
-    if (c >= '0' && c <= '9') return c - 21;
-    if (c == ' ' || c == '!' || (c >= '#' && c <= '/')) return c + 5;
-    if (c >= ';' && c <= '@') return c - 6;
-    if (c >= '[' && c <= '`') return c - 32;
-    if (c >= '{' && c <= '~') return c - 58;
+    if (const int slot = glyphSlot(c)) return slot;
     return std::nullopt;
 }
 
