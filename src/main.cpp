@@ -99,6 +99,13 @@ int runOnce(const Settings& settings, Backend& backend, Screen& screen, const st
         files.closeAllFiles();
         std::cerr << "vrenmess: key script ended while waiting for a key\n";
         return kStatusScriptEnded;
+    } catch (const std::bad_alloc&) {
+        reportFailure(platform, FailureStop{"Out of memory", codeLocation(std::source_location::current())});
+        return kStatusFailure;
+    } catch (const std::exception& e) {
+        // Whatever else the system reports ends the run the same way, in its own words.
+        reportFailure(platform, FailureStop{e.what(), codeLocation(std::source_location::current())});
+        return kStatusFailure;
     }
     return kStatusNormal;
 }

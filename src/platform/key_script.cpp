@@ -214,8 +214,8 @@ std::string ScriptKeyboard::readKey() {
     }
     if (next_ >= items_.size()) {
         if (afterScript_ != nullptr) return afterScript_->readKey();
-        if (lastPollEmpty_) throw KeyScriptEnded{};
-        lastPollEmpty_ = true;
+        if (emptyAfterEnd_) throw KeyScriptEnded{};
+        emptyAfterEnd_ = true;
         return {};
     }
     if (items_[next_].kind == ScriptItem::Kind::breakKey) {

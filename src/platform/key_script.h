@@ -61,6 +61,7 @@ private:
     ShotTaker takeShot_;
     Keyboard* afterScript_;
     bool lastPollEmpty_ = true;
+    bool emptyAfterEnd_ = false;  // an empty poll since the script ran out
 };
 
 }  // namespace vren

@@ -21,6 +21,7 @@ Screen::Screen() = default;
 
 void Screen::enterGraphicsMode() {
     for (Page& p : pages_) p.fill(0);
+    cells_ = {};
     graphicsMode_ = true;
     cursorRow_ = cursorColumn_ = 1;
     ++revision_;
@@ -28,6 +29,7 @@ void Screen::enterGraphicsMode() {
 
 void Screen::clearScreen() {
     pages_[0].fill(0);
+    cells_[0] = {};
     cursorRow_ = cursorColumn_ = 1;
     ++revision_;
 }
@@ -53,7 +55,18 @@ void Screen::scrollUp() {
     const int rowPixels = kCellHeight * kScreenWidth;
     std::copy(p.begin() + rowPixels, p.end(), p.begin());
     std::fill(p.end() - rowPixels, p.end(), 0);
+    TextCells& cells = cells_[0];
+    std::copy(cells.begin() + kTextColumns, cells.end(), cells.begin());
+    std::fill(cells.end() - kTextColumns, cells.end(), TextCell{});
     ++revision_;
+}
+
+void Screen::forgetText(int x1, int y1, int x2, int y2) {
+    for (int row = y1 / kCellHeight; row <= y2 / kCellHeight; ++row) {
+        for (int column = x1 / kCellWidth; column <= x2 / kCellWidth; ++column) {
+            cells_[0][row * kTextColumns + column].printed = false;
+        }
+    }
 }
 
 void Screen::newLine() {
@@ -74,6 +87,8 @@ void Screen::putCell(unsigned char ch) {
             setPixel(left + x, top + y, (bits & (0x80 >> x)) ? foreground_ : background_);
         }
     }
+    cells_[0][(cursorRow_ - 1) * kTextColumns + cursorColumn_ - 1] =
+        TextCell{ch, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_), true};
     ++revision_;
 }
 
@@ -101,6 +116,7 @@ void Screen::printNumberField(int n, int width) {
 
 void Screen::copyPage(int from, int to) {
     pages_[to] = pages_[from];
+    cells_[to] = cells_[from];
     if (to == 0) ++revision_;
 }
 
@@ -109,9 +125,11 @@ void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
     if (y1 > y2) std::swap(y1, y2);
     x1 = std::max(x1, 0), y1 = std::max(y1, 0);
     x2 = std::min(x2, kScreenWidth - 1), y2 = std::min(y2, kScreenHeight - 1);
+    if (x1 > x2 || y1 > y2) return;
     for (int y = y1; y <= y2; ++y) {
         for (int x = x1; x <= x2; ++x) setPixel(x, y, colour & 15);
     }
+    forgetText(x1, y1, x2, y2);
     ++revision_;
 }
 
@@ -144,6 +162,7 @@ void Screen::drawImage(int x, int y, const ImageArray& image, std::size_t elemen
             setPixel(x + c, y + r, colour);
         }
     }
+    forgetText(x, y, x + width - 1, y + height - 1);
     ++revision_;
 }
 

@@ -22,6 +22,16 @@ constexpr int kTextRows = 25;
 
 using Page = std::array<std::uint8_t, kScreenWidth * kScreenHeight>;
 
+// What a text cell last received, while no drawing has touched it since: a
+// terminal can then show the character itself instead of its pixels.
+struct TextCell {
+    unsigned char ch = ' ';
+    std::uint8_t foreground = 0;
+    std::uint8_t background = 0;
+    bool printed = false;
+};
+using TextCells = std::array<TextCell, kTextColumns * kTextRows>;
+
 class Screen {
 public:
     Screen();
@@ -66,6 +76,8 @@ public:
 
     std::uint8_t pixel(int x, int y, int page = 0) const { return pages_[page][y * kScreenWidth + x]; }
     const Page& page(int n) const { return pages_[n]; }
+    // The text cell at row, column (from 1) of page 0.
+    const TextCell& textCell(int row, int column) const { return cells_[0][(row - 1) * kTextColumns + column - 1]; }
 
     // Grows whenever page 0 changes, so a backend presents only what is new.
     std::uint64_t revision() const { return revision_; }
@@ -74,8 +86,11 @@ private:
     void setPixel(int x, int y, int colour);
     void putCell(unsigned char ch);
     void scrollUp();
+    // Drawing over pixels x1-x2, y1-y2 of page 0 makes their cells pictures.
+    void forgetText(int x1, int y1, int x2, int y2);
 
     std::array<Page, 2> pages_{};
+    std::array<TextCells, 2> cells_{};
     bool graphicsMode_ = false;
     int cursorRow_ = 1;
     int cursorColumn_ = 1;

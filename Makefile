@@ -1,0 +1,33 @@
+# Convenience wrapper around CMake. `make demo` and `make test` install what
+# is missing first.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+PACKAGES := cmake g++ make pkg-config libsdl2-dev libspng-dev libgtest-dev fonts-pc libfreetype-dev xvfb xauth
+
+.PHONY: all deps build test demo demo-newgame clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+demo: build
+	@scripts/demo.sh $(BUILD) reply
+
+demo-newgame: build
+	@scripts/demo.sh $(BUILD) newgame
+
+clean:
+	rm -rf $(BUILD)

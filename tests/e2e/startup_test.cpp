@@ -1,0 +1,88 @@
+// The composer started as the game system starts it: settings, the backdrop,
+// and the ways a run ends before the editor.
+#include <gtest/gtest.h>
+
+#include "image_fixtures.h"
+#include "run_binary.h"
+
+namespace vren::test {
+namespace {
+
+const std::string kAddressPattern = " in line No line number in module VRENMESS at address ";
+
+TEST(StartUpRun, AnEmptyCommandLineEndsAtOnceAndTouchesNothing) {
+    TempDrive drive;
+    for (const char* blank : {"", "   "}) {
+        const BinaryRun run = runVrenmess(drive, {.commandLine = blank});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.output, "");
+        EXPECT_TRUE(std::filesystem::is_empty(drive.root()));
+    }
+}
+
+TEST(StartUpRun, UnusableSettingsAreRefusedBeforeTheRun) {
+    TempDrive drive;
+    writeBackdropAndFont(drive);
+    const std::map<std::string, std::string> cases[] = {
+        {{"VREN_DISPLAY", "cga"}},
+        {{"VREN_CLOCK", "1993-12-24 14:05"}},
+        {{"VREN_DRIVE", (drive.root() / "GFX" / "COMPOSER.001").string()}},
+        {{"VREN_KEYS", (drive.root() / "no-such.keys").string()}},
+    };
+    for (const auto& env : cases) {
+        const BinaryRun run = runVrenmess(drive, {.environment = env});
+        EXPECT_EQ(run.status, 2) << env.begin()->first;
+        EXPECT_TRUE(run.errors.starts_with("vrenmess: ")) << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        EXPECT_FALSE(drive.exists("VREN/VREN-IN.DAT")) << "nothing of the run happened";
+    }
+    const BinaryRun malformed = runVrenmess(drive, {.keys = "AB\nC{F99}"});
+    EXPECT_EQ(malformed.status, 2);
+    EXPECT_NE(malformed.errors.find("line 2, column 2"), std::string::npos) << malformed.errors;
+}
+
+struct FaultCase {
+    const char* name;
+    std::function<void(const TempDrive&)> breakDrive;
+    const char* failure;
+};
+
+TEST(StartUpRun, FailuresEndWithTheMessageLineAndStatus255) {
+    const FaultCase cases[] = {
+        {"missing band", [](const TempDrive& d) { std::filesystem::remove(d.path("GFX/COMPOSER.002")); }, "File not found"},
+        {"missing \\VREN", [](const TempDrive& d) { std::filesystem::remove_all(d.path("VREN")); }, "Path not found"},
+        {"wrong marker", [](const TempDrive& d) { d.write("GFX/COMPOSER.001", std::string(40, '\xFE')); }, "Bad file mode"},
+        {"short file", [](const TempDrive& d) { d.write("VREN/CHARS.SET", std::string("\xFD\0\0\0\0\x10\x00", 7)); },
+         "Bad file mode"},
+        {"band too tall", [](const TempDrive& d) { d.write("GFX/COMPOSER.004", imageFile(solidPicture(640, 80, 1))); },
+         "Illegal function call"},
+    };
+    for (const FaultCase& k : cases) {
+        TempDrive drive;
+        writeBackdropAndFont(drive);
+        k.breakDrive(drive);
+        const BinaryRun run = runVrenmess(drive, {});
+        EXPECT_EQ(run.status, 255) << k.name;
+        EXPECT_NE(run.output.find(std::string(k.failure) + kAddressPattern), std::string::npos) << k.name << run.output;
+        EXPECT_EQ(run.output.find("Hit any key"), std::string::npos) << k.name << ": no key wait when redirected";
+    }
+}
+
+TEST(StartUpRun, TheScreenshotShowsTheBandsPixelForPixel) {
+    TempDrive drive;
+    const IndexedPicture whole = writeBackdropAndFont(drive);
+    std::filesystem::remove(drive.path("VREN/CHARS.SET"));  // stop right after the bands
+    const auto shot = drive.root().parent_path() / (drive.root().filename().string() + ".png");
+    const BinaryRun run = runVrenmess(drive, {.screenshot = shot});
+    EXPECT_EQ(run.status, 255);
+    const auto pixels = readScreenshot(shot);
+    std::filesystem::remove(shot);
+    ASSERT_EQ(pixels.size(), 640u * 350u);
+    // Row 1 holds the failure line; everything below is the backdrop.
+    for (std::size_t i = 14 * 640; i < pixels.size(); ++i) {
+        ASSERT_EQ(pixels[i], whole.indices[i]) << "pixel " << i % 640 << "," << i / 640;
+    }
+}
+
+}  // namespace
+}  // namespace vren::test

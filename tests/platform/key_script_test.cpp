@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "platform/key_script.h"
+#include "platform/run_end.h"
+
+namespace vren {
+namespace {
+
+std::string ext(int code) { return extendedKey(code); }
+
+// All the keys a script types, in order, whatever their grouping.
+std::vector<std::string> keysOf(const std::vector<ScriptItem>& items) {
+    std::vector<std::string> keys;
+    for (const ScriptItem& item : items) keys.insert(keys.end(), item.keys.begin(), item.keys.end());
+    return keys;
+}
+
+struct ParseCase {
+    const char* name;
+    const char* script;
+    std::vector<std::string> keys;
+};
+
+TEST(KeyScriptParse, KeysAndNamedKeys) {
+    const ParseCase cases[] = {
+        {"plain characters", "Ab 1", {"A", "b", " ", "1"}},
+        {"line breaks are ignored", "A\nB\r\nC", {"A", "B", "C"}},
+        {"enter escape backspace tab", "{ENTER}{ESC}{BS}{TAB}", {"\r", "\x1b", "\b", "\t"}},
+        {"function keys", "{F1}{F7}{F10}{F11}{F12}", {ext(59), ext(65), ext(68), ext(133), ext(134)}},
+        {"modified function keys", "{SHIFT-F1}{CTRL-F1}{ALT-F1}{ALT-F12}", {ext(84), ext(94), ext(104), ext(140)}},
+        {"cursor keys", "{UP}{DOWN}{LEFT}{RIGHT}{HOME}{END}{PGUP}{PGDN}{INS}{DEL}",
+         {ext(72), ext(80), ext(75), ext(77), ext(71), ext(79), ext(73), ext(81), ext(82), ext(83)}},
+        {"ctrl and alt cursor keys", "{CTRL-LEFT}{CTRL-RIGHT}{ALT-F4}{CTRL-PGDN}{ALT-DEL}",
+         {ext(115), ext(116), ext(107), ext(118), ext(163)}},
+        {"alt letters and digits", "{ALT-A}{ALT-Q}{ALT-M}{ALT-1}{ALT-0}", {ext(30), ext(16), ext(50), ext(120), ext(129)}},
+        {"shift-tab", "{SHIFT-TAB}", {ext(15)}},
+        {"ctrl letters", "{CTRL-A}{CTRL-Z}", {"\x01", "\x1a"}},
+        {"scan and char codes", "{SCAN 200}{CHAR 65}{CHAR 255}", {ext(200), "A", "\xff"}},
+        {"names in small letters", "{enter}{ctrl-left}", {"\r", ext(115)}},
+        {"a doubled brace", "{{x", {"{", "x"}},
+        {"a closing brace alone", "}", {"}"}},
+        {"PC characters from UTF-8", "\xC3\xA9\xE2\x96\x91\xE2\x94\x82", {"\x82", "\xb0", "\xb3"}},
+    };
+    for (const ParseCase& k : cases) EXPECT_EQ(keysOf(parseKeyScript(k.script)), k.keys) << k.name;
+}
+
+TEST(KeyScriptParse, BurstsShotsAndBreak) {
+    const auto items = parseKeyScript("A{BURST}BC{ENTER}{/BURST}{SHOT out/a b.png}{BREAK}");
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].kind, ScriptItem::Kind::key);
+    EXPECT_EQ(items[1].kind, ScriptItem::Kind::burst);
+    EXPECT_EQ(items[1].keys, (std::vector<std::string>{"B", "C", "\r"}));
+    EXPECT_EQ(items[2].kind, ScriptItem::Kind::shot);
+    EXPECT_EQ(items[2].file, "out/a b.png");
+    EXPECT_EQ(items[3].kind, ScriptItem::Kind::breakKey);
+}
+
+struct ErrorCase {
+    const char* name;
+    const char* script;
+    int line, column;
+};
+
+TEST(KeyScriptParse, MalformedScriptsNameTheirFault) {
+    const ErrorCase cases[] = {
+        {"unknown name", "AB{NOPE}", 1, 3},
+        {"no such function key", "{F13}", 1, 1},
+        {"no such modified key", "{SHIFT-A}", 1, 1},
+        {"unclosed brace", "A\n  {ENTER", 2, 3},
+        {"brace closed on the next line", "{ENT\nER}", 1, 1},
+        {"scan code zero", "{SCAN 0}", 1, 1},
+        {"scan code not a number", "x{SCAN 1x}", 1, 2},
+        {"char code too large", "{CHAR 256}", 1, 1},
+        {"character outside the PC set", "ab\n\xE2\x82\xAC", 2, 1},
+        {"malformed UTF-8", "a\xC3", 1, 2},
+        {"shot without a file", "{SHOT}", 1, 1},
+        {"unclosed burst", "x{BURST}ab", 1, 2},
+        {"burst closed twice", "{BURST}a{/BURST}{/BURST}", 1, 17},
+        {"nested burst", "{BURST}{BURST}", 1, 8},
+        {"shot inside a burst", "{BURST}{SHOT a.png}{/BURST}", 1, 8},
+    };
+    for (const ErrorCase& k : cases) {
+        try {
+            parseKeyScript(k.script);
+            ADD_FAILURE() << k.name << ": accepted";
+        } catch (const KeyScriptError& e) {
+            EXPECT_EQ(e.line, k.line) << k.name << ": " << e.what();
+            EXPECT_EQ(e.column, k.column) << k.name << ": " << e.what();
+        }
+    }
+}
+
+TEST(ScriptKeyboard, AKeyIsPressedOnlyAfterAnEmptyPoll) {
+    ScriptKeyboard kb(parseKeyScript("AB"), nullptr);
+    EXPECT_EQ(kb.readKey(), "A");  // the first poll counts as following an empty one
+    EXPECT_EQ(kb.readKey(), "");
+    EXPECT_EQ(kb.readKey(), "B");
+    EXPECT_EQ(kb.readKey(), "");
+    EXPECT_THROW(kb.readKey(), KeyScriptEnded);
+}
+
+TEST(ScriptKeyboard, ABurstArrivesAtOnce) {
+    ScriptKeyboard kb(parseKeyScript("{BURST}XY{/BURST}Z"), nullptr);
+    EXPECT_EQ(kb.readKey(), "X");
+    EXPECT_EQ(kb.readKey(), "Y");
+    EXPECT_EQ(kb.readKey(), "");
+    EXPECT_EQ(kb.readKey(), "Z");
+}
+
+TEST(ScriptKeyboard, AShotIsTakenAtThePollThatReachesIt) {
+    std::vector<std::string> shots;
+    ScriptKeyboard kb(parseKeyScript("A{SHOT one.png}{SHOT two.png}B"), [&](const std::string& f) { shots.push_back(f); });
+    EXPECT_EQ(kb.readKey(), "A");
+    EXPECT_TRUE(shots.empty()) << "not before the program has seen A";
+    EXPECT_EQ(kb.readKey(), "");
+    EXPECT_EQ(shots, (std::vector<std::string>{"one.png", "two.png"}));
+    EXPECT_EQ(kb.readKey(), "B");
+}
+
+TEST(ScriptKeyboard, BreakEndsTheRunAtItsPoll) {
+    ScriptKeyboard kb(parseKeyScript("A{BREAK}"), nullptr);
+    EXPECT_EQ(kb.readKey(), "A");
+    EXPECT_THROW(kb.readKey(), BreakRequested);
+}
+
+TEST(ScriptKeyboard, AfterTheScriptTheDeviceTakesOver) {
+    struct Device final : Keyboard {
+        std::string readKey() override { return "D"; }
+    } device;
+    ScriptKeyboard kb(parseKeyScript("A"), nullptr, &device);
+    EXPECT_EQ(kb.readKey(), "A");
+    EXPECT_EQ(kb.readKey(), "D");
+    EXPECT_EQ(kb.readKey(), "D");
+}
+
+TEST(ScriptKeyboard, AnEmptyScriptEndsAtTheSecondEmptyPoll) {
+    ScriptKeyboard kb({}, nullptr);
+    EXPECT_EQ(kb.readKey(), "");  // a loop that empties the keyboard ends
+    EXPECT_THROW(kb.readKey(), KeyScriptEnded);
+}
+
+}  // namespace
+}  // namespace vren

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "image_fixtures.h"
+#include "platform/run_end.h"
+#include "run/run_end.h"
+#include "run/start_up.h"
+#include "test_platform.h"
+
+namespace vren::test {
+namespace {
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string expected;
+};
+
+TEST(CommandLine, FormedFromTheArguments) {
+    const CommandLineCase cases[] = {
+        {"capitals", {"\\vren\\gfx\\"}, "\\VREN\\GFX\\"},
+        {"leading blanks go, trailing blanks stay", {"   c:\\gfx\\  "}, "C:\\GFX\\  "},
+        {"arguments joined by single blanks", {"a", "b c"}, "A B C"},
+        {"ended before a carriage return", {"gfx\\\rrest"}, "GFX\\"},
+        {"blanks only", {"   "}, ""},
+        {"no arguments", {}, ""},
+        {"other characters unchanged", {"\xe4x\\"}, "\xe4X\\"},
+    };
+    for (const CommandLineCase& k : cases) EXPECT_EQ(formCommandLine(k.arguments), k.expected) << k.name;
+}
+
+TEST(StartUp, AnEmptyCommandLineEndsAtOnceTouchingNothing) {
+    TestComposer t("");
+    expectRunEnded([&] { runComposer(t.c); });
+    EXPECT_FALSE(t.screen().inGraphicsMode());
+    EXPECT_TRUE(std::filesystem::is_empty(t.tp.drive.root())) << "no file is opened, so none is created";
+    EXPECT_EQ(t.c.state.bannerText, "PROTOTYPE - JUST FOR FUN");
+    EXPECT_EQ(t.c.keys.keyF1, 59);
+    EXPECT_EQ(t.c.keys.keyDelete, 83);
+}
+
+TEST(StartUp, TheRandomGeneratorIsSeededFromTheClock) {
+    TestComposer t("");
+    expectRunEnded([&] { runComposer(t.c); });
+    Random expected;
+    expected.seedRandom(14 * 3600 + 5 * 60 + 9);
+    EXPECT_EQ(t.tp.random.randomFraction(), expected.randomFraction());
+}
+
+TEST(FailureLine, ItsPiecesInOrder) {
+    EXPECT_EQ(failureLine(FailureStop{"File not found", "1A2B:003C"}),
+              "File not found in line No line number in module VRENMESS at address 1A2B:003C");
+}
+
+TEST(FailureLine, TheAddressNamesTheFailingCall) {
+    const FailureStop a = expectFailure([] { failureStop("Disk full"); });
+    const FailureStop b = expectFailure([] { failureStop("Disk full"); });
+    EXPECT_TRUE(std::regex_match(a.where, std::regex("[0-9A-F]{4}:[0-9A-F]{4}"))) << a.where;
+    EXPECT_NE(a.where, b.where) << "two calls, two lines";
+    EXPECT_EQ(a.where.substr(0, 4), b.where.substr(0, 4)) << "one file";
+    EXPECT_EQ(a.text, "Disk full");
+}
+
+TEST(FailureReport, WrittenOverThePictureAndToStandardOutput) {
+    TestPlatform tp;
+    tp.screen.enterGraphicsMode();
+    tp.screen.fillBox(0, 0, 639, 349, 1);
+    tp.screen.moveCursor(5, 10);
+    tp.screen.setTextColor(15);
+    tp.typeKeys("AB");
+    reportFailure(tp.platform(), FailureStop{"Path not found", "0001:0002"});
+    const std::string line = "Path not found in line No line number in module VRENMESS at address 0001:0002";
+    EXPECT_EQ(textAt(tp.screen, 6, 1, static_cast<int>(line.size())), line);
+    EXPECT_EQ(tp.console.output, "\n" + line + "\n");
+    EXPECT_EQ(tp.screen.pixel(639, 349), 1) << "the picture stays";
+    EXPECT_EQ(tp.platform().keyboard.readKey(), "A") << "no key wait when redirected";
+}
+
+TEST(FailureReport, InteractiveFailuresWaitForOneKey) {
+    TestPlatform tp;
+    tp.screen.enterGraphicsMode();
+    tp.screen.setTextColor(15);
+    tp.console.interactiveConsole = true;
+    tp.typeKeys("{BURST}XY{/BURST}Z");
+    reportFailure(tp.platform(), FailureStop{"Disk full", "0001:0002"});
+    EXPECT_NE(tp.console.output.find("Hit any key to return to system"), std::string::npos);
+    EXPECT_EQ(textAt(tp.screen, 3, 1, 31), "Hit any key to return to system");
+    EXPECT_THROW(tp.platform().keyboard.readKey(), KeyScriptEnded) << "typed keys and the answer were all read";
+}
+
+TEST(FailureReport, BreakWritesOnlyTheBreakMark) {
+    TestPlatform tp;
+    tp.screen.enterGraphicsMode();
+    tp.screen.setTextColor(15);
+    tp.screen.moveCursor(4, 20);
+    reportBreak(tp.platform());
+    EXPECT_EQ(textAt(tp.screen, 4, 20, 7), "*Break*");
+    EXPECT_EQ(tp.screen.cursorRow(), 4) << "no new line";
+}
+
+}  // namespace
+}  // namespace vren::test
