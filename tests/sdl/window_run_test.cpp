@@ -50,7 +50,7 @@ TEST(WindowRun, NoDisplayIsRefusedWithStatusTwo) {
     TempDrive drive;
     RunOptions options;
     options.keys = kScript;
-    options.environment = {{"VREN_DISPLAY", "sdl"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}};
+    options.environment = {{"VREN_DISPLAY", "sdl"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
     const BinaryRun run = runVrenmess(drive, options);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.errors.find("cannot open a window"), std::string::npos) << run.errors;

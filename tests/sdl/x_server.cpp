@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <string>
@@ -52,16 +54,48 @@ XServer::XServer() {
 }
 
 XServer::~XServer() {
+    if (connection_) XCloseDisplay(connection_);
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
     int status = 0;
     ::waitpid(pid_, &status, 0);
 }
 
-bool XServer::screenshot(const std::filesystem::path& png) const {
-    const std::string command =
-        "DISPLAY=" + display_ + " import -window root png24:'" + png.string() + "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0 && std::filesystem::exists(png);
+_XDisplay* XServer::connection() {
+    if (!connection_ && running()) connection_ = XOpenDisplay(display_.c_str());
+    return connection_;
+}
+
+RgbImage XServer::screenshot() {
+    Display* x = connection();
+    if (!x) return {};
+    XImage* shot = XGetImage(x, DefaultRootWindow(x), 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    if (!shot) return {};
+    RgbImage image{kWidth, kHeight, std::vector<std::uint32_t>(kWidth * kHeight)};
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) image.pixels[y * kWidth + x] = XGetPixel(shot, x, y) & 0xFFFFFF;
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+bool XServer::sendKey(unsigned long window, unsigned long keySym, bool press, unsigned state) {
+    Display* x = connection();
+    if (!x) return false;
+    XKeyEvent key{};
+    key.type = press ? KeyPress : KeyRelease;
+    key.display = x;
+    key.window = window;
+    key.root = DefaultRootWindow(x);
+    key.time = CurrentTime;
+    key.state = state;
+    key.keycode = XKeysymToKeycode(x, keySym);
+    key.same_screen = True;
+    XEvent event{};
+    event.xkey = key;
+    const bool sent = XSendEvent(x, window, True, press ? KeyPressMask : KeyReleaseMask, &event) != 0;
+    XFlush(x);
+    return sent;
 }
 
 ScopedEnvironment::ScopedEnvironment(const char* name, const std::string& value) : name_(name) {

@@ -4,8 +4,11 @@
 
 #include <sys/types.h>
 
-#include <filesystem>
 #include <string>
+
+#include "platform/png_file.h"
+
+struct _XDisplay;  // Xlib's Display, kept out of the tests that use this
 
 namespace vren::test {
 
@@ -22,12 +25,18 @@ public:
     bool running() const { return pid_ > 0 && !display_.empty(); }
     const std::string& display() const { return display_; }  // ":N"
 
-    // The whole X screen as a PNG file; false when it could not be taken.
-    bool screenshot(const std::filesystem::path& png) const;
+    // The whole X screen; an empty image when it cannot be read.
+    RgbImage screenshot();
+    // Sends window `window` a key press or release of `keySym` (an X key
+    // symbol) with the modifier bits `state`, as the X server would.
+    bool sendKey(unsigned long window, unsigned long keySym, bool press, unsigned state = 0);
 
 private:
+    _XDisplay* connection();
+
     pid_t pid_ = -1;
     std::string display_;
+    _XDisplay* connection_ = nullptr;
 };
 
 // Sets an environment variable for as long as the object lives.

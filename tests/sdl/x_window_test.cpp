@@ -5,7 +5,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 
 #include "platform/backends/sdl/sdl_backend.h"
@@ -68,13 +67,7 @@ protected:
         }
     }
 
-    RgbImage xScreen() {
-        const auto png = std::filesystem::temp_directory_path() / ("vren-xscreen-" + std::to_string(::getpid()) + ".png");
-        if (!server.screenshot(png)) return {};
-        RgbImage image = readPng(png);
-        std::filesystem::remove(png);
-        return image;
-    }
+    RgbImage xScreen() { return server.screenshot(); }
 
     // Every pixel of the picture on the X screen against page 0: rows by
     // whole multiples, columns by nearest neighbour (one column either side

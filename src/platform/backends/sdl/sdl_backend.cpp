@@ -30,6 +30,16 @@ std::uint64_t refreshInterval_ms(SDL_Window* window) {
     return static_cast<std::uint64_t>((1000 + rate - 1) / rate);
 }
 
+// SDL falls back to drivers that draw into memory when no display answers;
+// a window nobody can see would wait for keys nobody can type. They are
+// used only when SDL_VIDEODRIVER asks for them by name (as tests do).
+bool showsWindows(const char* driver) {
+    const std::string name = driver ? driver : "";
+    if (name != "offscreen" && name != "dummy") return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && std::string(asked).find(name) != std::string::npos;
+}
+
 PixelSize desktopSize() {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return kFallbackDesktop;
@@ -47,6 +57,11 @@ VideoSubsystem::VideoSubsystem() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) cannotOpen("no video");
+    if (!showsWindows(SDL_GetCurrentVideoDriver())) {
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw BackendError("cannot open a window: no display (SDL found only its \"" + driver + "\" video driver)");
+    }
 }
 
 VideoSubsystem::~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
