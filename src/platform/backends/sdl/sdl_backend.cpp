@@ -56,6 +56,11 @@ VideoSubsystem::VideoSubsystem() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The picture is small and changes only when the composer draws: SDL's
+    // own renderer scales it in a few milliseconds, starts faster than a
+    // graphics driver and needs none.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) cannotOpen("no video");
     if (!showsWindows(SDL_GetCurrentVideoDriver())) {
         const std::string driver = SDL_GetCurrentVideoDriver();
@@ -87,6 +92,9 @@ void SdlBackend::openWindow() {
     if (!window_) cannotOpen("no window");
     SDL_SetWindowMinimumSize(window_.get(), kSmallestWindow.width, kSmallestWindow.height);
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    for (int driver = 0; !renderer_ && driver < SDL_GetNumRenderDrivers(); ++driver) {
+        renderer_.reset(SDL_CreateRenderer(window_.get(), driver, 0));
+    }
     if (!renderer_) cannotOpen("no renderer");
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      kScreenWidth, kScreenHeight));
@@ -208,6 +216,10 @@ void SdlBackend::drawFrame() {
 }
 
 }  // namespace vren::sdl
+
+// Under LeakSanitizer: libdbus, through which SDL reaches the desktop's input
+// methods, keeps its connection data until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace vren {
 
