@@ -1,9 +1,10 @@
 // Watches an X display for the composer's window and prints, in milliseconds
 // since the start time given (nanoseconds since the epoch), when the window
-// was mapped and when it first showed anything but black. Used by
-// idle_cpu.sh; built by it with the X11 library.
+// was mapped and when it first showed anything but black. Gives up when the
+// process given ends first. Used by idle_cpu.sh; built by it with libX11.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -60,17 +61,18 @@ bool showsAnything(Display* display, Window window, int width, int height) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: first_frame START_NS\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: first_frame START_NS PID\n");
         return 2;
     }
     const long long start_ns = std::atoll(argv[1]);
+    const pid_t composer = static_cast<pid_t>(std::atol(argv[2]));
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 1;
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // windows may vanish while we look
     const auto giveUp = std::chrono::steady_clock::now() + kGiveUp;
     double mapped_ms = -1;
-    while (std::chrono::steady_clock::now() < giveUp) {
+    while (std::chrono::steady_clock::now() < giveUp && ::kill(composer, 0) == 0) {
         const Window window = findWindow(display, DefaultRootWindow(display));
         int width = 0, height = 0;
         if (window && viewable(display, window, width, height)) {
