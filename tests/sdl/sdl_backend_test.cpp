@@ -23,10 +23,11 @@ long elapsed_ms(Clock::time_point since) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
 }
 
-void pushKey(SDL_Keycode key, std::uint16_t modifiers = KMOD_NONE) {
+void pushKey(SDL_Keycode key, std::uint16_t modifiers = KMOD_NONE, bool repeat = false) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat ? 1 : 0;
     event.key.keysym.sym = key;
     event.key.keysym.mod = modifiers;
     SDL_PushEvent(&event);
@@ -127,6 +128,13 @@ TEST_F(OffscreenWindow, PushedKeysComeOutWithThePcCodes) {
         }
         EXPECT_EQ(readAll(), c.want) << c.name;
     }
+}
+
+TEST_F(OffscreenWindow, AKeyHeldDownRepeats) {
+    pushKey(SDLK_DOWN);
+    pushKey(SDLK_DOWN, KMOD_NONE, true);
+    pushKey(SDLK_DOWN, KMOD_NONE, true);
+    EXPECT_EQ(readAll(), (std::vector<std::string>{ext(80), ext(80), ext(80)}));
 }
 
 TEST_F(OffscreenWindow, PresentKeepsTypedKeysForLaterPolls) {
@@ -243,6 +251,9 @@ TEST_F(OffscreenWindow, AltEnterTogglesFullScreen) {
     pushKey(SDLK_RETURN, KMOD_LALT);
     backend->present();
     EXPECT_TRUE(fullScreen());
+    pushKey(SDLK_RETURN, KMOD_LALT, true);
+    backend->present();
+    EXPECT_TRUE(fullScreen()) << "the key held down repeats: no second toggle";
     pushKey(SDLK_RETURN, KMOD_RALT);
     backend->present();
     EXPECT_FALSE(fullScreen());

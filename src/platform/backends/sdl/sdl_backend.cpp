@@ -152,7 +152,7 @@ void SdlBackend::waitForEvent() {
 void SdlBackend::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT: requestBreak(); break;
-    case SDL_KEYDOWN: handleKeyDown(event.key.keysym); break;
+    case SDL_KEYDOWN: handleKeyDown(event.key); break;
     case SDL_TEXTINPUT: keys_.text(event.text.text); break;
     case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
     case SDL_RENDER_TARGETS_RESET:
@@ -178,9 +178,11 @@ void SdlBackend::handleWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
-void SdlBackend::handleKeyDown(const SDL_Keysym& key) {
-    switch (keys_.keyDown(key.sym, key.mod)) {
-    case KeyTranslator::Action::toggleFullScreen: toggleFullScreen(); break;
+void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
+    switch (keys_.keyDown(key.keysym.sym, key.keysym.mod)) {
+    case KeyTranslator::Action::toggleFullScreen:
+        if (!key.repeat) toggleFullScreen();  // holding Alt+Enter must not flicker
+        break;
     case KeyTranslator::Action::ctrlBreak: requestBreak(); break;
     case KeyTranslator::Action::none: break;
     }

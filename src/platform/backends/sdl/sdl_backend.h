@@ -57,7 +57,7 @@ private:
     void waitForEvent();
     void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
-    void handleKeyDown(const SDL_Keysym& key);
+    void handleKeyDown(const SDL_KeyboardEvent& key);
     void toggleFullScreen();
     void showFrameIfDue();
     void drawFrame();
