@@ -216,11 +216,19 @@ TEST_F(OffscreenWindow, DrawsOnlyWhenPageZeroChanged) {
     backend->present();
     EXPECT_EQ(backend->framesShown(), before + 2) << "page 0 changed again";
 
+    const std::uint64_t revision = screen.revision();
+    screen.fillBox(0, 0, 639, 349, 1);  // drawn again, the same pixels
     screen.fillBox(0, 0, 5, 5, 2);
-    screen.copyPage(1, 0);  // changed and changed back: still a change to show
+    screen.copyPage(1, 0);  // changed and changed back before the next poll
+    ASSERT_GT(screen.revision(), revision);
     SDL_Delay(40);
     backend->present();
-    EXPECT_EQ(backend->framesShown(), before + 3);
+    EXPECT_EQ(backend->framesShown(), before + 2) << "the same picture is not drawn again";
+
+    screen.fillBox(0, 0, 5, 5, 2);
+    SDL_Delay(40);
+    backend->present();
+    EXPECT_EQ(backend->framesShown(), before + 3) << "a real change after the unchanged one";
 }
 
 TEST_F(OffscreenWindow, AChangeWithinOneRefreshIsShownByTheWaitingPoll) {

@@ -132,14 +132,22 @@ TEST_F(XWindow, ResizedWindowLetterboxesThePicture) {
     EXPECT_EQ(wrongPixels(image, picture), 0);
 }
 
+// As the line editor waits: it draws its field again before every poll.
 TEST_F(XWindow, WaitingForAKeyCostsNoMeasurableCpu) {
     drawTestCard(screen);
+    backend->present();
     backend->readKey();
+    const std::uint64_t frames = backend->framesShown();
     const double before = cpuSeconds();
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(backend->readKey(), "");
+    for (int i = 0; i < 8; ++i) {
+        drawTestCard(screen);
+        backend->present();
+        EXPECT_EQ(backend->readKey(), "");
+    }
     const double used = cpuSeconds() - before;
     // Eight empty polls wait about two seconds; spinning would use them all.
     EXPECT_LT(used, 0.02) << "CPU seconds used while waiting";
+    EXPECT_EQ(backend->framesShown(), frames) << "the same picture drawn again";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ public:
 
     // The window lost its picture: show it again even if page 0 is the same.
     void needRepaint() { repaint_ = true; }
+    bool repaintNeeded() const { return repaint_; }
 
     // A frame is to be shown at `now_ms` of a page at `revision`.
     bool due(std::uint64_t revision, std::uint64_t now_ms) const;

@@ -194,15 +194,18 @@ void SdlBackend::toggleFullScreen() {
     pacer_.needRepaint();
 }
 
+// The composer often repaints what is already there (a field redrawn after
+// every poll): a page drawn again with the same pixels is not shown again.
 void SdlBackend::showFrameIfDue() {
     const std::uint64_t now_ms = SDL_GetTicks64();
     if (!window_ || !pacer_.due(screen_.revision(), now_ms)) return;
-    drawFrame();
+    if (pacer_.repaintNeeded() || screen_.page(0) != shownPage_) drawFrame();
     pacer_.presented(screen_.revision(), now_ms);
 }
 
 void SdlBackend::drawFrame() {
     const Page& page = screen_.page(0);
+    shownPage_ = page;
     std::transform(page.begin(), page.end(), pixels_.begin(),
                    [](std::uint8_t colour) { return 0xFF000000u | kPalette[colour & 15]; });
     SDL_UpdateTexture(texture_.get(), nullptr, pixels_.data(), kScreenWidth * sizeof(std::uint32_t));

@@ -67,6 +67,7 @@ private:
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
+    Page shownPage_{};                   // page 0 as the window shows it
     std::vector<std::uint32_t> pixels_;  // page 0 as ARGB, for the texture
     KeyTranslator keys_;
     PresentPacer pacer_;
