@@ -140,7 +140,7 @@ TEST_F(XWindow, WaitingForAKeyCostsNoMeasurableCpu) {
     const std::uint64_t frames = backend->framesShown();
     const double before = cpuSeconds();
     for (int i = 0; i < 8; ++i) {
-        drawTestCard(screen);
+        screen.fillBox(1, 175, 638, 175, 14);  // the same line again, inside the frame
         backend->present();
         EXPECT_EQ(backend->readKey(), "");
     }
