@@ -1,6 +1,7 @@
 // The editing screen. The frame is drawn once over the backdrop; the message
 // rows are redrawn whenever lines move or the view scrolls.
 #include "editor/editor_screen.h"
+#include "run/text.h"
 
 #include "graphics/font_text.h"
 #include "run/composer.h"
@@ -21,19 +22,6 @@ constexpr int kLegendColumn = 58;
 
 constexpr std::string_view kRuler =
     " ....|....1....|....2....|....3....|....4....|....5....|....6....|....7";
-
-std::string inCapitals(std::string text) {
-    for (char& ch : text) {
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
-    return text;
-}
-
-std::string withoutTrailingBlanks(std::string text) {
-    const std::size_t last = text.find_last_not_of(' ');
-    text.erase(last == std::string::npos ? 0 : last + 1);
-    return text;
-}
 
 void drawRuler(Composer& c) {
     c.screen.setTextColor(kLabelColour);

@@ -1,5 +1,7 @@
 #include "editor/line_edit_ops.h"
 
+#include "run/text.h"
+
 #include <algorithm>
 
 #include "run/composer.h"
@@ -60,12 +62,7 @@ std::string fitToWidth(std::string_view text, int width) {
 }
 
 std::string keyAsRead(std::string_view key, KeepCase keepCase) {
-    std::string k(key);
-    if (keepCase == KeepCase::asTyped) return k;
-    for (char& ch : k) {
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
-    return k;
+    return keepCase == KeepCase::asTyped ? std::string(key) : inCapitals(key);
 }
 
 bool isAcceptedCharacter(unsigned char ch, KeepCase keepCase) {

@@ -1,5 +1,7 @@
 #include "exchange/outgoing_message.h"
 
+#include "run/text.h"
+
 #include "exchange/message_id.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -8,17 +10,6 @@
 
 namespace vren {
 namespace {
-
-std::string withoutTrailingBlanks(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
-}
-
-std::string fitted(std::string_view text, std::size_t width) {
-    std::string out(text.substr(0, width));
-    out.resize(width, ' ');
-    return out;
-}
 
 std::string messageBody(const EditorBuffer& buffer) {
     std::string body;
@@ -58,7 +49,7 @@ void writeOutgoingMessage(Composer& c, std::string_view kind, std::string_view s
     loadOwnPlayerName(c);
     c.incomingLines[5] = "0";
     OutgoingRecord record;
-    record.addresseeName = fitted(c.state.playerNames[2], OutgoingRecord::kNameWidth);
+    record.addresseeName = padded(c.state.playerNames[2], OutgoingRecord::kNameWidth);
     record.messageKind = kind.empty() ? ' ' : kind[0];
 
     OutgoingPieces pieces;
@@ -67,7 +58,7 @@ void writeOutgoingMessage(Composer& c, std::string_view kind, std::string_view s
     pieces.subject = subject;
     pieces.kind = kind;
     takeDateAndId(c, pieces);
-    record.outgoingText = fitted(outgoingMessageText(c, pieces), OutgoingRecord::kTextWidth);
+    record.outgoingText = padded(outgoingMessageText(c, pieces), OutgoingRecord::kTextWidth);
 
     // Replaced whole rather than written in place: a write that fails half-way
     // would leave a torn message that the game system sends as if it were whole.

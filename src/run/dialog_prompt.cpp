@@ -1,6 +1,7 @@
 // The one-key question. The picture under the panel is saved on page 1 and
 // put back afterwards, so a question leaves no trace on the screen.
 #include "run/dialog_prompt.h"
+#include "run/text.h"
 
 #include "run/composer.h"
 
@@ -9,13 +10,6 @@ namespace {
 
 constexpr int kQuestionRow = 6;
 constexpr int kQuestionColumn = 10;
-
-std::string inCapitals(std::string key) {
-    for (char& ch : key) {
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
-    return key;
-}
 
 // Keys typed before the question is shown do not answer it.
 void emptyKeyboard(Keyboard& keyboard) {

@@ -1,5 +1,7 @@
 #include "run/start_up.h"
 
+#include "run/text.h"
+
 #include "editor/command_loop.h"
 #include "editor/editor_screen.h"
 #include "exchange/import.h"
@@ -38,10 +40,7 @@ std::string formCommandLine(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) text += (i ? " " : "") + arguments[i];
     text = text.substr(0, text.find('\r'));
     text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
-    for (char& ch : text) {
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-    }
-    return text;
+    return inCapitals(text);
 }
 
 void runComposer(Composer& c) {

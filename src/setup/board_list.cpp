@@ -2,7 +2,7 @@
 
 #include "run/composer.h"
 #include "setup/config_file.h"
-#include "setup/fixed_text.h"
+#include "run/text.h"
 
 namespace vren {
 namespace {

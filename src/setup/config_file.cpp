@@ -1,5 +1,7 @@
 #include "setup/config_file.h"
 
+#include "run/text.h"
+
 #include "platform/files.h"
 #include "run/composer.h"
 
@@ -7,17 +9,6 @@ namespace vren {
 namespace {
 
 constexpr int kNameWidth = 25;
-
-std::string withoutTrailingBlanks(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
-std::string padded(std::string_view text, std::size_t width) {
-    std::string out(text.substr(0, width));
-    out.resize(width, ' ');
-    return out;
-}
 
 // A directory record: kind "R", the mark, the name in 25 characters.
 std::string directoryRecordBytes(char mark, std::string_view name) {

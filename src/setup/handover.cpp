@@ -1,6 +1,7 @@
 // Reading the hand-over record at the start of a run. An ordinary run splits
 // the incoming text into incomingLines; "NEW GAME" hands over to the setup.
 #include "setup/handover.h"
+#include "run/text.h"
 
 #include "platform/run_end.h"
 #include "run/composer.h"
@@ -11,12 +12,6 @@ namespace {
 
 constexpr char kSeparator = ':';
 constexpr std::int16_t kIncomingLineSlots = 500;
-
-std::string withoutTrailingBlanks(std::string text) {
-    const std::size_t last = text.find_last_not_of(' ');
-    text.erase(last == std::string::npos ? 0 : last + 1);
-    return text;
-}
 
 // A missing or short file reads as zero bytes where it ends.
 void readHandoverRecord(Composer& c) {

@@ -1,5 +1,7 @@
 #include "setup/list_selector.h"
 
+#include "run/text.h"
+
 #include "run/composer.h"
 
 namespace vren {
@@ -19,10 +21,7 @@ void printAt(Composer& c, const PlacedText& placed) {
 std::string waitForKey(Composer& c) {
     std::string key;
     while (key.empty()) key = c.platform.keyboard.readKey();
-    for (char& ch : key) {
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
-    return key;
+    return inCapitals(key);
 }
 
 void drawScreen(Composer& c, const ListScreen& s) {

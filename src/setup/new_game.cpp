@@ -4,7 +4,7 @@
 #include "run/composer.h"
 #include "setup/board_list.h"
 #include "setup/config_file.h"
-#include "setup/fixed_text.h"
+#include "run/text.h"
 #include "setup/player_directory.h"
 
 namespace vren {

@@ -5,7 +5,7 @@
 #include "editor/line_editor.h"
 #include "run/composer.h"
 #include "setup/config_file.h"
-#include "setup/fixed_text.h"
+#include "run/text.h"
 
 namespace vren {
 namespace {

@@ -1,5 +1,5 @@
-// Small helpers for the fixed-width, blank-padded texts of the game's records
-// and lists.
+// Small helpers for the program's texts: single-byte PC characters in
+// fixed-width, blank-padded fields.
 #pragma once
 
 #include <string>
@@ -9,6 +9,12 @@ namespace vren {
 
 // Removes trailing blanks (character 32) only.
 std::string withoutTrailingBlanks(std::string_view text);
+
+// Cut to `width`, or filled with blanks up to it.
+std::string padded(std::string_view text, std::size_t width);
+
+// a-z turned into A-Z; every other character as it is.
+std::string inCapitals(std::string_view text);
 
 // Characters `position` to `position + width - 1` (counted from 1) of `text`;
 // shorter when the text ends earlier.

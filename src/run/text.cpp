@@ -1,10 +1,24 @@
-#include "setup/fixed_text.h"
+#include "run/text.h"
 
 namespace vren {
 
 std::string withoutTrailingBlanks(std::string_view text) {
     const auto last = text.find_last_not_of(' ');
     return std::string(last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1));
+}
+
+std::string padded(std::string_view text, std::size_t width) {
+    std::string out(text.substr(0, width));
+    out.resize(width, ' ');
+    return out;
+}
+
+std::string inCapitals(std::string_view text) {
+    std::string out(text);
+    for (char& ch : out) {
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    return out;
 }
 
 std::string_view textPart(std::string_view text, int position, int width) {
