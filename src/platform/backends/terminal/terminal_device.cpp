@@ -19,7 +19,8 @@ namespace {
 constexpr char kShowScreen[] = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+// Signals that end the process, sent to it or raised by its own faults.
+constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 // What a signal handler needs to give the terminal back. A handler cannot
 // reach the device object, so this one record is shared with it.
@@ -39,12 +40,22 @@ void putBackTerminal(int fd) {
     ::tcsetattr(fd, TCSAFLUSH, &restoreRecord.saved);
 }
 
-void restoreOnSignal(int signal) {
+bool isFault(int signal) { return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL; }
+
+// Gives the terminal back, then hands the signal on to whoever had it before
+// (the default action ends the process; a sanitizer reports the fault).
+void restoreOnSignal(int signal, siginfo_t* info, void*) {
     const int fd = restoreRecord.fd.exchange(-1);
     if (fd >= 0) putBackTerminal(fd);
-    // SA_RESETHAND has put the default action back: the signal now ends the
-    // process as it was meant to.
-    ::raise(signal);
+    for (std::size_t i = 0; i < std::size(kRestoreSignals); ++i) {
+        if (kRestoreSignals[i] == signal && restoreRecord.installed[i]) {
+            ::sigaction(signal, &restoreRecord.previous[i], nullptr);
+        }
+    }
+    // A fault the processor raised comes again when the handler returns;
+    // anything sent is sent again.
+    const bool raisedByFault = isFault(signal) && info != nullptr && info->si_code > 0;
+    if (!raisedByFault) ::raise(signal);
 }
 
 void installSignalRestore() {
@@ -53,8 +64,8 @@ void installSignalRestore() {
         ::sigaction(kRestoreSignals[i], nullptr, &current);
         if (current.sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup: stays ignored
         struct sigaction action{};
-        action.sa_handler = restoreOnSignal;
-        action.sa_flags = SA_RESETHAND;
+        action.sa_sigaction = restoreOnSignal;
+        action.sa_flags = SA_SIGINFO;
         sigemptyset(&action.sa_mask);
         restoreRecord.installed[i] = ::sigaction(kRestoreSignals[i], &action, &restoreRecord.previous[i]) == 0;
     }

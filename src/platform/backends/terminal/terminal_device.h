@@ -3,7 +3,8 @@
 // terminal, and switched to raw input (no echo, no line editing, no signals
 // from Ctrl-C, no output translation). restore() gives it back as it was
 // found; so does a signal that ends the process (SIGTERM, SIGHUP, SIGQUIT,
-// SIGABRT). One device at a time is open.
+// SIGABRT, and the faults SIGSEGV, SIGBUS, SIGFPE, SIGILL), which then goes
+// on to whoever had it before. One device at a time is open.
 #pragma once
 
 #include <filesystem>
