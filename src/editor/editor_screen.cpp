@@ -1,9 +1,91 @@
-// Placeholder until this piece is built.
+// The editing screen. The frame is drawn once over the backdrop; the message
+// rows are redrawn whenever lines move or the view scrolls.
 #include "editor/editor_screen.h"
-#include "platform/run_end.h"
+
+#include "graphics/font_text.h"
 #include "run/composer.h"
 
 namespace vren {
-void drawEditorFrame(Composer&) {}
-void showMessageLines(Composer&) {}
+namespace {
+
+constexpr int kFirstMessageRow = 4;
+constexpr int kLastMessageRow = 14;
+constexpr int kMessageColumn = 6;
+constexpr int kQuotedColour = 14;
+constexpr int kLineColour = 11;
+
+constexpr int kLabelColour = 13;
+constexpr int kValueColour = 15;
+constexpr int kPacketNameColour = 14;
+constexpr int kLegendColumn = 58;
+
+constexpr std::string_view kRuler =
+    " ....|....1....|....2....|....3....|....4....|....5....|....6....|....7";
+
+std::string inCapitals(std::string text) {
+    for (char& ch : text) {
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    return text;
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+    const std::size_t last = text.find_last_not_of(' ');
+    text.erase(last == std::string::npos ? 0 : last + 1);
+    return text;
+}
+
+void drawRuler(Composer& c) {
+    c.screen.setTextColor(kLabelColour);
+    c.screen.moveCursor(15, 5);
+    c.screen.printLine(kRuler);
+}
+
+void drawKeyLegend(Composer& c) {
+    c.screen.setTextColor(kValueColour);
+    const std::string_view rows[] = {"F1-Case   F2-Save", "F3-Del    F4-Ins ", "F5-Clear  F6-Quit"};
+    for (int i = 0; i < 3; ++i) {
+        c.screen.moveCursor(19 + i, kLegendColumn);
+        c.screen.printLine(rows[i]);
+    }
+    c.screen.moveCursor(22, kLegendColumn);
+    c.screen.printText("F7-Subj ");
+    c.screen.setTextColor(kPacketNameColour);
+    c.screen.printLine(withoutTrailingBlanks(c.handover.packetFileName()));
+}
+
+// "C 00 L 00 INS OFF": labels in one colour, values in another.
+void drawStatusLine(Composer& c) {
+    c.screen.moveCursor(23, kLegendColumn);
+    const std::pair<std::string_view, int> pieces[] = {
+        {"C ", kLabelColour}, {"00 ", kValueColour}, {"L ", kLabelColour}, {"00 ", kValueColour},
+        {"INS ", kLabelColour},
+    };
+    for (const auto& [text, colour] : pieces) {
+        c.screen.setTextColor(colour);
+        c.screen.printText(text);
+    }
+    c.screen.setTextColor(kValueColour);
+    c.screen.printLine(c.state.insertIndicator);
+}
+
+}  // namespace
+
+void drawEditorFrame(Composer& c) {
+    drawRuler(c);
+    drawSubject(c);
+    drawFontText(c, 212, 456, inCapitals(c.state.bannerText));
+    drawKeyLegend(c);
+    drawStatusLine(c);
+}
+
+void showMessageLines(Composer& c) {
+    for (int row = kFirstMessageRow; row <= kLastMessageRow; ++row) {
+        const std::string& line = c.buffer.lines.at(static_cast<std::size_t>(row - 3 + c.state.topOffset));
+        c.screen.setTextColor(line.starts_with("*>") ? kQuotedColour : kLineColour);
+        c.screen.moveCursor(row, kMessageColumn);
+        c.screen.printLine(line);
+    }
+}
+
 }  // namespace vren

@@ -1,8 +1,110 @@
-// Placeholder until this piece is built.
+// The line editor: reads keys, lets decideKey (line_edit_ops.h) decide what
+// each does, and keeps the field, its block cursor and the status line's
+// column counter and insert indicator on the screen.
 #include "editor/line_editor.h"
-#include "platform/run_end.h"
+
+#include <algorithm>
+
+#include "editor/line_edit_ops.h"
 #include "run/composer.h"
 
 namespace vren {
-void editLine(Composer&, int, int, int, std::string_view, EditMode, KeepCase) { endRun(); }
+namespace {
+
+constexpr int kFieldColour = 11;
+constexpr int kQuotedColour = 14;
+constexpr int kBlankCursorColour = 14;
+constexpr int kOverwriteCursorColour = 14;
+constexpr int kInsertCursorColour = 12;
+constexpr int kCounterColour = 15;
+constexpr int kStatusRow = 23;
+constexpr int kColumnCounterColumn = 65;
+constexpr int kInsertIndicatorColumn = 72;
+constexpr char kFullBlock = static_cast<char>(219);
+
+struct FieldPlace {
+    int row;
+    int column;
+};
+
+void redrawField(Composer& c, FieldPlace at, const FieldState& f) {
+    c.screen.setTextColors(kFieldColour, 0);
+    c.screen.moveCursor(at.row, at.column);
+    c.screen.printLine(f.text);
+}
+
+// A blank under the cursor shows as a yellow block in both modes; any other
+// character in yellow (overwrite) or light red (insert).
+void drawCursor(Composer& c, FieldPlace at, const FieldState& f) {
+    const char ch = f.text[static_cast<std::size_t>(f.position - 1)];
+    const int colour = f.insertOn ? kInsertCursorColour : kOverwriteCursorColour;
+    c.screen.setTextColors(ch == ' ' ? kBlankCursorColour : colour, 0);
+    c.screen.moveCursor(at.row, at.column + f.position - 1);
+    c.screen.printLine(std::string(1, ch == ' ' ? kFullBlock : ch));
+}
+
+void showColumnCounter(Composer& c, int position) {
+    c.screen.setTextColor(kCounterColour);
+    c.screen.moveCursor(kStatusRow, kColumnCounterColumn);
+    c.screen.printNumberField(position, 2);
+}
+
+void showInsertIndicator(Composer& c, bool insertOn) {
+    c.state.insertIndicator = insertOn ? "ON " : "OFF";
+    c.screen.setTextColor(kCounterColour);
+    c.screen.moveCursor(kStatusRow, kInsertIndicatorColumn);
+    c.screen.printLine(c.state.insertIndicator);
+}
+
+void draw(Composer& c, FieldPlace at, const KeyOutcome& out) {
+    if (out.redraw == Redraw::fieldAndCursor) redrawField(c, at, out.field);
+    if (out.redraw != Redraw::nothing) drawCursor(c, at, out.field);
+    if (out.insertToggled) showInsertIndicator(c, out.field.insertOn);
+}
+
+// Leaves the results in the state: lastKey, editExit and exitMark as the
+// exit asks, editText and cursorColumn from the field.
+void leave(Composer& c, FieldPlace at, const FieldState& f, FieldExit exit, const std::string& k,
+           EditMode mode) {
+    ProgramState& s = c.state;
+    s.editExit = exit == FieldExit::enter ? "ENTER" : "Y";
+    s.lastKey = k;
+    if (exit == FieldExit::escape) s.exitMark = "EXIT";
+    if (exit == FieldExit::enter) s.exitMark.clear();
+    s.editText = f.text;
+    redrawField(c, at, f);
+    if (mode == EditMode::field) {
+        s.editExit.clear();
+        s.lastKey.clear();
+    }
+    s.cursorColumn = static_cast<std::int16_t>(f.position);
+    c.screen.setTextColor(f.text.starts_with("*>") ? kQuotedColour : kFieldColour);
+    c.screen.moveCursor(at.row, at.column);
+    c.screen.printLine(f.text);
+}
+
+}  // namespace
+
+void editLine(Composer& c, int row, int column, int width, std::string_view text, EditMode mode,
+              KeepCase keepCase) {
+    const FieldPlace at{row, column};
+    width = std::max(width, 1);  // the cursor needs a cell to stand on
+    FieldState f{fitToWidth(text, width), 1, false};
+    c.state.editText = f.text;
+    redrawField(c, at, f);
+    c.state.editExit.clear();
+    if (mode == EditMode::messageLine) f.position = std::clamp<int>(c.state.cursorColumn, 1, width);
+    drawCursor(c, at, f);
+    for (;;) {
+        if (mode == EditMode::messageLine) showColumnCounter(c, f.position);
+        const std::string k = keyAsRead(c.platform.keyboard.readKey(), keepCase);
+        c.state.lastKey = k.size() == 2 ? k.substr(1) : k;
+        const KeyOutcome out = decideKey(f, k, c.keys, mode, keepCase);
+        f = out.field;
+        c.state.editText = f.text;
+        if (out.exit != FieldExit::none) return leave(c, at, f, out.exit, k, mode);
+        draw(c, at, out);
+    }
+}
+
 }  // namespace vren

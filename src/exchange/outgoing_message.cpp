@@ -1,8 +1,79 @@
-// Placeholder until this piece is built.
 #include "exchange/outgoing_message.h"
-#include "platform/run_end.h"
+
+#include "exchange/message_id.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 #include "run/composer.h"
+#include "setup/config_file.h"
 
 namespace vren {
-void writeOutgoingMessage(Composer&, std::string_view, std::string_view) {}
+namespace {
+
+std::string withoutTrailingBlanks(std::string_view text) {
+    const auto last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+std::string fitted(std::string_view text, std::size_t width) {
+    std::string out(text.substr(0, width));
+    out.resize(width, ' ');
+    return out;
+}
+
+std::string messageBody(const EditorBuffer& buffer) {
+    std::string body;
+    for (int n = 1; n <= EditorBuffer::kLines; ++n) body += buffer.lines[n];
+    return withoutTrailingBlanks(body);
+}
+
+// Carried from the incoming message, or made afresh when both are empty.
+void takeDateAndId(Composer& c, OutgoingPieces& pieces) {
+    if (c.carriedDate.empty() && c.carriedId.empty()) {
+        pieces.datePiece = datePiece(currentDate(c.platform.clock));
+        makeMessageId(c);
+    } else {
+        pieces.datePiece = c.carriedDate;
+        c.messageId = c.carriedId;
+    }
+    pieces.messageId = c.messageId;
+}
+
+}  // namespace
+
+std::string datePiece(std::string_view date) {
+    return std::string(date.substr(3, 2)) + "-" + std::string(date.substr(0, 2)) + "-" +
+           std::string(date.substr(date.size() - 2));
+}
+
+std::string outgoingMessageText(const Composer& c, const OutgoingPieces& p) {
+    const std::string sender = withoutTrailingBlanks(p.sender);
+    const std::string addressee = withoutTrailingBlanks(p.addressee);
+    return c.incomingLines[1] + ":" + c.incomingLines[2] + ":" + p.datePiece + ":" + p.messageId + ":" +
+           c.incomingLines[5] + ":" + p.kind + ":MESS=1" + ":" + sender + ":" + addressee + ":" +
+           withoutTrailingBlanks(p.subject) + ":PLAY=2:" + sender + ":Y:" + addressee + ":Y:VRENMESS=" +
+           messageBody(c.buffer) + ":STOP";
+}
+
+void writeOutgoingMessage(Composer& c, std::string_view kind, std::string_view subject) {
+    loadOwnPlayerName(c);
+    c.incomingLines[5] = "0";
+    OutgoingRecord record;
+    record.addresseeName = fitted(c.state.playerNames[2], OutgoingRecord::kNameWidth);
+    record.messageKind = kind.empty() ? ' ' : kind[0];
+
+    OutgoingPieces pieces;
+    pieces.sender = c.ownPlayerName;
+    pieces.addressee = c.state.playerNames[2];
+    pieces.subject = subject;
+    pieces.kind = kind;
+    takeDateAndId(c, pieces);
+    record.outgoingText = fitted(outgoingMessageText(c, pieces), OutgoingRecord::kTextWidth);
+
+    // Replaced whole rather than written in place: a write that fails half-way
+    // would leave a torn message that the game system sends as if it were whole.
+    RecordFile file(c.platform.files, OutgoingRecord::kPath, OutgoingRecord::kRecordLength);
+    file.replace(1, record.bytes());
+    c.platform.files.closeAllFiles();
+}
+
 }  // namespace vren

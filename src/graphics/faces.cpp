@@ -1,8 +1,81 @@
-// Placeholder until this piece is built.
 #include "graphics/faces.h"
-#include "platform/run_end.h"
+
+#include "graphics/image_arrays.h"
 #include "run/composer.h"
 
 namespace vren {
-void drawFaces(Composer&) {}
+namespace {
+
+constexpr int kNameWidth = 25;
+constexpr int kNameY = 334;
+constexpr int kCellWidth = 6;
+
+struct FacePlace {
+    int player;
+    int faceX, faceY;
+    int nameX;
+};
+constexpr FacePlace kPlaces[] = {{1, 100, 230, 36}, {2, 310, 230, 250}};
+
+std::string_view withoutSurroundingBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+    const auto last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
+
+// Only the capital letters have glyphs here; every other character leaves its
+// cell as it was.
+void drawName(Composer& c, int x, std::string_view name) {
+    for (std::size_t j = 0; j < name.size(); ++j) {
+        const unsigned char ch = static_cast<unsigned char>(name[j]);
+        if (ch >= 'A' && ch <= 'Z') {
+            c.screen.drawImage(x + kCellWidth * static_cast<int>(j), kNameY, c.glyphArray, glyphElement(ch - 64));
+        }
+    }
+}
+
+void drawFace(Composer& c, const FacePlace& place) {
+    const std::string name = centredName(c.state.playerNames[place.player]);
+    readFaceDirectory(c);
+    const std::string file = faceFileName(c.faceDirectory, loadFaceList(c), name);
+    {
+        ImageArray faceImage(kFaceImageWords);
+        c.platform.files.loadImageFile(file, faceImage);
+        c.screen.drawImage(place.faceX, place.faceY, faceImage, 1);
+    }
+    drawName(c, place.nameX, name);
+}
+
+}  // namespace
+
+std::string centredName(std::string_view name) {
+    if (name.size() >= kNameWidth) return std::string(name);
+    const int spare = kNameWidth - static_cast<int>(name.size());
+    // spare / 2 with a half going to the even number
+    const int half = spare / 2;
+    const int blanks = spare % 2 == 1 && half % 2 == 1 ? half + 1 : half;
+    return std::string(blanks, ' ') + std::string(name);
+}
+
+std::string faceFileName(std::string_view faceDirectory, const std::vector<FaceEntry>& faceList,
+                         std::string_view workingName) {
+    const std::string_view wanted = withoutSurroundingBlanks(workingName);
+    for (const FaceEntry& entry : faceList) {
+        const std::string_view code = withoutTrailingBlanks(entry.code);
+        if (withoutSurroundingBlanks(entry.name) == wanted && !code.empty()) {
+            return std::string(faceDirectory) + std::string(code) + ".FCE";
+        }
+    }
+    return std::string(faceDirectory) + (wanted.empty() ? "NPY.FCE" : "NPH.FCE");
+}
+
+void drawFaces(Composer& c) {
+    for (const FacePlace& place : kPlaces) drawFace(c, place);
+}
+
 }  // namespace vren

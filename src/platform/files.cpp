@@ -93,6 +93,7 @@ std::string readAll(int fd, std::int64_t size) {
     std::size_t got = 0;
     while (got < content.size()) {
         const ssize_t done = ::pread(fd, content.data() + got, content.size() - got, static_cast<off_t>(got));
+        if (done < 0 && errno == EINTR) continue;
         if (done <= 0) break;
         got += static_cast<std::size_t>(done);
     }
@@ -231,6 +232,8 @@ void RecordFile::replace(int recordNumber, std::string_view block, std::source_l
     const std::string_view bytes = block.substr(0, static_cast<std::size_t>(recordLength_));
     const std::size_t offset = static_cast<std::size_t>(recordNumber - 1) * recordLength_;
     std::string content = readAll(fd_, length());
+    // A read that came back short would shorten the file and lose its tail.
+    if (static_cast<std::int64_t>(content.size()) != length()) failureStop(failureText(EIO), where);
     if (content.size() < offset + bytes.size()) content.resize(offset + bytes.size(), '\0');
     content.replace(offset, bytes.size(), bytes);
 

@@ -1,5 +1,7 @@
 #include "platform/image_layout.h"
 
+#include <stdexcept>
+
 namespace vren {
 namespace {
 
@@ -61,6 +63,8 @@ std::optional<IndexedPicture> decodeImage(std::span<const std::uint8_t> data) {
 }
 
 std::vector<std::uint8_t> imageFileBytes(std::span<const std::uint8_t> data) {
+    // The header's length word cannot say more than 65,535 bytes.
+    if (data.size() > 0xFFFF) throw std::length_error("image data of more than 65535 bytes");
     std::vector<std::uint8_t> out{kImageFileMarker};
     putWord(out, 0);  // segment and offset: where the writing program kept it; unused
     putWord(out, 0);

@@ -25,7 +25,8 @@ std::optional<IndexedPicture> decodeImage(std::span<const std::uint8_t> data);
 constexpr std::uint8_t kImageFileMarker = 0xFD;
 constexpr int kImageFileHeaderBytes = 7;
 
-// The 7-byte header (marker, segment, offset, length) followed by `data`.
+// The 7-byte header (marker, segment, offset, length) followed by `data`;
+// throws std::length_error for data longer than the length word can say.
 std::vector<std::uint8_t> imageFileBytes(std::span<const std::uint8_t> data);
 
 struct ImageFileHeader {

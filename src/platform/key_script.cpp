@@ -208,6 +208,16 @@ ScriptKeyboard::ScriptKeyboard(std::vector<ScriptItem> items, ShotTaker takeShot
 
 std::string ScriptKeyboard::readKey() {
     if (pendingAt_ < pending_.size()) return pending_[pendingAt_++];
+    if (next_ < items_.size() && items_[next_].kind == ScriptItem::Kind::breakKey) {
+        ++next_;
+        throw BreakRequested{};  // Ctrl-Break does not wait for the program to ask
+    }
+    if (!lastPollEmpty_) {
+        lastPollEmpty_ = true;
+        return {};
+    }
+    // A poll after an empty one: the program waits for a key, so this is the
+    // moment for shots and the next key.
     while (next_ < items_.size() && items_[next_].kind == ScriptItem::Kind::shot) {
         if (takeShot_) takeShot_(items_[next_].file);
         ++next_;
@@ -221,10 +231,6 @@ std::string ScriptKeyboard::readKey() {
     if (items_[next_].kind == ScriptItem::Kind::breakKey) {
         ++next_;
         throw BreakRequested{};
-    }
-    if (!lastPollEmpty_) {
-        lastPollEmpty_ = true;
-        return {};
     }
     return pressNext();
 }

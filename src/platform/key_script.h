@@ -40,9 +40,11 @@ std::optional<int> namedScanCode(std::string_view name);
 
 // Types the keys of a script. Outside a burst a key is pressed only at a poll
 // that follows an empty poll (the first poll counts as following one), as a
-// person types. A shot is taken at the poll that reaches it. When the script
-// has run out, the polls go to `afterScript`; without one, a second empty
-// poll in a row (a program waiting for a key) throws KeyScriptEnded.
+// person types. A shot is taken at such a poll too, when the program waits for
+// its next key, so it shows what the previous key did (a question that empties
+// the keyboard first is on the screen by then). When the script has run out,
+// the polls go to `afterScript`; without one, a program that keeps waiting
+// for a key gets KeyScriptEnded.
 class ScriptKeyboard final : public Keyboard {
 public:
     using ShotTaker = std::function<void(const std::string& file)>;

@@ -1,9 +1,54 @@
-// Placeholder until this piece is built.
+// The one-key question. The picture under the panel is saved on page 1 and
+// put back afterwards, so a question leaves no trace on the screen.
 #include "run/dialog_prompt.h"
-#include "platform/run_end.h"
+
 #include "run/composer.h"
 
 namespace vren {
-std::string dialogPrompt(Composer&, std::string_view, int) { endRun(); }
-void drawDialogBox(Composer&) {}
+namespace {
+
+constexpr int kQuestionRow = 6;
+constexpr int kQuestionColumn = 10;
+
+std::string inCapitals(std::string key) {
+    for (char& ch : key) {
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    return key;
+}
+
+// Keys typed before the question is shown do not answer it.
+void emptyKeyboard(Keyboard& keyboard) {
+    while (!keyboard.readKey().empty()) {
+    }
+}
+
+std::string waitForKey(Keyboard& keyboard) {
+    for (;;) {
+        std::string key = keyboard.readKey();
+        if (!key.empty()) return key;
+    }
+}
+
+}  // namespace
+
+std::string dialogPrompt(Composer& c, std::string_view prompt, int colour) {
+    emptyKeyboard(c.platform.keyboard);
+    c.screen.copyPage(0, 1);
+    drawDialogBox(c);
+    c.screen.setTextColor(colour);
+    c.screen.moveCursor(kQuestionRow, kQuestionColumn);
+    c.screen.printLine(prompt);
+    c.state.lastKey = inCapitals(waitForKey(c.platform.keyboard));
+    c.screen.copyPage(1, 0);
+    return c.state.lastKey;
+}
+
+void drawDialogBox(Composer& c) {
+    c.screen.fillBox(50, 50, 590, 100, 0);
+    c.screen.drawBox(50, 50, 590, 100, 11);
+    c.screen.drawBox(51, 51, 589, 99, 9);
+    c.screen.drawBox(49, 49, 591, 101, 9);
+}
+
 }  // namespace vren

@@ -1,16 +1,98 @@
-// Placeholder until this piece is built.
 #include "setup/config_file.h"
 
-#include "platform/run_end.h"
+#include "platform/files.h"
 #include "run/composer.h"
 
 namespace vren {
+namespace {
 
-int recordCount(std::int64_t, int) { return 0; }
-void forEachConfigRecord(Composer&, const std::function<bool(int, const ConfigRecord&)>&) {}
-void loadOwnPlayerName(Composer& c) { c.ownPlayerName = std::string(25, ' '); }
-void addDirectoryRecord(Composer&, std::string_view) {}
-void changeDirectoryRecord(Composer&, int, std::string_view) {}
-void markDirectoryRecordDeleted(Composer&, int) {}
+constexpr int kNameWidth = 25;
+
+std::string withoutTrailingBlanks(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::string padded(std::string_view text, std::size_t width) {
+    std::string out(text.substr(0, width));
+    out.resize(width, ' ');
+    return out;
+}
+
+// A directory record: kind "R", the mark, the name in 25 characters.
+std::string directoryRecordBytes(char mark, std::string_view name) {
+    return configRecordBytes('R', std::string(1, mark) + padded(name, kNameWidth));
+}
+
+}  // namespace
+
+std::string configRecordBytes(char kind, std::string_view text) {
+    return std::string(1, kind) + padded(text, ConfigRecord::kTextWidth);
+}
+
+int recordCount(std::int64_t lengthBytes, int recordLength) {
+    const std::int64_t whole = lengthBytes / recordLength;
+    const std::int64_t twiceRest = 2 * (lengthBytes % recordLength);
+    const bool roundUp = twiceRest > recordLength || (twiceRest == recordLength && whole % 2 == 1);
+    return static_cast<int>(whole + (roundUp ? 1 : 0));
+}
+
+void forEachConfigRecord(Composer& c, const std::function<bool(int, const ConfigRecord&)>& visit) {
+    RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength);
+    const int count = recordCount(file.length(), ConfigRecord::kLength);
+    for (int n = 1; n <= count; ++n) {
+        const std::string bytes = file.read(n);
+        if (!visit(n, ConfigRecord{bytes[0], bytes.substr(1)})) break;
+    }
+    c.platform.files.closeAllFiles();
+}
+
+void loadOwnPlayerName(Composer& c) {
+    c.ownPlayerName = std::string(kNameWidth, ' ');
+    forEachConfigRecord(c, [&](int, const ConfigRecord& r) {
+        if (r.kind != 'A') return true;
+        c.ownPlayerName = r.part(1, kNameWidth);
+        return false;
+    });
+}
+
+void readFaceDirectory(Composer& c) {
+    forEachConfigRecord(c, [&](int, const ConfigRecord& r) {
+        if (r.kind == 'P') c.faceDirectory = withoutTrailingBlanks(r.text);
+        return true;
+    });
+}
+
+std::vector<FaceEntry> loadFaceList(Composer& c) {
+    std::vector<FaceEntry> list;
+    // The pass reads to the end of the file even when the list is full.
+    forEachConfigRecord(c, [&](int, const ConfigRecord& r) {
+        if (r.kind == 'C' && r.inForce() && list.size() < kFaceListCapacity) {
+            list.push_back({r.part(2, kNameWidth), r.part(27, 8)});
+        }
+        return true;
+    });
+    return list;
+}
+
+void addDirectoryRecord(Composer& c, std::string_view name) {
+    RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength);
+    const int count = recordCount(file.length(), ConfigRecord::kLength);
+    file.replace(count + 1, directoryRecordBytes('N', name));
+    c.platform.files.closeAllFiles();
+}
+
+void changeDirectoryRecord(Composer& c, int recordNumber, std::string_view name) {
+    RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength);
+    file.replace(recordNumber, directoryRecordBytes('N', name));
+    c.platform.files.closeAllFiles();
+}
+
+void markDirectoryRecordDeleted(Composer& c, int recordNumber) {
+    RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength);
+    const std::string old = file.read(recordNumber);
+    file.replace(recordNumber, directoryRecordBytes('Y', old.substr(2, kNameWidth)));
+    c.platform.files.closeAllFiles();
+}
 
 }  // namespace vren

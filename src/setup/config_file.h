@@ -1,12 +1,14 @@
 // The configuration file \VREN\VREN-CFG.DAT: typed records of 80 bytes, a
 // kind letter and 79 characters of text. Every reader makes one complete pass
-// in file order; the player directory writes its records one at a time.
+// in file order through forEachConfigRecord; the player directory writes its
+// records one at a time.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vren {
 
@@ -14,10 +16,19 @@ struct Composer;
 
 struct ConfigRecord {
     static constexpr int kLength = 80;
+    static constexpr int kTextWidth = 79;
     static constexpr const char* kPath = "\\VREN\\VREN-CFG.DAT";
     char kind = ' ';
     std::string text;  // 79 characters; text position p is text[p - 1]
+
+    // Characters `position` to `position + width - 1` of the text (from 1).
+    std::string part(int position, int width) const { return text.substr(position - 1, width); }
+    // Directory, board and face records are in force with the deletion mark "N".
+    bool inForce() const { return !text.empty() && text[0] == 'N'; }
 };
+
+// The record's 80 bytes: the kind, then the text cut or padded with blanks to 79.
+std::string configRecordBytes(char kind, std::string_view text);
 
 // The file length in records, rounded to the nearest whole number, a half to
 // the even one (120 bytes give 2 records, 200 bytes give 2).
@@ -32,9 +43,24 @@ void forEachConfigRecord(Composer& c, const std::function<bool(int, const Config
 // without one it is 25 blanks.
 void loadOwnPlayerName(Composer& c);
 
+// The face directory: every "P" record replaces faceDirectory with its text
+// without trailing blanks, so the last one counts; without one it is kept.
+void readFaceDirectory(Composer& c);
+
+// One entry of the face list, both fields exactly as in the face record.
+struct FaceEntry {
+    std::string name;  // text positions 2-26
+    std::string code;  // text positions 27-34
+};
+constexpr std::size_t kFaceListCapacity = 110;
+
+// The first 110 face records ("C") in force, in file order.
+std::vector<FaceEntry> loadFaceList(Composer& c);
+
 // The player directory's writes, each one record: add as record count + 1,
 // change a record whole, mark a record deleted ("Y" before its old name).
-// Names are 25 characters, blank-padded.
+// Names are 25 characters, blank-padded. Each write replaces the file whole,
+// so a failed write leaves the directory as it was.
 void addDirectoryRecord(Composer& c, std::string_view name);
 void changeDirectoryRecord(Composer& c, int recordNumber, std::string_view name);
 void markDirectoryRecordDeleted(Composer& c, int recordNumber);

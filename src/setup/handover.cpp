@@ -1,9 +1,60 @@
-// Placeholder until this piece is built.
+// Reading the hand-over record at the start of a run. An ordinary run splits
+// the incoming text into incomingLines; "NEW GAME" hands over to the setup.
 #include "setup/handover.h"
+
 #include "platform/run_end.h"
 #include "run/composer.h"
+#include "setup/new_game.h"
 
 namespace vren {
-bool asksForNewGame(const HandoverRecord&) { return false; }
-void processHandover(Composer&) {}
+namespace {
+
+constexpr char kSeparator = ':';
+constexpr std::int16_t kIncomingLineSlots = 500;
+
+std::string withoutTrailingBlanks(std::string text) {
+    const std::size_t last = text.find_last_not_of(' ');
+    text.erase(last == std::string::npos ? 0 : last + 1);
+    return text;
+}
+
+// A missing or short file reads as zero bytes where it ends.
+void readHandoverRecord(Composer& c) {
+    RecordFile file(c.platform.files, HandoverRecord::kPath, HandoverRecord::kLength);
+    c.handover.bytes = file.read(1);
+    c.platform.files.closeAllFiles();
+}
+
+// The fields between the separators, in order, from line 1. The run stops at
+// the separator that would open a line past the last slot.
+void splitIncomingText(Composer& c) {
+    const std::string text = withoutTrailingBlanks(c.handover.messageText());
+    c.incomingLineCount = 1;
+    c.incomingLines[1].clear();
+    for (const char ch : text) {
+        if (ch != kSeparator) {
+            c.incomingLines[c.incomingLineCount] += ch;
+            continue;
+        }
+        if (c.incomingLineCount == kIncomingLineSlots) failureStop("Subscript out of range");
+        ++c.incomingLineCount;
+        c.incomingLines[c.incomingLineCount].clear();
+    }
+}
+
+}  // namespace
+
+bool asksForNewGame(const HandoverRecord& record) {
+    return withoutTrailingBlanks(record.gameName()) == "NEW GAME";
+}
+
+void processHandover(Composer& c) {
+    readHandoverRecord(c);
+    if (asksForNewGame(c.handover)) {
+        runNewGameSetup(c);
+    } else {
+        splitIncomingText(c);
+    }
+}
+
 }  // namespace vren

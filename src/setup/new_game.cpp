@@ -1,8 +1,99 @@
-// Placeholder until this piece is built.
 #include "setup/new_game.h"
+
 #include "platform/run_end.h"
 #include "run/composer.h"
+#include "setup/board_list.h"
+#include "setup/config_file.h"
+#include "setup/fixed_text.h"
+#include "setup/player_directory.h"
 
 namespace vren {
-void runNewGameSetup(Composer&) { endRun(); }
+namespace {
+
+constexpr char kEnter = 13;
+
+// Chooses player n until the name is not another player's; an empty choice
+// ends the run.
+void choosePlayerNumber(Composer& c, int n) {
+    for (;;) {
+        const std::string name = withoutTrailingBlanks(choosePlayer(c, playerPrompt(n), n));
+        if (name.empty()) endRun();
+        c.state.playerNames[n] = name;
+        if (!nameTakenByOtherPlayer(c.state.playerNames, n)) return;
+        showDuplicateWarning(c);
+    }
+}
+
+// Reads the record again so that every byte the setup does not set is the
+// file's current content; the write is crash-safe, since a torn hand-over
+// record would leave the game system without its game.
+void writeBackHandover(Composer& c, std::string_view packetFileName, std::string_view boardC) {
+    {
+        RecordFile file(c.platform.files, HandoverRecord::kPath, HandoverRecord::kLength);
+        c.handover.bytes = file.read(1);
+        c.handover.set(HandoverRecord::kPacketFileName, packetFileName);
+        c.handover.set(HandoverRecord::kBoardC, boardC);
+        file.replace(1, c.handover.bytes);
+    }
+    c.platform.files.closeAllFiles();
+}
+
+}  // namespace
+
+std::string playerPrompt(int playerNumber) {
+    return "          Enter Player " + std::to_string(playerNumber) + "'s Name";
+}
+
+bool nameTakenByOtherPlayer(const std::array<std::string, 3>& playerNames, int playerNumber) {
+    const std::string name = withoutTrailingBlanks(playerNames[playerNumber]);
+    for (int other = 1; other <= kPlayersInNewGame; ++other) {
+        const std::string otherName = withoutTrailingBlanks(playerNames[other]);
+        if (other != playerNumber && !otherName.empty() && otherName == name) return true;
+    }
+    return false;
+}
+
+std::string packetFileNameFor(std::string_view boardLine) {
+    const std::string name = withoutTrailingBlanks(textPart(boardLine, 1, 8));
+    const std::string_view format = textPart(boardLine, 10, 10);
+    if (format == "QWK       ") return name + ".QWK";
+    if (format == "BLUEWAVE  ") return name + ".NEW";
+    return name;
+}
+
+std::string boardCFor(std::string_view boardLine) { return paddedPart(boardLine, 21, 3); }
+
+void showDuplicateWarning(Composer& c) {
+    c.screen.fillBox(190, 70, 460, 170, 0);
+    c.screen.drawBox(190, 70, 460, 170, 15);
+    c.screen.setTextColor(12);
+    c.screen.moveCursor(7, 26);
+    c.screen.printLine("         W A R N I N G         ");
+    c.screen.setTextColor(14);
+    c.screen.moveCursor(9, 26);
+    c.screen.printLine("    Player Has Been Entered!   ");
+    c.screen.moveCursor(11, 26);
+    c.screen.printLine("   Press <Enter> To Try Again  ");
+    while (c.platform.keyboard.readKey() != std::string(1, kEnter)) {
+    }
+    c.screen.copyPage(1, 0);
+}
+
+void runNewGameSetup(Composer& c) {
+    c.screen.copyPage(0, 1);
+    c.state.playerNames[1].clear();
+    c.state.playerNames[2].clear();
+    loadOwnPlayerName(c);
+    c.state.playerNames[1] = withoutTrailingBlanks(c.ownPlayerName);
+    for (int n = 2; n <= kPlayersInNewGame; ++n) choosePlayerNumber(c, n);
+
+    const std::string line = withoutTrailingBlanks(chooseBoard(c));
+    if (line.empty()) endRun();
+    c.list.reset();
+    writeBackHandover(c, packetFileNameFor(line), boardCFor(line));
+    c.screen.copyPage(1, 0);
+    c.incomingLines[1] = withoutTrailingBlanks(c.handover.messageText());
+    c.incomingLines[2] = withoutTrailingBlanks(c.handover.fieldTwo());
+}
+
 }  // namespace vren

@@ -86,3 +86,34 @@ TEST(StartUpRun, TheScreenshotShowsTheBandsPixelForPixel) {
 
 }  // namespace
 }  // namespace vren::test
+
+namespace vren::test {
+namespace {
+
+TEST(RunEnds, CtrlBreakEndsTheRunWithStatusZeroAndWritesNothing) {
+    TempDrive drive;
+    copySampleDrive(drive);
+    const std::string before = drive.read("VREN/VREN-CFG.DAT");
+    const BinaryRun run = runVrenmess(drive, {.keys = "Half a message{BREAK}"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.output.find("*Break*"), std::string::npos) << run.output;
+    EXPECT_FALSE(drive.exists("VREN/VREN-OUT.DAT"));
+    EXPECT_EQ(drive.read("VREN/VREN-CFG.DAT"), before);
+}
+
+TEST(RunEnds, AHeadlessRunWhoseScriptRunsOutEndsWithStatusThree) {
+    TempDrive drive;
+    copySampleDrive(drive);
+    const auto shot = drive.root().parent_path() / (drive.root().filename().string() + "-end.png");
+    for (const bool noScript : {true, false}) {
+        const BinaryRun run = runVrenmess(drive, {.keys = "AB", .noScript = noScript, .screenshot = shot});
+        EXPECT_EQ(run.status, 3) << noScript;
+        EXPECT_EQ(run.errors, "vrenmess: key script ended while waiting for a key\n");
+        ASSERT_TRUE(std::filesystem::exists(shot)) << "the final screenshot is taken however the run ends";
+        EXPECT_EQ(readScreenshot(shot).size(), 640u * 350u);
+        std::filesystem::remove(shot);
+    }
+}
+
+}  // namespace
+}  // namespace vren::test

@@ -96,6 +96,7 @@ TEST(ScriptKeyboard, AKeyIsPressedOnlyAfterAnEmptyPoll) {
     EXPECT_EQ(kb.readKey(), "");
     EXPECT_EQ(kb.readKey(), "B");
     EXPECT_EQ(kb.readKey(), "");
+    EXPECT_EQ(kb.readKey(), "");
     EXPECT_THROW(kb.readKey(), KeyScriptEnded);
 }
 
@@ -107,14 +108,19 @@ TEST(ScriptKeyboard, ABurstArrivesAtOnce) {
     EXPECT_EQ(kb.readKey(), "Z");
 }
 
-TEST(ScriptKeyboard, AShotIsTakenAtThePollThatReachesIt) {
+TEST(ScriptKeyboard, AShotIsTakenWhenTheProgramWaitsForItsNextKey) {
     std::vector<std::string> shots;
-    ScriptKeyboard kb(parseKeyScript("A{SHOT one.png}{SHOT two.png}B"), [&](const std::string& f) { shots.push_back(f); });
+    ScriptKeyboard kb(parseKeyScript("A{SHOT one.png}{SHOT two.png}B{SHOT end.png}"),
+                      [&](const std::string& f) { shots.push_back(f); });
     EXPECT_EQ(kb.readKey(), "A");
-    EXPECT_TRUE(shots.empty()) << "not before the program has seen A";
-    EXPECT_EQ(kb.readKey(), "");
-    EXPECT_EQ(shots, (std::vector<std::string>{"one.png", "two.png"}));
+    EXPECT_EQ(kb.readKey(), "") << "a program emptying the keyboard";
+    EXPECT_TRUE(shots.empty()) << "not while the keyboard is being emptied";
     EXPECT_EQ(kb.readKey(), "B");
+    EXPECT_EQ(shots, (std::vector<std::string>{"one.png", "two.png"}));
+    EXPECT_EQ(kb.readKey(), "");
+    EXPECT_EQ(kb.readKey(), "");
+    EXPECT_EQ(shots.back(), "end.png");
+    EXPECT_THROW(kb.readKey(), KeyScriptEnded);
 }
 
 TEST(ScriptKeyboard, BreakEndsTheRunAtItsPoll) {
@@ -129,6 +135,7 @@ TEST(ScriptKeyboard, AfterTheScriptTheDeviceTakesOver) {
     } device;
     ScriptKeyboard kb(parseKeyScript("A"), nullptr, &device);
     EXPECT_EQ(kb.readKey(), "A");
+    EXPECT_EQ(kb.readKey(), "");
     EXPECT_EQ(kb.readKey(), "D");
     EXPECT_EQ(kb.readKey(), "D");
 }

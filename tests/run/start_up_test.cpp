@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "image_fixtures.h"
 #include "platform/run_end.h"
@@ -56,7 +55,11 @@ TEST(FailureLine, ItsPiecesInOrder) {
 TEST(FailureLine, TheAddressNamesTheFailingCall) {
     const FailureStop a = expectFailure([] { failureStop("Disk full"); });
     const FailureStop b = expectFailure([] { failureStop("Disk full"); });
-    EXPECT_TRUE(std::regex_match(a.where, std::regex("[0-9A-F]{4}:[0-9A-F]{4}"))) << a.where;
+    ASSERT_EQ(a.where.size(), 9u) << a.where;
+    for (std::size_t i = 0; i < a.where.size(); ++i) {
+        const char ch = a.where[i];
+        EXPECT_TRUE(i == 4 ? ch == ':' : (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F')) << a.where;
+    }
     EXPECT_NE(a.where, b.where) << "two calls, two lines";
     EXPECT_EQ(a.where.substr(0, 4), b.where.substr(0, 4)) << "one file";
     EXPECT_EQ(a.text, "Disk full");
@@ -86,6 +89,7 @@ TEST(FailureReport, InteractiveFailuresWaitForOneKey) {
     reportFailure(tp.platform(), FailureStop{"Disk full", "0001:0002"});
     EXPECT_NE(tp.console.output.find("Hit any key to return to system"), std::string::npos);
     EXPECT_EQ(textAt(tp.screen, 3, 1, 31), "Hit any key to return to system");
+    EXPECT_EQ(tp.platform().keyboard.readKey(), "");
     EXPECT_THROW(tp.platform().keyboard.readKey(), KeyScriptEnded) << "typed keys and the answer were all read";
 }
 

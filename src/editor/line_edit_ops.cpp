@@ -1,0 +1,142 @@
+#include "editor/line_edit_ops.h"
+
+#include <algorithm>
+
+#include "run/composer.h"
+
+namespace vren {
+namespace {
+
+constexpr char kBackspace = 8;
+constexpr char kEnter = 13;
+constexpr char kEscape = 27;
+
+// The punctuation a field takes ("/" is listed twice in the original set).
+constexpr std::string_view kAcceptedPunctuation = "!#~$%^&*()-=_+[]{};'@,./<>?|\\/";
+
+KeyOutcome changed(FieldState f, Redraw redraw = Redraw::fieldAndCursor) {
+    return KeyOutcome{std::move(f), redraw, FieldExit::none, false};
+}
+
+KeyOutcome unchanged(FieldState f) { return changed(std::move(f), Redraw::nothing); }
+
+KeyOutcome exitWith(FieldState f, FieldExit exit) { return KeyOutcome{std::move(f), Redraw::nothing, exit, false}; }
+
+// Index of the cursor's cell in the text.
+std::size_t at(const FieldState& f) { return static_cast<std::size_t>(f.position - 1); }
+
+KeyOutcome decideExtendedKey(const FieldState& f, char scan, const KeyCodeTable& keys, EditMode mode) {
+    if (scan == keys.keyHome) return moveHome(f);
+    if (scan == keys.keyEnd) return moveEnd(f);
+    if (scan == keys.keyLeft) return moveLeft(f);
+    if (scan == keys.keyRight) return moveRight(f);
+    if (scan == keys.keyDelete) return deleteUnderCursor(f);
+    if (scan == keys.keyInsert) return toggleInsert(f);
+    for (char fn : {keys.keyF1, keys.keyF2, keys.keyF3, keys.keyF4, keys.keyF5, keys.keyF6, keys.keyF7}) {
+        if (scan == fn) return exitWith(f, FieldExit::functionKey);
+    }
+    if ((scan == keys.keyUp || scan == keys.keyDown) && mode == EditMode::messageLine) {
+        return exitWith(f, FieldExit::upOrDown);
+    }
+    return unchanged(f);  // Page Up, Page Down and every other extended key
+}
+
+KeyOutcome decideOrdinaryKey(const FieldState& f, std::string_view k, KeepCase keepCase) {
+    if (k.size() != 1) return unchanged(f);
+    const char ch = k[0];
+    if (isAcceptedCharacter(static_cast<unsigned char>(ch), keepCase)) return typeCharacter(f, ch);
+    if (ch == kBackspace) return backspace(f);
+    if (ch == kEscape) return exitWith(f, FieldExit::escape);
+    if (ch == kEnter) return exitWith(f, FieldExit::enter);
+    return unchanged(f);
+}
+
+}  // namespace
+
+std::string fitToWidth(std::string_view text, int width) {
+    std::string fitted(text.substr(0, static_cast<std::size_t>(std::max(width, 0))));
+    fitted.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
+    return fitted;
+}
+
+std::string keyAsRead(std::string_view key, KeepCase keepCase) {
+    std::string k(key);
+    if (keepCase == KeepCase::asTyped) return k;
+    for (char& ch : k) {
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    return k;
+}
+
+bool isAcceptedCharacter(unsigned char ch, KeepCase keepCase) {
+    if (ch == ' ' || (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z')) return true;
+    if (ch >= 'a' && ch <= 'z') return keepCase == KeepCase::asTyped;
+    return ch != 0 && kAcceptedPunctuation.find(static_cast<char>(ch)) != std::string_view::npos;
+}
+
+KeyOutcome typeCharacter(FieldState f, char ch) {
+    if (f.insertOn && f.position < f.width()) {
+        f.text.insert(at(f), 1, ch);
+        f.text.pop_back();  // the last character falls off the field
+        ++f.position;
+        return changed(std::move(f));
+    }
+    f.text[at(f)] = ch;
+    if (f.position == f.width()) return changed(std::move(f), Redraw::cursorOnly);
+    ++f.position;
+    return changed(std::move(f));
+}
+
+KeyOutcome backspace(FieldState f) {
+    if (f.position <= 1) return unchanged(std::move(f));
+    f.text.erase(at(f) - 1, 1);
+    f.text.push_back(' ');
+    --f.position;
+    return changed(std::move(f));
+}
+
+KeyOutcome deleteUnderCursor(FieldState f) {
+    f.text.erase(at(f), 1);
+    f.text.push_back(' ');
+    return changed(std::move(f));
+}
+
+KeyOutcome moveHome(FieldState f) {
+    f.position = 1;
+    return changed(std::move(f));
+}
+
+KeyOutcome moveEnd(FieldState f) {
+    const std::size_t lastNonBlank = f.text.find_last_not_of(' ');
+    if (lastNonBlank != std::string::npos) {
+        f.position = std::min(static_cast<int>(lastNonBlank) + 2, f.width());
+    }
+    return changed(std::move(f));
+}
+
+KeyOutcome moveLeft(FieldState f) {
+    if (f.position <= 1) return unchanged(std::move(f));
+    --f.position;
+    return changed(std::move(f));
+}
+
+KeyOutcome moveRight(FieldState f) {
+    if (f.position >= f.width()) return unchanged(std::move(f));
+    ++f.position;
+    return changed(std::move(f));
+}
+
+KeyOutcome toggleInsert(FieldState f) {
+    f.insertOn = !f.insertOn;
+    KeyOutcome out = changed(std::move(f));
+    out.insertToggled = true;
+    return out;
+}
+
+KeyOutcome decideKey(const FieldState& f, std::string_view k, const KeyCodeTable& keys, EditMode mode,
+                     KeepCase keepCase) {
+    if (k.size() == 2) return decideExtendedKey(f, k[1], keys, mode);
+    return decideOrdinaryKey(f, k, keepCase);
+}
+
+}  // namespace vren

@@ -1,0 +1,77 @@
+// The line editor's decisions, free of drawing and keyboard: what one key
+// does to the field's text, the cursor position and the insert mode, and
+// whether it ends the edit. editLine (line_editor.cpp) reads a key, asks
+// decideKey, and draws what the answer says.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "editor/line_editor.h"
+
+namespace vren {
+
+struct KeyCodeTable;
+
+// The field while it is being edited. `text` is always exactly the field's
+// width long; `position` (1 to width) is the cursor's cell.
+struct FieldState {
+    std::string text;
+    int position = 1;
+    bool insertOn = false;
+
+    int width() const { return static_cast<int>(text.size()); }
+    bool operator==(const FieldState&) const = default;
+};
+
+// What has to be drawn after a key.
+enum class Redraw {
+    nothing,
+    cursorOnly,      // only the cursor's cell changed
+    fieldAndCursor,  // the whole field, then the cursor
+};
+
+// Why the edit ends, if it does.
+enum class FieldExit {
+    none,
+    enter,
+    escape,
+    functionKey,  // F1 to F7
+    upOrDown,     // messageLine mode only
+};
+
+struct KeyOutcome {
+    FieldState field;
+    Redraw redraw = Redraw::nothing;
+    FieldExit exit = FieldExit::none;
+    bool insertToggled = false;  // the status line's "ON "/"OFF" needs printing
+};
+
+// `text` padded with blanks, or cut, to exactly `width` characters.
+std::string fitToWidth(std::string_view text, int width);
+
+// The key string with a-z turned into capitals when keepCase says so; the
+// scan-code character of an extended key is turned too, so that Ctrl+Left
+// (115) arrives as 83, the code of Delete.
+std::string keyAsRead(std::string_view key, KeepCase keepCase);
+
+// Whether a one-character key is typed into the field: blank, digits,
+// capitals, 29 punctuation characters, and small letters only as typed.
+// Refused: '"', ':', '`', control characters and everything from 127 up.
+bool isAcceptedCharacter(unsigned char ch, KeepCase keepCase);
+
+// The text operations on the field.
+KeyOutcome typeCharacter(FieldState f, char ch);
+KeyOutcome backspace(FieldState f);
+KeyOutcome deleteUnderCursor(FieldState f);
+KeyOutcome moveHome(FieldState f);
+KeyOutcome moveEnd(FieldState f);
+KeyOutcome moveLeft(FieldState f);
+KeyOutcome moveRight(FieldState f);
+KeyOutcome toggleInsert(FieldState f);
+
+// What key `k` (as returned by keyAsRead) does to the field.
+KeyOutcome decideKey(const FieldState& f, std::string_view k, const KeyCodeTable& keys, EditMode mode,
+                     KeepCase keepCase);
+
+}  // namespace vren

@@ -1,0 +1,63 @@
+#include "editor/message_edits.h"
+
+#include "run/composer.h"
+
+namespace vren {
+namespace {
+
+constexpr int kTopRow = 4;
+constexpr int kBottomRow = 14;
+constexpr int kMostScrolled = EditorBuffer::kLines - (kBottomRow - kTopRow + 1);
+
+std::string blankLine() { return std::string(EditorBuffer::kLineWidth, ' '); }
+
+}  // namespace
+
+void changeCase(EditorBuffer& buffer, int n) {
+    std::string& line = buffer.lines.at(static_cast<std::size_t>(n));
+    std::int16_t& flag = buffer.caseFlags.at(static_cast<std::size_t>(n));
+    for (char& ch : line) {
+        if (flag == 0 && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        if (flag != 0 && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    }
+    flag = flag == 0 ? 1 : 0;
+}
+
+void deleteLine(EditorBuffer& buffer, int n) {
+    for (int i = n; i <= EditorBuffer::kLines; ++i) buffer.lines.at(i) = buffer.lines.at(i + 1);
+    buffer.lines[EditorBuffer::kOverflow] = blankLine();
+}
+
+void insertBlankLine(EditorBuffer& buffer, int n) {
+    for (int i = EditorBuffer::kOverflow; i >= n && i >= 1; --i) buffer.lines.at(i) = buffer.lines.at(i - 1);
+    buffer.lines.at(n) = blankLine();
+}
+
+void clearMessage(EditorBuffer& buffer) {
+    for (int i = 1; i <= EditorBuffer::kOverflow; ++i) {
+        buffer.lines[i] = blankLine();
+        buffer.caseFlags[i] = 0;
+    }
+}
+
+ViewStep lineAbove(EditorView view) {
+    ViewStep step{view, false};
+    if (view.cursorRow == kTopRow && view.topOffset > 0) {
+        --step.view.topOffset;
+        step.scrolled = true;
+    }
+    if (view.cursorRow > kTopRow) --step.view.cursorRow;
+    return step;
+}
+
+ViewStep lineBelow(EditorView view) {
+    ViewStep step{view, false};
+    if (view.cursorRow == kBottomRow && view.topOffset < kMostScrolled) {
+        ++step.view.topOffset;
+        step.scrolled = true;
+    }
+    if (view.cursorRow < kBottomRow) ++step.view.cursorRow;
+    return step;
+}
+
+}  // namespace vren

@@ -1,0 +1,36 @@
+// Turns the window's key presses and text input into the keys readKey()
+// hands out, in the order they were typed. A key press that gives a key of
+// its own (F1, Alt+A, Ctrl+C) swallows the text input SDL sends right after
+// it, so the key does not also arrive as a character.
+#pragma once
+
+#include <SDL_keycode.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace vren::sdl {
+
+class KeyTranslator {
+public:
+    // What the window does with a key press besides queueing its key.
+    enum class Action { none, toggleFullScreen, ctrlBreak };
+
+    Action keyDown(SDL_Keycode key, std::uint16_t modifiers);
+    void text(std::string_view utf8);
+    // The window lost the keyboard: text that belonged to a press before
+    // it is no longer expected.
+    void focusLost() { swallowText_ = false; }
+
+    bool hasKey() const { return !keys_.empty(); }
+    // The oldest waiting key; "" when none waits.
+    std::string takeKey();
+
+private:
+    std::deque<std::string> keys_;
+    bool swallowText_ = false;
+};
+
+}  // namespace vren::sdl

@@ -1,0 +1,67 @@
+#include "setup/board_list.h"
+
+#include "run/composer.h"
+#include "setup/config_file.h"
+#include "setup/fixed_text.h"
+
+namespace vren {
+namespace {
+
+char capital(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
+char small(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+bool isBoardInForce(const ConfigRecord& record) {
+    return (record.kind == 'E' || record.kind == 'T') && textPart(record.text, 1, 1) == "N";
+}
+
+}  // namespace
+
+std::string boardLine(const ConfigRecord& record) {
+    const std::string_view text = record.text;
+    std::string line = paddedPart(text, 2, 8) + " " + paddedPart(text, 10, 10) + " " + paddedPart(text, 20, 3) +
+                       " " + paddedPart(text, 23, 8) + " " + paddedPart(text, 31, 8) + " ";
+    std::string description = paddedPart(text, 39, 20);
+    description[0] = capital(description[0]);
+    for (std::size_t i = 1; i < description.size(); ++i) description[i] = small(description[i]);
+    return line + description;
+}
+
+bool addBoardEntry(LoadedList& list, int recordNumber, const ConfigRecord& record) {
+    if (list.listCount >= LoadedList::kCapacity) return false;
+    if (isBoardInForce(record)) {
+        ++list.listCount;
+        list.listKinds[list.listCount] = record.kind;
+        list.listEntries[list.listCount] = boardLine(record);
+        list.listRecordNumbers[list.listCount] = static_cast<std::int16_t>(recordNumber);
+    }
+    return list.listCount < LoadedList::kCapacity;
+}
+
+void loadBoardList(Composer& c) {
+    LoadedList& list = c.list.emplace();
+    list.listEntries.fill(std::string(kBoardLineWidth, ' '));
+    list.listKinds.fill(' ');
+    forEachConfigRecord(c, [&list](int recordNumber, const ConfigRecord& record) {
+        return addBoardEntry(list, recordNumber, record);
+    });
+    c.platform.files.closeAllFiles();
+}
+
+ListScreen boardListScreen() {
+    return {.left = 45, .top = 30, .right = 585, .bottom = 260,
+            .title = {"Select Local or National(Inter) BBS names", 4, 20},
+            .subtitle = {"Select item from list", 18, 30},
+            .header = {"<Name  > <Format  > <C> <Packer> <UnPack> <Description       >", 6, 11},
+            .firstListRow = 7, .numberColumn = 7, .entryColumn = 11,
+            .entryColour = [](const LoadedList& list, int entry) { return list.listKinds[entry] == 'E' ? 13 : 5; },
+            .resultWidth = kBoardLineWidth,
+            .drawAdditions = {},
+            .letterCommand = {}};
+}
+
+std::string chooseBoard(Composer& c) {
+    loadBoardList(c);
+    return runListSelector(c, boardListScreen());
+}
+
+}  // namespace vren

@@ -1,0 +1,138 @@
+// What each key does to a field: one table, one row per case, fed through
+// the same steps as the line editor (capitals first, then the decision).
+#include <gtest/gtest.h>
+
+#include "editor/line_edit_ops.h"
+#include "platform/keyboard.h"
+#include "run/composer.h"
+
+namespace vren::test {
+namespace {
+
+constexpr auto line = EditMode::messageLine;
+constexpr auto field = EditMode::field;
+constexpr auto asTyped = KeepCase::asTyped;
+constexpr auto capitals = KeepCase::capitals;
+
+std::string key(char ch) { return std::string(1, ch); }
+std::string scan(int code) { return extendedKey(code); }
+
+struct KeyCase {
+    const char* name;
+    std::string text;
+    int position;
+    bool insertOn;
+    std::string key;
+    std::string wantText;
+    int wantPosition;
+    bool wantInsertOn;
+    FieldExit wantExit = FieldExit::none;
+    EditMode mode = line;
+    KeepCase keepCase = asTyped;
+};
+
+const KeyCase kKeyCases[] = {
+    // Typing, overwrite and insert.
+    {"overwrite in the middle", "ABCDEF", 3, false, "x", "ABxDEF", 4, false},
+    {"small letter in capitals", "ABCDEF", 3, false, "x", "ABXDEF", 4, false, FieldExit::none, field, capitals},
+    {"overwrite on the last cell stays", "ABCDEF", 6, false, "Z", "ABCDEZ", 6, false},
+    {"insert in the middle pushes the last out", "ABCDEF", 3, true, "Z", "ABZCDE", 4, true},
+    {"insert on the first cell", "ABCDEF", 1, true, "Z", "ZABCDE", 2, true},
+    {"insert on the last cell replaces it", "ABCDEF", 6, true, "Z", "ABCDEZ", 6, true},
+    {"blank is typed", "ABCDEF", 2, false, " ", "A CDEF", 3, false},
+    {"punctuation is typed", "ABCDEF", 1, false, "\\", "\\BCDEF", 2, false},
+    // Refused characters change nothing.
+    {"double quote", "ABCDEF", 2, false, "\"", "ABCDEF", 2, false},
+    {"colon", "ABCDEF", 2, false, ":", "ABCDEF", 2, false},
+    {"grave accent", "ABCDEF", 2, false, "`", "ABCDEF", 2, false},
+    {"tab", "ABCDEF", 2, false, "\t", "ABCDEF", 2, false},
+    {"control character 1", "ABCDEF", 2, false, key(1), "ABCDEF", 2, false},
+    {"NUL alone", "ABCDEF", 2, false, key(0), "ABCDEF", 2, false},
+    {"127", "ABCDEF", 2, false, key(127), "ABCDEF", 2, false},
+    {"full block 219", "ABCDEF", 2, false, key(char(219)), "ABCDEF", 2, false},
+    {"255", "ABCDEF", 2, false, key(char(255)), "ABCDEF", 2, false},
+    {"no key", "ABCDEF", 2, false, "", "ABCDEF", 2, false},
+    // Backspace and Delete.
+    {"backspace on the first cell", "ABCDEF", 1, false, "\b", "ABCDEF", 1, false},
+    {"backspace in the middle", "ABCDEF", 3, false, "\b", "ACDEF ", 2, false},
+    {"backspace on the last cell", "ABCDEF", 6, false, "\b", "ABCDF ", 5, false},
+    {"backspace in insert mode", "ABCDEF", 3, true, "\b", "ACDEF ", 2, true},
+    {"delete in the middle", "ABCDEF", 2, false, scan(83), "ACDEF ", 2, false},
+    {"delete on the last cell", "ABCDEF", 6, false, scan(83), "ABCDE ", 6, false},
+    // Moving.
+    {"home", "ABCDEF", 5, false, scan(71), "ABCDEF", 1, false},
+    {"end on a blank field", "      ", 4, false, scan(79), "      ", 4, false},
+    {"end on a full field", "ABCDEF", 2, false, scan(79), "ABCDEF", 6, false},
+    {"end on a partly filled field", "AB D  ", 1, false, scan(79), "AB D  ", 5, false},
+    {"end moves left too", "AB    ", 6, false, scan(79), "AB    ", 3, false},
+    {"left on the first cell", "ABCDEF", 1, false, scan(75), "ABCDEF", 1, false},
+    {"left", "ABCDEF", 3, false, scan(75), "ABCDEF", 2, false},
+    {"right on the last cell", "ABCDEF", 6, false, scan(77), "ABCDEF", 6, false},
+    {"right", "ABCDEF", 3, false, scan(77), "ABCDEF", 4, false},
+    {"page up does nothing", "ABCDEF", 3, false, scan(73), "ABCDEF", 3, false},
+    {"page down does nothing", "ABCDEF", 3, false, scan(81), "ABCDEF", 3, false},
+    // Insert mode.
+    {"insert turns insert mode on", "ABCDEF", 3, false, scan(82), "ABCDEF", 3, true},
+    {"insert turns it off again", "ABCDEF", 3, true, scan(82), "ABCDEF", 3, false, FieldExit::none, field},
+    // Scan codes of small letters arrive as capitals' codes when keys become capitals.
+    {"ctrl+left as delete", "ABCDEF", 2, false, scan(115), "ACDEF ", 2, false, FieldExit::none, field, capitals},
+    {"ctrl+left as typed", "ABCDEF", 2, false, scan(115), "ABCDEF", 2, false},
+    {"alt+f4 as left", "ABCDEF", 3, false, scan(107), "ABCDEF", 2, false, FieldExit::none, field, capitals},
+    {"alt+f6 as right", "ABCDEF", 3, false, scan(109), "ABCDEF", 4, false, FieldExit::none, field, capitals},
+    {"alt+f8 as end", "AB    ", 1, false, scan(111), "AB    ", 3, false, FieldExit::none, field, capitals},
+    {"alt+f8 as typed", "AB    ", 1, false, scan(111), "AB    ", 1, false},
+    {"ctrl+f4 as f7", "ABCDEF", 3, false, scan(97), "ABCDEF", 3, false, FieldExit::functionKey, field, capitals},
+    // Exits leave the field as it is.
+    {"enter", "ABCDEF", 3, false, "\r", "ABCDEF", 3, false, FieldExit::enter},
+    {"escape", "ABCDEF", 3, true, "\x1b", "ABCDEF", 3, true, FieldExit::escape, field},
+    {"f1", "ABCDEF", 3, false, scan(59), "ABCDEF", 3, false, FieldExit::functionKey},
+    {"f7 in a field", "ABCDEF", 3, false, scan(65), "ABCDEF", 3, false, FieldExit::functionKey, field},
+    {"f8 is no exit", "ABCDEF", 3, false, scan(66), "ABCDEF", 3, false},
+    {"up on a message line", "ABCDEF", 3, false, scan(72), "ABCDEF", 3, false, FieldExit::upOrDown},
+    {"down on a message line", "ABCDEF", 3, false, scan(80), "ABCDEF", 3, false, FieldExit::upOrDown},
+    {"up in a field", "ABCDEF", 3, false, scan(72), "ABCDEF", 3, false, FieldExit::none, field},
+    {"down in a field", "ABCDEF", 3, false, scan(80), "ABCDEF", 3, false, FieldExit::none, field},
+};
+
+TEST(LineEditKeys, EachKeyChangesTheFieldAsItShould) {
+    const KeyCodeTable keys = buildKeyCodeTable();
+    for (const KeyCase& k : kKeyCases) {
+        const FieldState before{k.text, k.position, k.insertOn};
+        const KeyOutcome out = decideKey(before, keyAsRead(k.key, k.keepCase), keys, k.mode, k.keepCase);
+        EXPECT_EQ(out.field.text, k.wantText) << k.name;
+        EXPECT_EQ(out.field.position, k.wantPosition) << k.name;
+        EXPECT_EQ(out.field.insertOn, k.wantInsertOn) << k.name;
+        EXPECT_EQ(out.exit, k.wantExit) << k.name;
+        EXPECT_EQ(out.field.text.size(), k.text.size()) << k.name << ": the width never changes";
+    }
+}
+
+TEST(LineEditKeys, ExactlyTheTwentyNinePunctuationMarksBlankDigitsAndLettersAreTyped) {
+    int asTypedCount = 0, capitalsCount = 0;
+    for (int ch = 0; ch < 256; ++ch) {
+        asTypedCount += isAcceptedCharacter(static_cast<unsigned char>(ch), asTyped);
+        capitalsCount += isAcceptedCharacter(static_cast<unsigned char>(ch), capitals);
+        const bool printable = ch >= 32 && ch <= 126 && ch != '"' && ch != ':' && ch != '`';
+        EXPECT_EQ(isAcceptedCharacter(static_cast<unsigned char>(ch), asTyped), printable) << "code " << ch;
+    }
+    EXPECT_EQ(asTypedCount, 1 + 10 + 26 + 26 + 29);
+    EXPECT_EQ(capitalsCount, 1 + 10 + 26 + 29);
+}
+
+TEST(LineEditKeys, CapitalsTurnOnlySmallLetters) {
+    EXPECT_EQ(keyAsRead("a", capitals), "A");
+    EXPECT_EQ(keyAsRead("a", asTyped), "a");
+    EXPECT_EQ(keyAsRead(scan(115), capitals), scan(83));
+    EXPECT_EQ(keyAsRead(scan(123), capitals), scan(123));
+    EXPECT_EQ(keyAsRead(scan(96), capitals), scan(96));
+    EXPECT_EQ(keyAsRead("{", capitals), "{");
+}
+
+TEST(LineEditKeys, FieldsArePaddedOrCutToTheirWidth) {
+    EXPECT_EQ(fitToWidth("", 4), "    ");
+    EXPECT_EQ(fitToWidth("AB", 4), "AB  ");
+    EXPECT_EQ(fitToWidth("ABCDEF", 4), "ABCD");
+}
+
+}  // namespace
+}  // namespace vren::test

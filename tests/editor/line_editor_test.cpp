@@ -1,0 +1,150 @@
+// The line editor on the screen and in the state: the field, its cursor's
+// colours, the status line's counters and the results of each exit.
+#include <gtest/gtest.h>
+
+#include "editor/line_editor.h"
+#include "editor/screen_moments.h"
+
+namespace vren::test {
+namespace {
+
+constexpr auto line = EditMode::messageLine;
+constexpr auto field = EditMode::field;
+constexpr auto asTyped = KeepCase::asTyped;
+constexpr auto capitals = KeepCase::capitals;
+constexpr char kBlock = static_cast<char>(219);
+
+std::string blanks(int n) { return std::string(n, ' '); }
+
+class LineEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m.screen().enterGraphicsMode();
+        m.c.state.cursorColumn = 1;
+    }
+    // Edits until the script runs out and the editor waits for a key.
+    void editUntilScriptEnds(int row, int column, int width, std::string_view text, EditMode mode,
+                             KeepCase keepCase) {
+        EXPECT_THROW(editLine(m.c, row, column, width, text, mode, keepCase), KeyScriptEnded);
+    }
+    const Screen& at(const std::string& moment) { return m.moments.at(moment); }
+    MomentComposer m;
+};
+
+TEST_F(LineEditor, AQuotedLineIsEditedInColourElevenAndGetsItsColourBack) {
+    m.c.state.cursorColumn = 3;
+    m.typeKeys("{SHOT start}{INS}{SHOT insert}Q{SHOT typed}{ENTER}");
+    editLine(m.c, 4, 6, 70, "*>quoted", line, asTyped);
+
+    EXPECT_EQ(textAt(at("start"), 4, 6, 9), "*>quoted ");
+    EXPECT_EQ(textColourAt(at("start"), 4, 6), 11);
+    EXPECT_EQ(textColourAt(at("start"), 4, 8), 14) << "the cursor on a letter in overwrite mode";
+    EXPECT_EQ(textColourAt(at("start"), 4, 9), 11);
+    EXPECT_EQ(textAt(at("start"), 23, 65, 2), " 3");
+
+    EXPECT_EQ(textAt(at("insert"), 23, 72, 3), "ON ");
+    EXPECT_EQ(textColourAt(at("insert"), 23, 72), 15);
+    EXPECT_EQ(textColourAt(at("insert"), 4, 8), 12) << "the cursor on a letter in insert mode";
+
+    EXPECT_EQ(textAt(at("typed"), 4, 6, 10), "*>Qquoted ");
+    EXPECT_EQ(textColourAt(at("typed"), 4, 8), 11);
+    EXPECT_EQ(textColourAt(at("typed"), 4, 9), 12);
+    EXPECT_EQ(textAt(at("typed"), 23, 65, 2), " 4");
+
+    EXPECT_EQ(m.c.state.editText, "*>Qquoted" + blanks(61));
+    EXPECT_EQ(m.c.state.cursorColumn, 4);
+    EXPECT_EQ(m.c.state.insertIndicator, "ON ");
+    for (int col = 6; col <= 14; ++col) EXPECT_EQ(textColourAt(m.screen(), 4, col), 14) << "column " << col;
+    EXPECT_EQ(textAt(m.screen(), 4, 6, 70), m.c.state.editText) << "no cursor is left behind";
+}
+
+TEST_F(LineEditor, ABlankUnderTheCursorIsAYellowBlockInBothModes) {
+    m.typeKeys("{SHOT overwrite}{INS}{SHOT insert}{ESC}");
+    editLine(m.c, 6, 11, 5, "", field, capitals);
+    for (const char* moment : {"overwrite", "insert"}) {
+        EXPECT_EQ(textAt(at(moment), 6, 11, 5), std::string(1, kBlock) + blanks(4)) << moment;
+        EXPECT_EQ(textColourAt(at(moment), 6, 11), 14) << moment;
+    }
+    EXPECT_EQ(m.c.state.editText, blanks(5));
+}
+
+TEST_F(LineEditor, OnlyAMessageLineShowsTheColumnCounter) {
+    m.screen().moveCursor(23, 65);
+    m.screen().printText("XX");
+    m.typeKeys("{RIGHT}{RIGHT}{SHOT moved}");
+    editUntilScriptEnds(6, 11, 10, "", field, capitals);
+    EXPECT_EQ(textAt(at("moved"), 23, 65, 2), "XX");
+    EXPECT_EQ(textColourAt(at("moved"), 6, 13), 14);
+
+    m.c.state.cursorColumn = 9;
+    m.typeKeys("{SHOT first}{RIGHT}{RIGHT}{RIGHT}{SHOT moved}");
+    editUntilScriptEnds(4, 6, 70, "", line, asTyped);
+    EXPECT_EQ(textAt(at("first"), 23, 65, 2), " 9") << "shown before the first key";
+    EXPECT_EQ(textAt(at("moved"), 23, 65, 2), "12");
+    EXPECT_EQ(textColourAt(at("moved"), 23, 65), 15);
+}
+
+TEST_F(LineEditor, AShortTextIsPaddedSoEveryCellCanBeReached) {
+    m.typeKeys("{END}z{RIGHT}{RIGHT}{END}!{ENTER}");
+    editLine(m.c, 4, 6, 70, "AB", line, asTyped);
+    EXPECT_EQ(m.c.state.editText, "ABz!" + blanks(66));
+    m.c.state.cursorColumn = 70;
+    m.typeKeys("XY{ENTER}");
+    editLine(m.c, 4, 6, 70, "", line, asTyped);
+    EXPECT_EQ(m.c.state.editText, blanks(69) + "Y") << "typing on the last cell keeps replacing it";
+    EXPECT_EQ(m.c.state.cursorColumn, 70);
+}
+
+TEST_F(LineEditor, KeysBecomeCapitalsInAField) {
+    m.typeKeys("ab\"c:d`e{HOME}{CTRL-LEFT}{ALT-F8}f{ENTER}");
+    editLine(m.c, 6, 11, 60, "", field, capitals);
+    EXPECT_EQ(m.c.state.editText, "BCDEF" + blanks(55));
+    EXPECT_EQ(m.c.state.cursorColumn, 6);
+}
+
+struct ExitCase {
+    const char* name;
+    EditMode mode;
+    const char* key;
+    std::string wantEditExit;
+    std::string wantLastKey;
+    const char* wantMarkAfterEmpty;
+    const char* wantMarkAfterExit;
+};
+
+TEST_F(LineEditor, EachExitLeavesItsResults) {
+    const ExitCase cases[] = {
+        {"enter on a line", line, "{ENTER}", "ENTER", "\r", "", ""},
+        {"escape on a line", line, "{ESC}", "Y", "\x1b", "EXIT", "EXIT"},
+        {"f1 on a line", line, "{F1}", "Y", extendedKey(59), "", "EXIT"},
+        {"f7 on a line", line, "{F7}", "Y", extendedKey(65), "", "EXIT"},
+        {"up on a line", line, "{UP}", "Y", extendedKey(72), "", "EXIT"},
+        {"down on a line", line, "{DOWN}", "Y", extendedKey(80), "", "EXIT"},
+        {"enter in a field", field, "{ENTER}", "", "", "", ""},
+        {"escape in a field", field, "{ESC}", "", "", "EXIT", "EXIT"},
+        {"f2 in a field", field, "{F2}", "", "", "", "EXIT"},
+    };
+    for (const ExitCase& k : cases) {
+        for (const char* earlierMark : {"", "EXIT"}) {
+            m.c.state.exitMark = earlierMark;
+            m.c.state.cursorColumn = 2;
+            m.typeKeys(std::string("Q{RIGHT}") + k.key);
+            editLine(m.c, 6, 11, 25, "NAME", k.mode, KeepCase::capitals);
+            EXPECT_EQ(m.c.state.editExit, k.wantEditExit) << k.name;
+            EXPECT_EQ(m.c.state.lastKey, k.wantLastKey) << k.name;
+            EXPECT_EQ(m.c.state.exitMark, *earlierMark ? k.wantMarkAfterExit : k.wantMarkAfterEmpty) << k.name;
+            const std::string edited = k.mode == line ? "NQME" : "QAME";
+            EXPECT_EQ(m.c.state.editText, edited + blanks(21)) << k.name << ": edits stay in editText";
+            EXPECT_EQ(m.c.state.cursorColumn, k.mode == line ? 4 : 3) << k.name;
+        }
+    }
+}
+
+TEST_F(LineEditor, UpAndDownDoNotLeaveAField) {
+    m.typeKeys("{UP}{DOWN}{PGUP}{PGDN}A");
+    editUntilScriptEnds(6, 11, 25, "", field, capitals);
+    EXPECT_EQ(m.c.state.editText, "A" + blanks(24));
+}
+
+}  // namespace
+}  // namespace vren::test

@@ -1,0 +1,115 @@
+// Reading the hand-over record and splitting its incoming text.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "setup/handover.h"
+#include "test_platform.h"
+
+namespace vren::test {
+namespace {
+
+HandoverRecord recordWith(std::string_view gameName, std::string_view messageText) {
+    HandoverRecord r;
+    r.bytes.assign(HandoverRecord::kLength, 'u');  // the unused ranges hold the game system's data
+    r.set(HandoverRecord::kPacketFileName, "BOARD.QWK");
+    r.set(HandoverRecord::kGameName, gameName);
+    r.set(HandoverRecord::kMessageText, messageText);
+    return r;
+}
+
+class Handover : public ::testing::Test {
+protected:
+    void SetUp() override { t.tp.drive.makeDirectory("VREN"); }
+    void writeRecord(const HandoverRecord& r) { t.tp.drive.write("VREN/VREN-IN.DAT", r.bytes); }
+    std::vector<std::string> lines() const {
+        return {t.c.incomingLines.begin() + 1, t.c.incomingLines.begin() + 1 + t.c.incomingLineCount};
+    }
+    TestComposer t;
+};
+
+struct SplitCase {
+    const char* name;
+    std::string messageText;
+    std::vector<std::string> wantLines;
+};
+
+TEST_F(Handover, TheIncomingTextIsSplitAtEachColon) {
+    const SplitCase cases[] = {
+        {"four fields, the third empty", "MESS=1:ANNE:BOB::HELLO", {"MESS=1", "ANNE", "BOB", "", "HELLO"}},
+        {"a separator at the end", "AB:", {"AB", ""}},
+        {"only blanks", "", {""}},
+        {"leading and inner blanks stay", "  AB: C D", {"  AB", " C D"}},
+        {"blanks before a separator stay", "AB  :CD", {"AB  ", "CD"}},
+        {"a full field", std::string(1499, 'x') + ":", {std::string(1499, 'x'), ""}},
+    };
+    for (const SplitCase& k : cases) {
+        t.c.incomingLines.fill("stale");
+        writeRecord(recordWith("GAME 7", k.messageText));
+        processHandover(t.c);
+        EXPECT_EQ(lines(), k.wantLines) << k.name;
+        EXPECT_EQ(t.c.handover.packetFileName(), "BOARD.QWK   ") << k.name;
+    }
+}
+
+TEST_F(Handover, FiveHundredLinesFitAndTheFiveHundredthSeparatorStopsTheRun) {
+    std::string text;
+    for (int i = 1; i < 500; ++i) text += std::to_string(i % 10) + ":";
+    writeRecord(recordWith("", text + "LAST"));
+    processHandover(t.c);
+    ASSERT_EQ(t.c.incomingLineCount, 500);
+    EXPECT_EQ(t.c.incomingLines[499], "9");
+    EXPECT_EQ(t.c.incomingLines[500], "LAST");
+
+    writeRecord(recordWith("", text + "LAST:MORE"));
+    EXPECT_EQ(expectFailure([&] { processHandover(t.c); }).text, "Subscript out of range");
+    EXPECT_EQ(t.c.incomingLineCount, 500);
+    EXPECT_EQ(t.c.incomingLines[500], "LAST") << "nothing stored past line 500";
+}
+
+TEST_F(Handover, AMissingFileReadsAsZeroBytesAndIsCreatedEmpty) {
+    processHandover(t.c);
+    EXPECT_EQ(t.c.handover.bytes, std::string(HandoverRecord::kLength, '\0'));
+    EXPECT_EQ(lines(), std::vector<std::string>{std::string(1500, '\0')}) << "NULs are no blanks";
+    EXPECT_TRUE(t.tp.drive.exists("VREN/VREN-IN.DAT"));
+    EXPECT_EQ(t.tp.drive.read("VREN/VREN-IN.DAT"), "");
+}
+
+TEST_F(Handover, AShortFileEndsInZeroBytes) {
+    const HandoverRecord full = recordWith("GAME", "A:B");
+    t.tp.drive.write("VREN/VREN-IN.DAT", full.bytes.substr(0, 148));
+    processHandover(t.c);
+    EXPECT_EQ(t.c.handover.bytes.size(), std::size_t(HandoverRecord::kLength));
+    EXPECT_EQ(t.c.handover.bytes.substr(0, 148), full.bytes.substr(0, 148));
+    EXPECT_EQ(t.c.handover.bytes.substr(148), std::string(HandoverRecord::kLength - 148, '\0'));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"A", std::string(1498, '\0')}));
+}
+
+TEST_F(Handover, OnlyNewGameInCapitalsWithTrailingBlanksAsksForTheSetup) {
+    const std::pair<const char*, bool> cases[] = {
+        {"NEW GAME", true},   {"NEW GAME                 ", true}, {" NEW GAME", false},
+        {"new game", false},  {"New Game", false},                 {"NEW  GAME", false},
+        {"NEW GAMES", false}, {"", false},
+    };
+    for (const auto& [gameName, wanted] : cases) {
+        EXPECT_EQ(asksForNewGame(recordWith(gameName, "")), wanted) << "'" << gameName << "'";
+    }
+    HandoverRecord nulPadded = recordWith("NEW GAME", "");
+    nulPadded.bytes[HandoverRecord::kGameName.offset + 8] = '\0';
+    EXPECT_FALSE(asksForNewGame(nulPadded)) << "only blanks are trailing blanks";
+}
+
+TEST_F(Handover, ANewGameIsNotSplit) {
+    writeRecord(recordWith("NEW GAME", "A:B:C"));
+    try {
+        processHandover(t.c);  // the setup takes over; how it ends is its own business
+    } catch (const RunEnded&) {
+    } catch (const KeyScriptEnded&) {
+    } catch (const FailureStop&) {
+    }
+    EXPECT_EQ(t.c.incomingLineCount, 0);
+    EXPECT_TRUE(asksForNewGame(t.c.handover));
+}
+
+}  // namespace
+}  // namespace vren::test

@@ -1,0 +1,130 @@
+#include "commands.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <string>
+
+#include "font_data.h"
+#include "glyph_sheet.h"
+#include "image_data_file.h"
+#include "image_info.h"
+#include "platform/image_array.h"
+#include "platform/image_layout.h"
+#include "platform/png_file.h"
+#include "tool_error.h"
+
+namespace vren::image_tool {
+namespace {
+
+// Runs `work`, putting the file's name in front of the text of a fault.
+template <typename Work>
+auto aboutFile(const std::filesystem::path& file, Work work) {
+    try {
+        return work();
+    } catch (const SheetError& e) {
+        const std::string where = e.line > 0 ? ":" + std::to_string(e.line) : "";
+        throw ToolError(file.string() + where + ": " + e.what());
+    } catch (const ToolError& e) {
+        throw ToolError(file.string() + ": " + e.what());
+    }
+}
+
+// ": " and the system's reason for the last failed call, if it gave one.
+std::string systemReason() {
+    return errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
+}
+
+// PngError texts name the file already.
+RgbImage readPngFile(const std::filesystem::path& png) {
+    try {
+        return readPng(png);
+    } catch (const PngError& e) {
+        throw ToolError(e.what());
+    }
+}
+
+void writePngFile(const std::filesystem::path& png, const IndexedPicture& picture) {
+    std::filesystem::path part = png;
+    part += ".part";
+    try {
+        errno = 0;
+        writeIndexedPng(part, picture.width, picture.height, picture.indices);
+        std::filesystem::rename(part, png);
+    } catch (const std::exception&) {
+        const std::string reason = systemReason();
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+        throw ToolError(png.string() + ": cannot write" + reason);
+    }
+}
+
+IndexedPicture imageAtStart(std::span<const std::uint8_t> data, std::ostream& notes,
+                            const std::filesystem::path& file) {
+    const auto picture = decodeImage(data);
+    if (!picture) throw ToolError("the data is too short for the image its width and height announce");
+    if (picture->width == 0 || picture->height == 0) {
+        throw ToolError("holds a " + std::to_string(picture->width) + " x " + std::to_string(picture->height) +
+                        " image, which a PNG cannot show");
+    }
+    const std::size_t used = imageSizeBytes(picture->width, picture->height);
+    if (used < data.size()) {
+        notes << "vren-image: note: " << file.string() << ": " << data.size() - used
+              << " data bytes after the image are not in the PNG\n";
+    }
+    return *picture;
+}
+
+}  // namespace
+
+void encodeCommand(const EncodeRequest& request) {
+    const RgbImage image = readPngFile(request.png);
+    const std::vector<std::uint8_t> data = aboutFile(request.png, [&] {
+        const IndexedPicture picture = indexedFromRgb(image, request.crop, request.match);
+        std::vector<std::uint8_t> image = encodeImage(picture);
+        if (image.size() > kPictureArrayBytes) {
+            throw ToolError("the " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+                            " image takes " + std::to_string(image.size()) +
+                            " bytes; an image data file holds at most 65534");
+        }
+        return image;
+    });
+    writeFileBytes(request.imageFile, imageFileBytes(data));
+}
+
+void decodeCommand(const std::filesystem::path& imageFile, const std::filesystem::path& png, std::ostream& notes) {
+    const std::vector<std::uint8_t> file = readFileBytes(imageFile);
+    const IndexedPicture picture =
+        aboutFile(imageFile, [&] { return imageAtStart(imageFileData(file), notes, imageFile); });
+    writePngFile(png, picture);
+}
+
+void fontCommand(const std::filesystem::path& sheet, const std::filesystem::path& fontFile) {
+    const std::vector<std::uint8_t> text = readFileBytes(sheet);
+    const std::vector<std::uint8_t> data = aboutFile(sheet, [&] {
+        return buildFontData(parseGlyphSheet(std::string_view(reinterpret_cast<const char*>(text.data()), text.size())));
+    });
+    writeFileBytes(fontFile, imageFileBytes(data));
+}
+
+void sheetCommand(const std::filesystem::path& fontFile, const std::filesystem::path& sheet, std::ostream& notes) {
+    const std::vector<std::uint8_t> file = readFileBytes(fontFile);
+    const std::string text = aboutFile(fontFile, [&] {
+        const auto data = imageFileData(file);
+        const FontGlyphs glyphs = readFontData(data);
+        if (!slotsWithStrayBytes(data).empty()) {
+            notes << "vren-image: note: " << fontFile.string()
+                  << ": some slots hold bytes beside their image, which the sheet does not keep (see info)\n";
+        }
+        return writeGlyphSheet(glyphs);
+    });
+    writeFileBytes(sheet, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void infoCommand(const std::filesystem::path& file, std::ostream& out) {
+    const std::vector<std::uint8_t> bytes = readFileBytes(file);
+    const std::string description = aboutFile(file, [&] { return describeImageFile(bytes); });
+    out << "file        " << file.string() << "\n" << description;
+}
+
+}  // namespace vren::image_tool

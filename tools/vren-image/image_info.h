@@ -1,0 +1,17 @@
+// What `vren-image info` says about a file: its header fields, its size,
+// what its data holds (one image, or a font and the sizes of its 68 slots)
+// and whether bytes follow the data.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace vren::image_tool {
+
+// Lines of "field  value". Throws ToolError when the file has no complete
+// header or the wrong marker; a file that ends before its data is described,
+// with that fault named.
+std::string describeImageFile(std::span<const std::uint8_t> file);
+
+}  // namespace vren::image_tool
