@@ -97,8 +97,10 @@ std::string errorText(const std::string& what) { return what + " (" + std::strer
 }  // namespace
 
 std::unique_ptr<TerminalDevice> TerminalDevice::openStandard() {
+    bool standardTerminal = false;
     for (const int standard : {STDOUT_FILENO, STDIN_FILENO}) {
         if (!::isatty(standard)) continue;
+        standardTerminal = true;
         if (const char* name = ::ttyname(standard)) {
             try {
                 return std::make_unique<TerminalDevice>(name);
@@ -109,8 +111,9 @@ std::unique_ptr<TerminalDevice> TerminalDevice::openStandard() {
     try {
         return std::make_unique<TerminalDevice>("/dev/tty");
     } catch (const BackendError& e) {
-        throw BackendError(std::string("the terminal display needs a terminal: standard output and input are not "
-                                       "terminals, and ") + e.what());
+        throw BackendError(standardTerminal ? std::string("the terminal cannot be used: ") + e.what()
+                                            : std::string("the terminal display needs a terminal: standard output "
+                                                          "and input are not terminals, and ") + e.what());
     }
 }
 
