@@ -1,0 +1,173 @@
+#include "platform/backends/terminal/terminal_backend.h"
+
+#include <poll.h>
+
+#include <cstdlib>
+#include <deque>
+#include <string_view>
+
+#include "platform/backends/terminal/held_output.h"
+#include "platform/backends/terminal/terminal_device.h"
+#include "platform/backends/terminal/terminal_keys.h"
+#include "platform/run_end.h"
+
+namespace vren {
+namespace {
+
+// How long a poll with nothing waiting blocks: long enough to use no CPU,
+// short enough for the program to look at its clock and for a resized
+// terminal to be redrawn soon.
+constexpr int kIdleWait_ms = 250;
+// An ESC with nothing after it for this long is the Escape key.
+constexpr int kEscapeWait_ms = 25;
+
+class TerminalBackend;
+
+class TerminalKeyboard final : public Keyboard {
+public:
+    explicit TerminalKeyboard(TerminalBackend& backend) : backend_(backend) {}
+    std::string readKey() override;
+
+private:
+    TerminalBackend& backend_;
+};
+
+class TerminalBackend final : public Backend {
+public:
+    TerminalBackend(Screen& screen, std::unique_ptr<TerminalDevice> device, ColourMode mode)
+        : screen_(screen), device_(std::move(device)), held_(device_->fd()), mode_(mode) {}
+    ~TerminalBackend() override { restore(); }
+
+    Keyboard* deviceKeyboard() override { return &keyboard_; }
+    void present() override;
+    void restore() override;
+    std::string readKey();
+
+private:
+    std::string nextKey(int wait_ms);
+    bool waitForInput(int wait_ms);
+    void takeInput(MoreInput more);
+    void send();
+    void lost();
+
+    Screen& screen_;
+    std::unique_ptr<TerminalDevice> device_;
+    HeldOutput held_;
+    ColourMode mode_;
+    TerminalKeyboard keyboard_{*this};
+    TerminalFrame shown_;  // what the terminal shows once `unsent_` is out
+    std::uint64_t shownRevision_ = 0;
+    std::string unsent_;  // the part of the last frame the terminal has not taken yet
+    std::string input_;   // bytes read and not yet decoded
+    std::deque<std::string> keys_;
+    bool lastPollGaveKey_ = false;
+    bool gone_ = false;  // the terminal hung up
+    bool restored_ = false;
+};
+
+std::string TerminalKeyboard::readKey() { return backend_.readKey(); }
+
+void TerminalBackend::present() {
+    if (restored_ || gone_) return;
+    held_.collect();
+    send();
+    // A slow line has not taken the last frame yet: the next one is drawn
+    // when it has, and holds everything that changed meanwhile.
+    if (!unsent_.empty()) return;
+    const TerminalSize size = device_->size();
+    const bool firstFrame = shown_.size() == TerminalSize{};
+    if (firstFrame && screen_.revision() == 0) return;  // a run that never draws leaves the terminal alone
+    if (!firstFrame && size == shown_.size() && screen_.revision() == shownRevision_) return;
+    TerminalFrame next = composeFrame(screen_, size);
+    unsent_ = (firstFrame ? device_->showScreenSequence() : "") + frameUpdate(shown_, next, mode_);
+    shown_ = std::move(next);
+    shownRevision_ = screen_.revision();
+    send();
+}
+
+void TerminalBackend::restore() {
+    if (restored_) return;
+    restored_ = true;
+    device_->restore(unsent_);
+    unsent_.clear();
+    held_.release();
+}
+
+std::string TerminalBackend::readKey() {
+    if (restored_) return {};
+    if (gone_) {
+        requestBreak();  // as closing a window does: the player is no longer there
+        return {};
+    }
+    std::string key = nextKey(0);
+    if (key.empty() && !lastPollGaveKey_ && !breakPending()) key = nextKey(kIdleWait_ms);
+    lastPollGaveKey_ = !key.empty();
+    return key;
+}
+
+std::string TerminalBackend::nextKey(int wait_ms) {
+    if (keys_.empty()) {
+        if (input_.empty()) waitForInput(wait_ms);
+        takeInput(MoreInput::mayFollow);
+        if (!input_.empty()) {
+            // An unfinished sequence: a terminal sends the rest at once.
+            const bool more = waitForInput(kEscapeWait_ms);
+            takeInput(more ? MoreInput::mayFollow : MoreInput::none);
+        }
+    }
+    if (keys_.empty()) return {};
+    std::string key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+// Blocks until the terminal has input, takes more output, or held output
+// arrives, or until `wait_ms` has passed. True when there is input.
+bool TerminalBackend::waitForInput(int wait_ms) {
+    if (gone_) return false;
+    const short output = unsent_.empty() ? 0 : POLLOUT;
+    pollfd files[2] = {{device_->fd(), static_cast<short>(POLLIN | output), 0}, {held_.fd(), POLLIN, 0}};
+    if (::poll(files, 2, wait_ms) <= 0) return false;  // the time is up, or a signal came
+    if (files[1].revents & POLLIN) held_.collect();
+    if (files[0].revents & POLLOUT) send();
+    return files[0].revents & (POLLIN | POLLHUP | POLLERR);
+}
+
+void TerminalBackend::takeInput(MoreInput more) {
+    if (!gone_ && !device_->receive(input_)) lost();
+    while (!input_.empty()) {
+        DecodedInput decoded = decodeTerminalInput(input_, more);
+        if (decoded.kind == DecodedInput::Kind::needMore) return;
+        input_.erase(0, decoded.usedBytes);
+        if (decoded.kind == DecodedInput::Kind::key) keys_.push_back(std::move(decoded.key));
+        if (decoded.kind == DecodedInput::Kind::breakKey) requestBreak();
+    }
+}
+
+void TerminalBackend::send() {
+    if (!gone_ && !device_->sendSome(unsent_)) lost();
+}
+
+void TerminalBackend::lost() {
+    gone_ = true;
+    unsent_.clear();
+    requestBreak();
+}
+
+}  // namespace
+
+ColourMode colourModeFor(const char* colorterm) {
+    const std::string_view value = colorterm ? colorterm : "";
+    return value == "truecolor" || value == "24bit" ? ColourMode::trueColour : ColourMode::ansi16;
+}
+
+std::unique_ptr<Backend> makeTerminalBackendOn(Screen& screen, const std::filesystem::path& path, ColourMode mode) {
+    return std::make_unique<TerminalBackend>(screen, std::make_unique<TerminalDevice>(path), mode);
+}
+
+std::unique_ptr<Backend> makeTerminalBackend(Screen& screen) {
+    return std::make_unique<TerminalBackend>(screen, TerminalDevice::openStandard(),
+                                             colourModeFor(std::getenv("COLORTERM")));
+}
+
+}  // namespace vren

@@ -1,0 +1,26 @@
+// The terminal backend: page 0 drawn in a text terminal (for players over SSH
+// and in tmux), the keys read from the terminal's escape sequences. While it
+// runs, the terminal shows the composer's screen in raw mode; restore() (or
+// a signal that ends the process) gives the terminal back as it was found.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/backend.h"
+#include "platform/backends/terminal/terminal_frame.h"
+
+namespace vren {
+
+// On the terminal of standard output, else of standard input, else
+// /dev/tty; in 24-bit colour when COLORTERM says the terminal has it. Throws
+// BackendError when there is no terminal.
+std::unique_ptr<Backend> makeTerminalBackend(Screen& screen);
+
+// On the terminal at `path`, in `mode` (tests use a pseudo-terminal).
+std::unique_ptr<Backend> makeTerminalBackendOn(Screen& screen, const std::filesystem::path& path, ColourMode mode);
+
+// The colours to use for a COLORTERM value (nullptr when it is not set).
+ColourMode colourModeFor(const char* colorterm);
+
+}  // namespace vren

@@ -1,0 +1,75 @@
+// Page 0 as terminal cells, and the bytes that bring a terminal from the
+// frame it shows to the next one. A text cell that holds a printed character
+// shows that character in its colours; any other cell shows the picture as an
+// upper half block, the top half in the dominant colour of the cell's top 7
+// pixel rows, the bottom half in that of its bottom 7. Only cells that
+// changed are sent, so a frame stays small over a slow line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace vren {
+
+enum class ColourMode {
+    ansi16,     // the 16 colours of the terminal's own palette
+    trueColour  // the exact colours as 24-bit RGB
+};
+
+// The terminal's own foreground or background, for cells outside the picture.
+constexpr std::uint8_t kTerminalDefaultColour = 16;
+
+struct TerminalCell {
+    char32_t ch = U' ';
+    std::uint8_t foreground = kTerminalDefaultColour;  // PC colour 0-15, or the default
+    std::uint8_t background = kTerminalDefaultColour;
+    friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
+};
+
+struct TerminalSize {
+    int columns = 0;
+    int rows = 0;
+    friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+// What a terminal of some size shows: every cell blank in the default colours
+// until set (as the terminal is right after it was cleared).
+class TerminalFrame {
+public:
+    TerminalFrame() = default;
+    explicit TerminalFrame(TerminalSize size);
+    TerminalSize size() const { return size_; }
+    // Row and column from 1.
+    TerminalCell& at(int row, int column) { return cells_[(row - 1) * size_.columns + column - 1]; }
+    const TerminalCell& at(int row, int column) const { return cells_[(row - 1) * size_.columns + column - 1]; }
+
+private:
+    TerminalSize size_;
+    std::vector<TerminalCell> cells_;
+};
+
+// The most frequent colour of the pixels x to x+width-1, y to y+height-1 of
+// page 0; a tie goes to the lower colour number.
+int dominantColour(const Screen& screen, int x, int y, int width, int height);
+
+// Text cell row, column (from 1) of page 0 as the terminal shows it.
+TerminalCell renderCell(const Screen& screen, int row, int column);
+
+// Page 0 on a terminal of `size`: as much of the 80 x 25 grid as fits, from
+// the top left. A terminal that is too small gets the size it needs on its
+// bottom line.
+TerminalFrame composeFrame(const Screen& screen, TerminalSize size);
+std::string sizeNeededText(TerminalSize size);
+
+// The select-graphic-rendition sequence for a foreground and background.
+std::string colourSequence(int foreground, int background, ColourMode mode);
+
+// The bytes that turn the terminal from `shown` into `next`: only the cells
+// that differ. When the sizes differ (the first frame, or the terminal was
+// resized) the screen is cleared and drawn whole.
+std::string frameUpdate(const TerminalFrame& shown, const TerminalFrame& next, ColourMode mode);
+
+}  // namespace vren

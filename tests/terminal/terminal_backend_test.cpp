@@ -1,0 +1,331 @@
+// The terminal backend on a pseudo-terminal: the test holds the other end,
+// types bytes into it and reads what the backend draws.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <string>
+
+#include "platform/backends/terminal/terminal_backend.h"
+#include "platform/run_end.h"
+
+namespace vren {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long elapsed_ms(Clock::time_point since) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+}
+
+// The two ends of a pseudo-terminal: the test writes keys into `master` and
+// reads what the program sends; the backend opens the terminal at `path`.
+class PseudoTerminal {
+public:
+    PseudoTerminal() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) throw std::runtime_error("no pty");
+        path = ::ptsname(master);
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+        resize(80, 25);
+    }
+    ~PseudoTerminal() { hangUp(); }
+
+    void type(std::string_view bytes) const { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void resize(int columns, int rows) const {
+        const winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+        ::ioctl(master, TIOCSWINSZ, &size);
+    }
+    // Everything sent until nothing more comes for a while.
+    std::string output() const {
+        std::string out;
+        pollfd file{master, POLLIN, 0};
+        while (::poll(&file, 1, 150) > 0) {
+            char chunk[4096];
+            const ssize_t got = ::read(master, chunk, sizeof chunk);
+            if (got <= 0) break;
+            out.append(chunk, static_cast<std::size_t>(got));
+        }
+        return out;
+    }
+    termios modes() const {
+        const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+        termios mode{};
+        ::tcgetattr(fd, &mode);
+        ::close(fd);
+        return mode;
+    }
+    void hangUp() {
+        if (master >= 0) ::close(master);
+        master = -1;
+    }
+
+    int master = -1;
+    std::string path;
+};
+
+bool raw(const termios& mode) { return !(mode.c_lflag & (ICANON | ECHO | ISIG)) && !(mode.c_oflag & OPOST); }
+
+std::string ext(int code) { return extendedKey(code); }
+
+constexpr const char* kShowScreen = "\x1b[?1049h";
+constexpr const char* kLeaveScreen = "\x1b[?1049l";
+
+class TerminalBackendTest : public testing::Test {
+protected:
+    void SetUp() override { clearBreak(); }
+    void TearDown() override { clearBreak(); }
+
+    std::unique_ptr<Backend> open() { return makeTerminalBackendOn(screen, pty.path, ColourMode::ansi16); }
+
+    PseudoTerminal pty;
+    Screen screen;
+};
+
+TEST_F(TerminalBackendTest, KeysComeOneAPollAndAnEmptyPollEndsATypedRun) {
+    const auto backend = open();
+    Keyboard& keys = *backend->deviceKeyboard();
+    pty.type("\x1b[Ax\xC3\xA9");
+    EXPECT_EQ(keys.readKey(), ext(72));
+    EXPECT_EQ(keys.readKey(), "x");
+    EXPECT_EQ(keys.readKey(), "\x82");
+    auto start = Clock::now();
+    EXPECT_EQ(keys.readKey(), "");
+    EXPECT_LT(elapsed_ms(start), 100) << "after a key, an empty poll returns at once";
+    start = Clock::now();
+    EXPECT_EQ(keys.readKey(), "");
+    EXPECT_GE(elapsed_ms(start), 200) << "with nothing typed, a poll waits for input";
+    EXPECT_LT(elapsed_ms(start), 1000);
+}
+
+TEST_F(TerminalBackendTest, AWaitingPollReturnsAsSoonAsAKeyComes) {
+    const auto backend = open();
+    const pid_t typist = ::fork();
+    if (typist == 0) {
+        ::usleep(60'000);
+        [[maybe_unused]] const auto written = ::write(pty.master, "k", 1);
+        ::_exit(0);
+    }
+    const auto start = Clock::now();
+    std::string key = backend->deviceKeyboard()->readKey();
+    if (key.empty()) key = backend->deviceKeyboard()->readKey();
+    ::waitpid(typist, nullptr, 0);
+    EXPECT_EQ(key, "k");
+    EXPECT_LT(elapsed_ms(start), 240);
+}
+
+TEST_F(TerminalBackendTest, ALoneEscIsTheEscapeKey) {
+    const auto backend = open();
+    pty.type("\x1b");
+    const auto start = Clock::now();
+    EXPECT_EQ(backend->deviceKeyboard()->readKey(), "\x1b");
+    EXPECT_LT(elapsed_ms(start), 200);
+}
+
+TEST_F(TerminalBackendTest, CtrlCIsCtrlBreak) {
+    const auto backend = open();
+    pty.type("\x03");
+    const auto start = Clock::now();
+    EXPECT_EQ(backend->deviceKeyboard()->readKey(), "");
+    EXPECT_TRUE(breakPending());
+    EXPECT_LT(elapsed_ms(start), 200) << "the break is acted on at once";
+}
+
+TEST_F(TerminalBackendTest, AnIdleKeyboardUsesNoMeasurableCpu) {
+    const auto backend = open();
+    screen.enterGraphicsMode();
+    const std::clock_t cpuStart = std::clock();
+    const auto start = Clock::now();
+    while (elapsed_ms(start) < 1000) {
+        backend->present();
+        EXPECT_EQ(backend->deviceKeyboard()->readKey(), "");
+    }
+    const double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    EXPECT_LT(cpu_ms, 30.0);
+}
+
+TEST_F(TerminalBackendTest, AFrameIsSentOnceAndThenOnlyWhatChanged) {
+    const auto backend = open();
+    backend->present();
+    EXPECT_EQ(pty.output(), "") << "nothing is drawn before the program draws";
+    screen.enterGraphicsMode();
+    screen.printText("Hi");
+    backend->present();
+    const std::string first = pty.output();
+    EXPECT_TRUE(first.starts_with(kShowScreen)) << first;
+    EXPECT_NE(first.find("Hi"), std::string::npos);
+    backend->present();
+    EXPECT_EQ(pty.output(), "");
+    screen.printText("!");
+    backend->present();
+    EXPECT_EQ(pty.output(), "\x1b[1;3H\x1b[37;40m!");
+}
+
+TEST_F(TerminalBackendTest, AResizedTerminalIsDrawnAfresh) {
+    const auto backend = open();
+    screen.enterGraphicsMode();
+    backend->present();
+    pty.output();
+    pty.resize(60, 20);
+    backend->present();
+    const std::string resized = pty.output();
+    EXPECT_TRUE(resized.starts_with("\x1b[0m\x1b[2J")) << resized;
+    EXPECT_NE(resized.find("vrenmess needs a terminal of 80 x 25 (this one is 60 x 20)"), std::string::npos);
+}
+
+TEST_F(TerminalBackendTest, RestoreGivesTheTerminalBackAsItWas) {
+    const termios before = pty.modes();
+    ASSERT_FALSE(raw(before));
+    const auto backend = open();
+    EXPECT_TRUE(raw(pty.modes()));
+    screen.enterGraphicsMode();
+    backend->present();
+    pty.output();
+    backend->restore();
+    EXPECT_NE(pty.output().find(kLeaveScreen), std::string::npos);
+    const termios after = pty.modes();
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    backend->restore();
+    EXPECT_EQ(pty.output(), "") << "a second restore does nothing";
+}
+
+TEST_F(TerminalBackendTest, ARunThatNeverDrewLeavesTheScreenAlone) {
+    const auto backend = open();
+    backend->present();
+    backend->restore();
+    EXPECT_EQ(pty.output(), "");
+    EXPECT_FALSE(raw(pty.modes()));
+}
+
+// A page the process may not touch: writing to it is a real fault.
+void writeToAForbiddenPage() {
+    void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
+}
+
+TEST_F(TerminalBackendTest, ASignalThatEndsTheProcessGivesTheTerminalBack) {
+    const struct {
+        const char* name;
+        int signal;
+        std::function<void()> end;
+    } cases[] = {
+        {"SIGTERM", SIGTERM, [] { ::raise(SIGTERM); }},
+        {"SIGHUP", SIGHUP, [] { ::raise(SIGHUP); }},
+        {"SIGQUIT", SIGQUIT, [] { ::raise(SIGQUIT); }},
+        {"abort", SIGABRT, [] { std::abort(); }},
+        {"a segmentation fault", SIGSEGV, writeToAForbiddenPage},
+    };
+    for (const auto& k : cases) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(k.signal, SIG_DFL);  // as a run started from a shell has it
+            const auto backend = open();
+            screen.enterGraphicsMode();
+            backend->present();
+            k.end();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << k.name << ": the process did not go on";
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), k.signal) << k.name;
+        }
+        const std::string sent = pty.output();
+        EXPECT_NE(sent.find(kShowScreen), std::string::npos) << k.name;
+        EXPECT_NE(sent.find(kLeaveScreen), std::string::npos) << k.name;
+        EXPECT_FALSE(raw(pty.modes())) << k.name;
+    }
+}
+
+TEST_F(TerminalBackendTest, OutputToTheSameTerminalWaitsUntilItIsRestored) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int terminal = ::open(pty.path.c_str(), O_RDWR | O_NOCTTY);
+        ::dup2(terminal, STDOUT_FILENO);
+        const auto backend = open();
+        screen.enterGraphicsMode();
+        backend->present();
+        std::printf("Held line\n");
+        std::fflush(stdout);
+        backend->present();
+        backend->restore();
+        ::_exit(::isatty(STDOUT_FILENO) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "standard output is a terminal again";
+    const std::string sent = pty.output();
+    const auto leave = sent.find(kLeaveScreen), held = sent.find("Held line");
+    ASSERT_NE(held, std::string::npos) << sent;
+    ASSERT_NE(leave, std::string::npos);
+    EXPECT_GT(held, leave) << "shown after the composer's screen is gone";
+}
+
+TEST_F(TerminalBackendTest, AHungUpTerminalEndsTheRunAsCtrlBreak) {
+    const auto backend = open();
+    pty.hangUp();
+    const auto start = Clock::now();
+    EXPECT_EQ(backend->deviceKeyboard()->readKey(), "");
+    EXPECT_TRUE(breakPending());
+    clearBreak();
+    EXPECT_EQ(backend->deviceKeyboard()->readKey(), "");
+    EXPECT_TRUE(breakPending()) << "every later poll too";
+    EXPECT_LT(elapsed_ms(start), 300);
+    backend->present();
+    backend->restore();
+}
+
+TEST_F(TerminalBackendTest, WhatIsNoTerminalIsRefused) {
+    const struct {
+        const char* name;
+        const char* path;
+        const char* reason;
+    } cases[] = {
+        {"a file that is no terminal", "/dev/null", "/dev/null is not a terminal"},
+        {"a missing file", "/no/such/tty", "/no/such/tty cannot be opened"},
+    };
+    for (const auto& k : cases) {
+        try {
+            makeTerminalBackendOn(screen, k.path, ColourMode::ansi16);
+            ADD_FAILURE() << k.name << " was taken";
+        } catch (const BackendError& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with(k.reason)) << k.name << ": " << e.what();
+        }
+    }
+}
+
+TEST_F(TerminalBackendTest, OneTerminalAtATime) {
+    const auto backend = open();
+    PseudoTerminal other;
+    EXPECT_THROW(makeTerminalBackendOn(screen, other.path, ColourMode::ansi16), BackendError);
+}
+
+TEST(TerminalColourMode, TwentyFourBitColourWhenColortermSaysSo) {
+    const struct {
+        const char* value;
+        ColourMode mode;
+    } cases[] = {{"truecolor", ColourMode::trueColour}, {"24bit", ColourMode::trueColour},
+                 {nullptr, ColourMode::ansi16},         {"", ColourMode::ansi16},
+                 {"yes", ColourMode::ansi16},           {"TRUECOLOR ", ColourMode::ansi16}};
+    for (const auto& k : cases) EXPECT_EQ(colourModeFor(k.value), k.mode) << (k.value ? k.value : "(unset)");
+}
+
+}  // namespace
+}  // namespace vren

@@ -1,0 +1,264 @@
+// Page 0 as terminal cells: colours, text cells and half blocks, the frame
+// on terminals of other sizes, and the bytes that update a terminal.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/backends/terminal/terminal_frame.h"
+#include "platform/cp437.h"
+
+namespace vren {
+namespace {
+
+struct ColourCase {
+    const char* name;
+    int pc;
+    const char* ansiForeground;
+    const char* ansiBackground;
+    const char* rgb;
+};
+
+// The PC colours and the ANSI colours in which terminals show them.
+const ColourCase kColours[] = {
+    {"black", 0, "30", "40", "0;0;0"},           {"blue", 1, "34", "44", "0;0;170"},
+    {"green", 2, "32", "42", "0;170;0"},         {"cyan", 3, "36", "46", "0;170;170"},
+    {"red", 4, "31", "41", "170;0;0"},           {"magenta", 5, "35", "45", "170;0;170"},
+    {"brown", 6, "33", "43", "170;85;0"},        {"light grey", 7, "37", "47", "170;170;170"},
+    {"dark grey", 8, "90", "100", "85;85;85"},   {"light blue", 9, "94", "104", "85;85;255"},
+    {"light green", 10, "92", "102", "85;255;85"}, {"light cyan", 11, "96", "106", "85;255;255"},
+    {"light red", 12, "91", "101", "255;85;85"}, {"light magenta", 13, "95", "105", "255;85;255"},
+    {"yellow", 14, "93", "103", "255;255;85"},   {"white", 15, "97", "107", "255;255;255"},
+};
+
+TEST(TerminalColours, PcColoursBecomeAnsiColours) {
+    for (const ColourCase& k : kColours) {
+        EXPECT_EQ(colourSequence(k.pc, 0, ColourMode::ansi16), std::string("\x1b[") + k.ansiForeground + ";40m")
+            << k.name;
+        EXPECT_EQ(colourSequence(7, k.pc, ColourMode::ansi16), std::string("\x1b[37;") + k.ansiBackground + "m")
+            << k.name;
+        EXPECT_EQ(colourSequence(k.pc, k.pc, ColourMode::trueColour),
+                  std::string("\x1b[38;2;") + k.rgb + ";48;2;" + k.rgb + "m")
+            << k.name;
+    }
+}
+
+TEST(TerminalColours, CellsOutsideThePictureKeepTheTerminalsColours) {
+    for (const ColourMode mode : {ColourMode::ansi16, ColourMode::trueColour}) {
+        EXPECT_EQ(colourSequence(kTerminalDefaultColour, kTerminalDefaultColour, mode), "\x1b[39;49m");
+    }
+}
+
+// A screen in graphics mode with `draw` done on it.
+template <typename Draw>
+Screen screenWith(Draw draw) {
+    Screen screen;
+    screen.enterGraphicsMode();
+    draw(screen);
+    return screen;
+}
+
+// Colours the pixels of text cell (1, 1) from a list of rows of 8.
+void paintCell(Screen& s, const std::vector<std::vector<int>>& rows) {
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+        for (int x = 0; x < 8; ++x) s.fillBox(x, y, x, y, rows[y][x]);
+    }
+}
+
+struct CellCase {
+    const char* name;
+    std::function<void(Screen&)> draw;
+    TerminalCell cell;  // how text cell (1, 1) is shown
+};
+
+TEST(TerminalCells, PrintedCharactersAndHalfBlocks) {
+    const std::vector<int> blue(8, 1), red(8, 4);
+    const CellCase cases[] = {
+        {"a printed letter in its colours", [](Screen& s) { s.setTextColors(14, 1), s.printText("A"); }, {U'A', 14, 1}},
+        {"a PC character", [](Screen& s) { s.printText("\xB0"); }, {U'\u2591', 7, 0}},
+        {"a control-code symbol is blank", [](Screen& s) { s.printText("\x01"); }, {U' ', 7, 0}},
+        {"character 0 is blank", [](Screen& s) { s.printText(std::string(1, '\0')); }, {U' ', 7, 0}},
+        {"a printed cell drawn over is a picture", [](Screen& s) { s.printText("A"), s.fillBox(0, 0, 7, 13, 5); },
+         {U' ', 5, 5}},
+        {"halves of two colours", [&](Screen& s) { paintCell(s, {blue, blue, blue, blue, blue, blue, blue, red,
+                                                                  red, red, red, red, red, red}); },
+         {U'\u2580', 1, 4}},
+        {"both halves alike", [](Screen& s) { s.fillBox(0, 0, 7, 13, 2); }, {U' ', 2, 2}},
+        {"the halves meet between rows 6 and 7", [](Screen& s) { s.fillBox(0, 0, 7, 3, 4), s.fillBox(0, 4, 7, 10, 2); },
+         {U'\u2580', 4, 2}},
+        {"the most frequent colour wins",
+         [](Screen& s) { s.fillBox(0, 0, 7, 6, 3), s.fillBox(0, 0, 7, 2, 9), s.fillBox(0, 3, 5, 3, 9); },
+         {U'\u2580', 9, 0}},
+        {"a tie goes to the lower colour",
+         [](Screen& s) { s.fillBox(0, 0, 3, 6, 12), s.fillBox(4, 0, 7, 6, 5), s.fillBox(0, 7, 7, 13, 5); },
+         {U' ', 5, 5}},
+    };
+    for (const CellCase& k : cases) {
+        const Screen screen = screenWith(k.draw);
+        EXPECT_EQ(renderCell(screen, 1, 1), k.cell) << k.name;
+    }
+}
+
+TEST(TerminalCells, EveryCellIsTakenFromItsOwnPixels) {
+    const Screen screen = screenWith([](Screen& s) {
+        s.fillBox(8 * 79, 14 * 24, 639, 349, 11);  // row 25, column 80
+        s.moveCursor(2, 3);
+        s.printText("Q");
+    });
+    EXPECT_EQ(renderCell(screen, 25, 80), (TerminalCell{U' ', 11, 11}));
+    EXPECT_EQ(renderCell(screen, 25, 79), (TerminalCell{U' ', 0, 0}));
+    EXPECT_EQ(renderCell(screen, 2, 3), (TerminalCell{U'Q', 7, 0}));
+    EXPECT_EQ(renderCell(screen, 2, 4), (TerminalCell{U' ', 0, 0}));
+}
+
+TEST(TerminalFrames, TheGridFromTheTopLeftOfALargerTerminal) {
+    const Screen screen = screenWith([](Screen& s) { s.fillBox(0, 0, 639, 349, 1); });
+    const TerminalFrame frame = composeFrame(screen, {100, 30});
+    EXPECT_EQ(frame.at(25, 80), (TerminalCell{U' ', 1, 1}));
+    EXPECT_EQ(frame.at(25, 81), TerminalCell{});
+    EXPECT_EQ(frame.at(26, 1), TerminalCell{});
+    EXPECT_EQ(frame.at(30, 1), TerminalCell{}) << "no size message when the grid fits";
+}
+
+TEST(TerminalFrames, ASmallTerminalShowsWhatFitsAndTheSizeItNeeds) {
+    const Screen screen = screenWith([](Screen& s) { s.fillBox(0, 0, 639, 349, 1); });
+    const TerminalFrame frame = composeFrame(screen, {60, 20});
+    EXPECT_EQ(frame.at(19, 60), (TerminalCell{U' ', 1, 1}));
+    const std::string message = "vrenmess needs a terminal of 80 x 25 (this one is 60 x 20)";
+    ASSERT_EQ(sizeNeededText({60, 20}), message);
+    for (int column = 1; column <= 60; ++column) {
+        const char32_t ch = column <= static_cast<int>(message.size()) ? message[column - 1] : U' ';
+        EXPECT_EQ(frame.at(20, column), (TerminalCell{ch, 0, 7})) << "column " << column;
+    }
+    const TerminalFrame wideButLow = composeFrame(screen, {120, 24});
+    EXPECT_EQ(wideButLow.at(23, 80), (TerminalCell{U' ', 1, 1}));
+    EXPECT_EQ(wideButLow.at(23, 81), TerminalCell{});
+    EXPECT_EQ(wideButLow.at(24, 1).ch, U'v');
+    EXPECT_EQ(wideButLow.at(24, 120), (TerminalCell{U' ', 0, 7}));
+}
+
+TEST(TerminalFrames, ASecondFrameWithoutChangesSendsNothing) {
+    Screen screen = screenWith([](Screen& s) { s.printText("Hello"); });
+    const TerminalFrame first = composeFrame(screen, {80, 25});
+    const std::string full = frameUpdate(TerminalFrame(), first, ColourMode::ansi16);
+    EXPECT_TRUE(full.starts_with("\x1b[0m\x1b[2J")) << "the first frame clears the terminal";
+    EXPECT_EQ(frameUpdate(first, composeFrame(screen, {80, 25}), ColourMode::ansi16), "");
+}
+
+TEST(TerminalFrames, OneChangedCellSendsJustThatCell) {
+    Screen screen = screenWith([](Screen& s) { s.printText("Hello"); });
+    const TerminalFrame before = composeFrame(screen, {80, 25});
+    screen.moveCursor(3, 5);
+    screen.setTextColors(14, 0);
+    screen.printText("\x82");  // e acute
+    EXPECT_EQ(frameUpdate(before, composeFrame(screen, {80, 25}), ColourMode::ansi16),
+              "\x1b[3;5H\x1b[93;40m\xC3\xA9");
+}
+
+TEST(TerminalFrames, NeighbouringCellsShareOneMoveAndOneColour) {
+    Screen screen = screenWith([](Screen&) {});
+    const TerminalFrame before = composeFrame(screen, {80, 25});
+    screen.moveCursor(2, 79);
+    screen.printText("abcd");  // 79, 80, then row 3 columns 1, 2
+    EXPECT_EQ(frameUpdate(before, composeFrame(screen, {80, 25}), ColourMode::ansi16),
+              "\x1b[2;79H\x1b[37;40mab\x1b[3;1Hcd")
+        << "the cursor does not wrap past the last column";
+}
+
+// A terminal as the tests need it: cursor moves, colours, clearing, and
+// characters that do not wrap at the right margin.
+class ModelTerminal {
+public:
+    explicit ModelTerminal(TerminalSize size) : size_(size), cells_(size.columns * size.rows, blank()) {}
+
+    void apply(std::string_view bytes) {
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            if (bytes[at] == '\x1b') {
+                ASSERT_EQ(bytes[at + 1], '[');
+                const std::size_t end = bytes.find_first_of("HmJ", at);
+                ASSERT_NE(end, std::string_view::npos);
+                control(bytes.substr(at, end + 1 - at));
+                at = end + 1;
+            } else {
+                const auto ch = decodeUtf8(bytes, at);
+                ASSERT_TRUE(ch);
+                cells_[(row_ - 1) * size_.columns + column_ - 1] = {*ch, pen_};
+                if (column_ < size_.columns) ++column_;
+            }
+        }
+    }
+
+    // What shows in a cell: the character and the colour sequence it was
+    // written in ("" for the terminal's own colours).
+    std::pair<char32_t, std::string> at(int row, int column) const {
+        return cells_[(row - 1) * size_.columns + column - 1];
+    }
+
+private:
+    std::pair<char32_t, std::string> blank() const { return {U' ', ""}; }
+
+    void control(std::string_view sequence) {
+        const std::string parameters(sequence.substr(2, sequence.size() - 3));
+        switch (sequence.back()) {
+        case 'H':
+            row_ = std::stoi(parameters), column_ = std::stoi(parameters.substr(parameters.find(';') + 1));
+            ASSERT_TRUE(row_ >= 1 && row_ <= size_.rows && column_ >= 1 && column_ <= size_.columns);
+            break;
+        case 'm': pen_ = parameters == "0" || parameters == "39;49" ? "" : std::string(sequence); break;
+        case 'J':
+            ASSERT_EQ(parameters, "2");
+            ASSERT_EQ(pen_, "") << "cleared in the terminal's own colours";
+            cells_.assign(cells_.size(), blank());
+            break;
+        }
+    }
+
+    TerminalSize size_;
+    std::vector<std::pair<char32_t, std::string>> cells_;
+    int row_ = 1, column_ = 1;
+    std::string pen_;
+};
+
+void expectShows(const ModelTerminal& terminal, const TerminalFrame& frame, ColourMode mode, int step) {
+    for (int row = 1; row <= frame.size().rows; ++row) {
+        for (int column = 1; column <= frame.size().columns; ++column) {
+            const TerminalCell& cell = frame.at(row, column);
+            const std::string pen = cell.foreground == kTerminalDefaultColour && cell.background == kTerminalDefaultColour
+                                        ? ""
+                                        : colourSequence(cell.foreground, cell.background, mode);
+            ASSERT_EQ(terminal.at(row, column), std::make_pair(cell.ch, pen))
+                << "step " << step << ", row " << row << ", column " << column;
+        }
+    }
+}
+
+// Random drawing and printing, frame after frame, on a terminal that is
+// resized now and then: the terminal always ends up showing the frame.
+TEST(TerminalFrames, UpdatesKeepTheTerminalShowingTheFrame) {
+    for (const ColourMode mode : {ColourMode::ansi16, ColourMode::trueColour}) {
+        std::mt19937 random(7);
+        const auto between = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
+        const TerminalSize sizes[] = {{80, 25}, {100, 30}, {60, 20}, {80, 25}};
+        Screen screen = screenWith([](Screen&) {});
+        TerminalFrame shown;
+        std::optional<ModelTerminal> terminal;
+        for (int step = 0; step < 60; ++step) {
+            const TerminalSize size = sizes[step / 15];
+            if (!terminal || shown.size() != size) terminal.emplace(size);
+            const int x = between(0, 639), y = between(0, 349);
+            screen.fillBox(x, y, x + between(0, 60), y + between(0, 40), between(0, 15));
+            screen.moveCursor(between(1, 25), between(1, 80));
+            screen.setTextColors(between(0, 15), between(0, 15));
+            screen.printText(std::string(between(1, 12), static_cast<char>(between(0, 255))));
+            const TerminalFrame next = composeFrame(screen, size);
+            terminal->apply(frameUpdate(shown, next, mode));
+            expectShows(*terminal, next, mode, step);
+            shown = next;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vren

@@ -1,0 +1,313 @@
+// The real vrenmess with VREN_DISPLAY=terminal: refused without a terminal,
+// and in a tmux pane what the pane shows, the keys typed into it, and the
+// terminal the run leaves behind. The drive's backdrop is four bands of one
+// colour each; the font file is missing, so the run stops with a failure and
+// waits for a key.
+#include <fcntl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "image_fixtures.h"
+#include "test_platform.h"
+
+#ifndef VRENMESS_BIN
+#define VRENMESS_BIN "vrenmess"
+#endif
+
+namespace vren::test {
+namespace {
+
+std::string shellQuoted(std::string_view text) {
+    std::string out = "'";
+    for (char ch : text) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return out + "'";
+}
+
+bool haveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// One tmux server of its own with one pane running `script`; the server is
+// killed when the pane goes. Every tmux call has a time limit.
+class TmuxPane {
+public:
+    TmuxPane(const std::filesystem::path& socket, int columns, int rows, const std::string& script)
+        : socket_(socket) {
+        tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+             shellQuoted("sh " + shellQuoted(script)));
+    }
+    ~TmuxPane() { tmux("kill-server"); }
+
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        std::istringstream text(tmux("capture-pane -p"));
+        for (std::string line; std::getline(text, line);) out.push_back(line);
+        return out;
+    }
+    std::string screen() const { return tmux("capture-pane -p"); }
+    // With colour sequences and every line's blanks to its end.
+    std::string colouredScreen() const { return tmux("capture-pane -p -e -N"); }
+    std::string display(const std::string& format) const { return tmux("display-message -p " + shellQuoted(format)); }
+    void sendKeys(const std::string& keys) const { tmux("send-keys " + keys); }
+    void resize(int columns, int rows) const {
+        tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+    }
+    // Waits up to 10 seconds for the pane to show `text`.
+    bool waitFor(std::string_view text) const {
+        for (int tries = 0; tries < 200; ++tries) {
+            if (screen().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+private:
+    std::string tmux(const std::string& arguments) const {
+        const std::string command =
+            "env -u TMUX timeout 10 tmux -f /dev/null -S " + shellQuoted(socket_.string()) + " " + arguments + " 2>/dev/null";
+        std::string out;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char chunk[4096];
+            while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) out.append(chunk, got);
+            ::pclose(pipe);
+        }
+        if (!out.empty() && out.back() == '\n' && arguments.starts_with("display")) out.pop_back();
+        return out;
+    }
+
+    std::filesystem::path socket_;
+};
+
+// The band colours: blue, light red, brown, white.
+constexpr std::uint8_t kBandColours[] = {1, 12, 6, 15};
+constexpr int kBandRows[] = {91, 90, 90, 79};
+
+const std::string kFailureStart = "File not found in line No line number in module VRENMESS at address ";
+const std::string kHitAnyKey = "Hit any key to return to system";
+constexpr std::chrono::milliseconds kTypeAheadDropped{700};
+const std::string kHalfBlocks = [] {
+    std::string row;
+    for (int i = 0; i < 80; ++i) row += "\u2580";
+    return row;
+}();
+
+using Pen = std::pair<std::string, std::string>;  // foreground and background parameters
+
+// The colours of every character of a capture with colour sequences, line by
+// line. tmux sends only what changes from one character to the next, across
+// lines too, so the colours are followed through the whole capture.
+std::vector<std::vector<Pen>> characterColours(const std::string& capture) {
+    std::vector<std::vector<Pen>> lines(1);
+    Pen pen{"39", "49"};
+    for (std::size_t at = 0; at < capture.size();) {
+        if (capture[at] == '\n') {
+            lines.emplace_back(), ++at;
+        } else if (capture[at] == '\x1b') {
+            const std::size_t end = capture.find('m', at);
+            std::vector<std::string> codes;
+            std::istringstream parameters(capture.substr(at + 2, end - at - 2));
+            for (std::string code; std::getline(parameters, code, ';');) codes.push_back(code);
+            for (std::size_t i = 0; i < codes.size(); ++i) {
+                const int n = std::stoi(codes[i].empty() ? "0" : codes[i]);
+                std::string rgb;
+                if ((n == 38 || n == 48) && i + 4 < codes.size()) {
+                    rgb = "2;" + codes[i + 2] + ";" + codes[i + 3] + ";" + codes[i + 4], i += 4;
+                }
+                if (n == 0) pen = {"39", "49"};
+                if (n == 38) pen.first = "38;" + rgb;
+                if (n == 48) pen.second = "48;" + rgb;
+                if ((n >= 30 && n <= 37) || n == 39 || (n >= 90 && n <= 97)) pen.first = codes[i];
+                if ((n >= 40 && n <= 47) || n == 49 || (n >= 100 && n <= 107)) pen.second = codes[i];
+            }
+            at = end + 1;
+        } else {
+            lines.back().push_back(pen);
+            do ++at;
+            while (at < capture.size() && (static_cast<unsigned char>(capture[at]) & 0xC0) == 0x80);
+        }
+    }
+    return lines;
+}
+
+class TerminalInTmux : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+        writeBackdropAndFont(drive);
+        for (int band = 0; band < 4; ++band) {
+            drive.write("GFX/COMPOSER.00" + std::to_string(band + 1),
+                        imageFile(solidPicture(640, kBandRows[band], kBandColours[band])));
+        }
+        std::filesystem::remove(drive.path("VREN/CHARS.SET"));
+        work = drive.root().parent_path() / (drive.root().filename().string() + "-tmux");
+        std::filesystem::create_directories(work);
+    }
+    void TearDown() override {
+        if (!work.empty()) std::filesystem::remove_all(work);
+    }
+
+    // A pane that runs vrenmess on the drive, then reports its exit status and
+    // whether the terminal reads lines and echoes again, and stays open.
+    std::unique_ptr<TmuxPane> start(const std::string& name, int columns, int rows, const std::string& colorterm = "") {
+        const auto script = work / (name + ".sh");
+        std::ofstream(script) << "cd " << shellQuoted(drive.root().string()) << "\n"
+                              << "export VREN_DISPLAY=terminal VREN_DRIVE=" << shellQuoted(drive.root().string()) << "\n"
+                              << "unset VREN_KEYS VREN_SCREENSHOT\n"
+                              << (colorterm.empty() ? "unset COLORTERM" : "export COLORTERM=" + colorterm) << "\n"
+                              << "sh -c 'echo $$ > \"$0\"; exec \"$1\" \"$2\"' " << shellQuoted((work / (name + ".pid")).string())
+                              << " " << shellQuoted(VRENMESS_BIN) << " '\\GFX\\'\n"
+                              << "echo \"status $?\"\n"
+                              << "stty -a | tr ' ;' '\\n\\n' | grep -xE -- '-?(icanon|echo)'\n"
+                              << "sleep 60\n";
+        return std::make_unique<TmuxPane>(work / (name + ".socket"), columns, rows, script.string());
+    }
+
+    // The failure shows "Hit any key" and then drops keys typed ahead for one
+    // poll before it waits: a key is sent only after that.
+    static bool awaitKeyWait(const TmuxPane& pane) {
+        if (!pane.waitFor(kHitAnyKey)) return false;
+        std::this_thread::sleep_for(kTypeAheadDropped);
+        return true;
+    }
+
+    pid_t pidOf(const std::string& name) const {
+        pid_t pid = 0;
+        std::ifstream(work / (name + ".pid")) >> pid;
+        return pid;
+    }
+
+    TempDrive drive;
+    std::filesystem::path work;
+};
+
+// Runs vrenmess in a session of its own, without a controlling terminal, with
+// standard input from /dev/null and both outputs in files.
+TEST(TerminalRun, WithoutATerminalTheRunIsRefused) {
+    TempDrive drive;
+    writeBackdropAndFont(drive);
+    const auto errors = drive.root().parent_path() / (drive.root().filename().string() + "-errors.txt");
+    const std::string environment[] = {"VREN_DISPLAY=terminal", "VREN_DRIVE=" + drive.root().string(),
+                                       "PATH=/usr/bin:/bin"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        const int none = ::open("/dev/null", O_RDWR);
+        const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(none, 0), ::dup2(none, 1), ::dup2(errorFile, 2);
+        ::alarm(30);
+        std::vector<char*> envp;
+        for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        char* argv[] = {const_cast<char*>(VRENMESS_BIN), const_cast<char*>("\\GFX\\"), nullptr};
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::string message;
+    std::getline(std::ifstream(errors), message);
+    std::filesystem::remove(errors);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_TRUE(message.starts_with("vrenmess: the terminal display needs a terminal: ")) << message;
+    EXPECT_FALSE(drive.exists("VREN/VREN-IN.DAT")) << "nothing of the run happened";
+}
+
+struct ColourCase {
+    const char* name;
+    const char* colorterm;
+    Pen row2;   // band 1 only: blue
+    Pen row7;   // blue over light red
+    Pen row20;  // brown over white
+};
+
+TEST_F(TerminalInTmux, TheFailureScreenAndTheTerminalLeftBehind) {
+    const ColourCase cases[] = {
+        {"16 colours", "", {"34", "44"}, {"34", "101"}, {"33", "107"}},
+        {"24-bit colours", "truecolor", {"38;2;0;0;170", "48;2;0;0;170"}, {"38;2;0;0;170", "48;2;255;85;85"},
+         {"38;2;170;85;0", "48;2;255;255;255"}},
+    };
+    for (const ColourCase& k : cases) {
+        const auto pane = start(std::string("colours-") + k.colorterm, 80, 25, k.colorterm);
+        ASSERT_TRUE(awaitKeyWait(*pane)) << k.name << "\n" << pane->screen();
+        const auto text = pane->lines();
+        ASSERT_GE(text.size(), 25u) << k.name;
+        EXPECT_TRUE(text[0].starts_with(kFailureStart)) << k.name << ": " << text[0];
+        EXPECT_TRUE(text[2].starts_with(kHitAnyKey)) << k.name << ": " << text[2];
+        EXPECT_EQ(text[1], "") << k.name << ": a picture cell of one colour is a blank";
+        EXPECT_EQ(text[6], kHalfBlocks) << k.name << ": text row 7 holds the first band's edge";
+        EXPECT_EQ(text[12], "") << k.name;
+        EXPECT_EQ(text[19], kHalfBlocks) << k.name << ": text row 20 holds the last band's edge";
+        const auto colours = characterColours(pane->colouredScreen());
+        ASSERT_GE(colours.size(), 25u) << k.name;
+        for (const auto& [row, pen] : {std::pair{1, k.row2}, std::pair{6, k.row7}, std::pair{19, k.row20}}) {
+            EXPECT_EQ(colours[row], std::vector<Pen>(80, pen)) << k.name << ", row " << row + 1;
+        }
+        EXPECT_EQ(pane->display("#{alternate_on} #{cursor_flag}"), "1 0") << k.name << ": screen of its own, no cursor";
+
+        pane->sendKeys("Up");
+        ASSERT_TRUE(pane->waitFor("status 255")) << k.name << "\n" << pane->screen();
+        const std::string after = pane->screen();
+        EXPECT_NE(after.find(kFailureStart), std::string::npos) << k.name << ": the failure line stays in view\n"
+                                                                << after;
+        EXPECT_NE(after.find("\nicanon\necho\n"), std::string::npos) << k.name << ": line mode and echo\n" << after;
+        EXPECT_EQ(pane->display("#{alternate_on} #{cursor_flag}"), "0 1") << k.name;
+    }
+}
+
+TEST_F(TerminalInTmux, EachKindOfKeyEndsTheWait) {
+    const struct {
+        const char* name;
+        const char* keys;
+    } cases[] = {
+        {"Escape alone", "Escape"}, {"F1", "F1"}, {"Ctrl-C", "C-c"},
+        {"a letter", "x"},          {"a UTF-8 character", "-l \xC3\xA9"}, {"Alt+letter", "M-a"},
+    };
+    std::vector<std::unique_ptr<TmuxPane>> panes;
+    for (std::size_t i = 0; i < std::size(cases); ++i) panes.push_back(start("key" + std::to_string(i), 80, 25));
+    for (std::size_t i = 0; i < panes.size(); ++i) {
+        ASSERT_TRUE(panes[i]->waitFor(kHitAnyKey)) << cases[i].name << "\n" << panes[i]->screen();
+    }
+    std::this_thread::sleep_for(kTypeAheadDropped);
+    for (std::size_t i = 0; i < panes.size(); ++i) panes[i]->sendKeys(cases[i].keys);
+    for (std::size_t i = 0; i < panes.size(); ++i) {
+        EXPECT_TRUE(panes[i]->waitFor("status 255")) << cases[i].name << "\n" << panes[i]->screen();
+    }
+}
+
+TEST_F(TerminalInTmux, ASmallTerminalSaysWhatItNeedsUntilItIsLargeEnough) {
+    const auto pane = start("small", 60, 20);
+    ASSERT_TRUE(pane->waitFor("vrenmess needs a terminal of 80 x 25 (this one is 60 x 20)")) << pane->screen();
+    auto text = pane->lines();
+    ASSERT_EQ(text.size(), 20u);
+    EXPECT_EQ(text[0], "File not found in line No line number in module VRENMESS at") << "cut at the right edge";
+    EXPECT_EQ(text[18], "") << "the grid fills the rows above the message";
+
+    pane->resize(80, 25);
+    ASSERT_TRUE(pane->waitFor(kFailureStart)) << pane->screen();
+    text = pane->lines();
+    ASSERT_EQ(text.size(), 25u);
+    EXPECT_EQ(text[19], kHalfBlocks);
+    EXPECT_EQ(pane->screen().find("needs a terminal"), std::string::npos) << pane->screen();
+}
+
+TEST_F(TerminalInTmux, SigtermGivesTheTerminalBack) {
+    const auto pane = start("sigterm", 80, 25);
+    ASSERT_TRUE(pane->waitFor(kHitAnyKey)) << pane->screen();
+    const pid_t pid = pidOf("sigterm");
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(pane->waitFor("status 143")) << pane->screen();
+    EXPECT_NE(pane->screen().find("\nicanon\necho\n"), std::string::npos) << pane->screen();
+    EXPECT_EQ(pane->display("#{alternate_on} #{cursor_flag}"), "0 1");
+}
+
+}  // namespace
+}  // namespace vren::test
