@@ -2,6 +2,8 @@
 // command line the game system passed, and turns the way the run ended into
 // the exit status: 0 normal end or Ctrl-Break, 255 failure, 2 unusable
 // settings, 3 a headless key script that ran out.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/backends/terminal/terminal_backend.h"
 #include "platform/png_file.h"
 #include "platform/run_end.h"
 #include "run/composer.h"
@@ -58,13 +61,21 @@ void saveScreenshot(const Screen& screen, const std::string& file) {
 std::unique_ptr<Backend> makeBackend(DisplayKind kind, Screen& screen) {
     switch (kind) {
     case DisplayKind::sdl: return makeSdlBackend(screen);
-    case DisplayKind::terminal: throw BackendError("the terminal backend is not part of this build");
+    case DisplayKind::terminal: return makeTerminalBackend(screen);
     case DisplayKind::headless: return makeHeadlessBackend(screen);
     case DisplayKind::automatic: break;
     }
+    // A window where a display can be opened, else the terminal we were
+    // started in, else no display at all.
     if (sdlAvailable()) {
         try {
             return makeSdlBackend(screen);
+        } catch (const BackendError&) {
+        }
+    }
+    if (::isatty(STDOUT_FILENO)) {
+        try {
+            return makeTerminalBackend(screen);
         } catch (const BackendError&) {
         }
     }
