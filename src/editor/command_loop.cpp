@@ -17,8 +17,6 @@ namespace vren {
 namespace {
 
 constexpr char kEscape = 27;
-constexpr int kCounterColour = 15;
-constexpr int kStatusRow = 23;
 constexpr int kMessageColumn = 6;
 constexpr int kSubjectRow = 6;
 constexpr int kSubjectColumn = 11;
@@ -26,17 +24,9 @@ constexpr int kSubjectWidth = 60;
 
 int currentLine(const Composer& c) { return c.state.cursorRow - 3 + c.state.topOffset; }
 
-void showLineCounter(Composer& c) {
-    c.screen.setTextColor(kCounterColour);
-    c.screen.moveCursor(kStatusRow, 60);
-    c.screen.printNumberField(currentLine(c), 2);
-}
-
 void resetInsertIndicator(Composer& c) {
     c.state.insertIndicator = "OFF";
-    c.screen.setTextColor(kCounterColour);
-    c.screen.moveCursor(kStatusRow, 72);
-    c.screen.printLine(c.state.insertIndicator);
+    showInsertIndicator(c);
 }
 
 void moveView(Composer& c, ViewStep (*move)(EditorView)) {
@@ -95,11 +85,11 @@ void carryOutExtendedKey(Composer& c, char scan) {
 }
 
 void editorPass(Composer& c) {
-    showLineCounter(c);
+    showLineCounter(c, currentLine(c));
     const int n = currentLine(c);
     editLine(c, c.state.cursorRow, kMessageColumn, EditorBuffer::kLineWidth, c.buffer.lines[n],
              EditMode::messageLine, KeepCase::asTyped);
-    showLineCounter(c);
+    showLineCounter(c, currentLine(c));
     c.buffer.lines[n] = c.state.editText;  // kept whatever the key, Escape included
     if (c.state.editExit == "ENTER") {
         c.state.cursorColumn = 1;

@@ -19,6 +19,7 @@ constexpr int kLabelColour = 13;
 constexpr int kValueColour = 15;
 constexpr int kPacketNameColour = 14;
 constexpr int kLegendColumn = 58;
+constexpr int kStatusRow = 23;
 
 constexpr std::string_view kRuler =
     " ....|....1....|....2....|....3....|....4....|....5....|....6....|....7";
@@ -44,7 +45,7 @@ void drawKeyLegend(Composer& c) {
 
 // "C 00 L 00 INS OFF": labels in one colour, values in another.
 void drawStatusLine(Composer& c) {
-    c.screen.moveCursor(23, kLegendColumn);
+    c.screen.moveCursor(kStatusRow, kLegendColumn);
     const std::pair<std::string_view, int> pieces[] = {
         {"C ", kLabelColour}, {"00 ", kValueColour}, {"L ", kLabelColour}, {"00 ", kValueColour},
         {"INS ", kLabelColour},
@@ -57,7 +58,23 @@ void drawStatusLine(Composer& c) {
     c.screen.printLine(c.state.insertIndicator);
 }
 
+void showStatusValue(Composer& c, int column, int number) {
+    c.screen.setTextColor(kValueColour);
+    c.screen.moveCursor(kStatusRow, column);
+    c.screen.printNumberField(number, 2);
+}
+
 }  // namespace
+
+void showLineCounter(Composer& c, int line) { showStatusValue(c, 60, line); }
+
+void showColumnCounter(Composer& c, int column) { showStatusValue(c, 65, column); }
+
+void showInsertIndicator(Composer& c) {
+    c.screen.setTextColor(kValueColour);
+    c.screen.moveCursor(kStatusRow, 72);
+    c.screen.printLine(c.state.insertIndicator);
+}
 
 void drawEditorFrame(Composer& c) {
     drawRuler(c);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "editor/editor_screen.h"
 #include "editor/line_edit_ops.h"
 #include "run/composer.h"
 
@@ -16,10 +17,6 @@ constexpr int kQuotedColour = 14;
 constexpr int kBlankCursorColour = 14;
 constexpr int kOverwriteCursorColour = 14;
 constexpr int kInsertCursorColour = 12;
-constexpr int kCounterColour = 15;
-constexpr int kStatusRow = 23;
-constexpr int kColumnCounterColumn = 65;
-constexpr int kInsertIndicatorColumn = 72;
 constexpr char kFullBlock = static_cast<char>(219);
 
 struct FieldPlace {
@@ -43,23 +40,13 @@ void drawCursor(Composer& c, FieldPlace at, const FieldState& f) {
     c.screen.printLine(std::string(1, ch == ' ' ? kFullBlock : ch));
 }
 
-void showColumnCounter(Composer& c, int position) {
-    c.screen.setTextColor(kCounterColour);
-    c.screen.moveCursor(kStatusRow, kColumnCounterColumn);
-    c.screen.printNumberField(position, 2);
-}
-
-void showInsertIndicator(Composer& c, bool insertOn) {
-    c.state.insertIndicator = insertOn ? "ON " : "OFF";
-    c.screen.setTextColor(kCounterColour);
-    c.screen.moveCursor(kStatusRow, kInsertIndicatorColumn);
-    c.screen.printLine(c.state.insertIndicator);
-}
-
 void draw(Composer& c, FieldPlace at, const KeyOutcome& out) {
     if (out.redraw == Redraw::fieldAndCursor) redrawField(c, at, out.field);
     if (out.redraw != Redraw::nothing) drawCursor(c, at, out.field);
-    if (out.insertToggled) showInsertIndicator(c, out.field.insertOn);
+    if (out.insertToggled) {
+        c.state.insertIndicator = out.field.insertOn ? "ON " : "OFF";
+        showInsertIndicator(c);
+    }
 }
 
 // Leaves the results in the state: lastKey, editExit and exitMark as the
