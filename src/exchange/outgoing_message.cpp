@@ -1,11 +1,10 @@
 #include "exchange/outgoing_message.h"
 
-#include "run/text.h"
-
 #include "exchange/message_id.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "run/composer.h"
+#include "run/text.h"
 #include "setup/config_file.h"
 
 namespace vren {

@@ -2,6 +2,7 @@
 
 #include "graphics/image_arrays.h"
 #include "run/composer.h"
+#include "run/text.h"
 
 namespace vren {
 namespace {
@@ -21,11 +22,6 @@ std::string_view withoutSurroundingBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string_view withoutTrailingBlanks(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
 }
 
 // Only the capital letters have glyphs here; every other character leaves its
@@ -66,9 +62,9 @@ std::string faceFileName(std::string_view faceDirectory, const std::vector<FaceE
                          std::string_view workingName) {
     const std::string_view wanted = withoutSurroundingBlanks(workingName);
     for (const FaceEntry& entry : faceList) {
-        const std::string_view code = withoutTrailingBlanks(entry.code);
+        const std::string code = withoutTrailingBlanks(entry.code);
         if (withoutSurroundingBlanks(entry.name) == wanted && !code.empty()) {
-            return std::string(faceDirectory) + std::string(code) + ".FCE";
+            return std::string(faceDirectory) + code + ".FCE";
         }
     }
     return std::string(faceDirectory) + (wanted.empty() ? "NPY.FCE" : "NPH.FCE");

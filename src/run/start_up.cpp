@@ -1,7 +1,5 @@
 #include "run/start_up.h"
 
-#include "run/text.h"
-
 #include "editor/command_loop.h"
 #include "editor/editor_screen.h"
 #include "exchange/import.h"
@@ -9,6 +7,7 @@
 #include "graphics/screen_setup.h"
 #include "platform/run_end.h"
 #include "run/composer.h"
+#include "run/text.h"
 #include "setup/handover.h"
 
 namespace vren {

@@ -1,9 +1,8 @@
 #include "setup/config_file.h"
 
-#include "run/text.h"
-
 #include "platform/files.h"
 #include "run/composer.h"
+#include "run/text.h"
 
 namespace vren {
 namespace {

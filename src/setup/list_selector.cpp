@@ -1,8 +1,7 @@
 #include "setup/list_selector.h"
 
-#include "run/text.h"
-
 #include "run/composer.h"
+#include "run/text.h"
 
 namespace vren {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "platform/run_end.h"
 #include "run/composer.h"
+#include "run/text.h"
 #include "setup/board_list.h"
 #include "setup/config_file.h"
-#include "run/text.h"
 #include "setup/player_directory.h"
 
 namespace vren {

@@ -4,8 +4,8 @@
 
 #include "editor/line_editor.h"
 #include "run/composer.h"
-#include "setup/config_file.h"
 #include "run/text.h"
+#include "setup/config_file.h"
 
 namespace vren {
 namespace {
