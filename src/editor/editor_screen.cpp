@@ -1,10 +1,10 @@
 // The editing screen. The frame is drawn once over the backdrop; the message
 // rows are redrawn whenever lines move or the view scrolls.
 #include "editor/editor_screen.h"
-#include "run/text.h"
 
 #include "graphics/font_text.h"
 #include "run/composer.h"
+#include "run/text.h"
 
 namespace vren {
 namespace {

@@ -1,10 +1,9 @@
 #include "editor/line_edit_ops.h"
 
-#include "run/text.h"
-
 #include <algorithm>
 
 #include "run/composer.h"
+#include "run/text.h"
 
 namespace vren {
 namespace {
