@@ -1,10 +1,10 @@
 // Reading the hand-over record at the start of a run. An ordinary run splits
 // the incoming text into incomingLines; "NEW GAME" hands over to the setup.
-#include "run/text.h"
 #include "setup/handover.h"
 
 #include "platform/run_end.h"
 #include "run/composer.h"
+#include "run/text.h"
 #include "setup/new_game.h"
 
 namespace vren {
