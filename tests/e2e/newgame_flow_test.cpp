@@ -6,16 +6,11 @@
 #include "image_fixtures.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
+#include "run/text.h"
 #include "run_binary.h"
 
 namespace vren::test {
 namespace {
-
-std::string padded(std::string_view text, std::size_t width) {
-    std::string out(text.substr(0, width));
-    out.resize(width, ' ');
-    return out;
-}
 
 std::string record(char kind, std::string_view text) { return kind + padded(text, 79); }
 std::string player(std::string_view name) { return record('R', "N" + padded(name, 25)); }

@@ -1,18 +1,9 @@
+#include "run/text.h"
 #include "setup_fixtures.h"
 
 #include <cstdio>
 
 namespace vren::test {
-namespace {
-
-std::string padded(std::string_view text, std::size_t width) {
-    std::string out(text.substr(0, width));
-    out.resize(width, ' ');
-    return out;
-}
-
-}  // namespace
-
 void paintBackdrop(Screen& screen) {
     screen.enterGraphicsMode();
     for (int x = 0; x < kScreenWidth; x += 4) screen.fillBox(x, 0, x + 3, kScreenHeight - 1, 1 + (x / 4) % 6);
