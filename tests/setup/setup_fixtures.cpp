@@ -1,9 +1,11 @@
-#include "run/text.h"
 #include "setup_fixtures.h"
 
 #include <cstdio>
 
+#include "run/text.h"
+
 namespace vren::test {
+
 void paintBackdrop(Screen& screen) {
     screen.enterGraphicsMode();
     for (int x = 0; x < kScreenWidth; x += 4) screen.fillBox(x, 0, x + 3, kScreenHeight - 1, 1 + (x / 4) % 6);
