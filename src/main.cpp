@@ -14,8 +14,8 @@
 #include "platform/backends/terminal/terminal_backend.h"
 #include "platform/png_file.h"
 #include "platform/run_end.h"
-#include "run/composer.h"
-#include "run/run_end.h"
+#include "core/composer.h"
+#include "run/end_report.h"
 #include "run/start_up.h"
 
 namespace {

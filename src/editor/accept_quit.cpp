@@ -2,8 +2,8 @@
 
 #include "exchange/outgoing_message.h"
 #include "platform/run_end.h"
-#include "run/composer.h"
-#include "run/dialog_prompt.h"
+#include "core/composer.h"
+#include "core/dialog_prompt.h"
 
 namespace vren {
 namespace {

@@ -10,19 +10,17 @@
 #include "editor/line_editor.h"
 #include "editor/message_edits.h"
 #include "graphics/font_text.h"
-#include "run/composer.h"
-#include "run/dialog_prompt.h"
+#include "core/composer.h"
+#include "core/message_rows.h"
+#include "core/dialog_prompt.h"
 
 namespace vren {
 namespace {
 
 constexpr char kEscape = 27;
-constexpr int kMessageColumn = 6;
 constexpr int kSubjectRow = 6;
 constexpr int kSubjectColumn = 11;
 constexpr int kSubjectWidth = 60;
-
-int currentLine(const Composer& c) { return c.state.cursorRow - 3 + c.state.topOffset; }
 
 void resetInsertIndicator(Composer& c) {
     c.state.insertIndicator = "OFF";

@@ -3,17 +3,11 @@
 #include "editor/editor_screen.h"
 
 #include "graphics/font_text.h"
-#include "run/composer.h"
-#include "run/text.h"
+#include "core/composer.h"
+#include "core/text.h"
 
 namespace vren {
 namespace {
-
-constexpr int kFirstMessageRow = 4;
-constexpr int kLastMessageRow = 14;
-constexpr int kMessageColumn = 6;
-constexpr int kQuotedColour = 14;
-constexpr int kLineColour = 11;
 
 constexpr int kLabelColour = 13;
 constexpr int kValueColour = 15;
@@ -82,15 +76,6 @@ void drawEditorFrame(Composer& c) {
     drawFontText(c, 212, 456, inCapitals(c.state.bannerText));
     drawKeyLegend(c);
     drawStatusLine(c);
-}
-
-void showMessageLines(Composer& c) {
-    for (int row = kFirstMessageRow; row <= kLastMessageRow; ++row) {
-        const std::string& line = c.buffer.lines.at(static_cast<std::size_t>(row - 3 + c.state.topOffset));
-        c.screen.setTextColor(line.starts_with("*>") ? kQuotedColour : kLineColour);
-        c.screen.moveCursor(row, kMessageColumn);
-        c.screen.printLine(line);
-    }
 }
 
 }  // namespace vren

@@ -1,5 +1,5 @@
-// The editing screen: ruler, title, banner, key legend, packet name, status
-// line, and the 11 visible message rows.
+// The editing screen: ruler, title, banner, key legend, packet name and
+// status line (the message rows: core/message_rows.h).
 #pragma once
 
 namespace vren {
@@ -7,7 +7,6 @@ namespace vren {
 struct Composer;
 
 void drawEditorFrame(Composer& c);
-void showMessageLines(Composer& c);
 
 // The status line's values, each in its place at row 23.
 void showLineCounter(Composer& c, int line);        // columns 60-61

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "run/composer.h"
-#include "run/text.h"
+#include "core/composer.h"
+#include "core/text.h"
 
 namespace vren {
 namespace {

@@ -7,13 +7,13 @@
 
 #include "editor/editor_screen.h"
 #include "editor/line_edit_ops.h"
-#include "run/composer.h"
+#include "core/composer.h"
+#include "core/message_rows.h"
 
 namespace vren {
 namespace {
 
 constexpr int kFieldColour = 11;
-constexpr int kQuotedColour = 14;
 constexpr int kBlankCursorColour = 14;
 constexpr int kOverwriteCursorColour = 14;
 constexpr int kInsertCursorColour = 12;
@@ -65,7 +65,7 @@ void leave(Composer& c, FieldPlace at, const FieldState& f, FieldExit exit, cons
         s.lastKey.clear();
     }
     s.cursorColumn = static_cast<std::int16_t>(f.position);
-    c.screen.setTextColor(f.text.starts_with("*>") ? kQuotedColour : kFieldColour);
+    c.screen.setTextColor(messageLineColour(f.text));
     c.screen.moveCursor(at.row, at.column);
     c.screen.printLine(f.text);
 }

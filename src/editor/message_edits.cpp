@@ -1,13 +1,10 @@
 #include "editor/message_edits.h"
 
-#include "run/composer.h"
+#include "core/composer.h"
+#include "core/message_rows.h"
 
 namespace vren {
 namespace {
-
-constexpr int kTopRow = 4;
-constexpr int kBottomRow = 14;
-constexpr int kMostScrolled = EditorBuffer::kLines - (kBottomRow - kTopRow + 1);
 
 std::string blankLine() { return std::string(EditorBuffer::kLineWidth, ' '); }
 
@@ -42,21 +39,21 @@ void clearMessage(EditorBuffer& buffer) {
 
 ViewStep lineAbove(EditorView view) {
     ViewStep step{view, false};
-    if (view.cursorRow == kTopRow && view.topOffset > 0) {
+    if (view.cursorRow == kFirstMessageRow && view.topOffset > 0) {
         --step.view.topOffset;
         step.scrolled = true;
     }
-    if (view.cursorRow > kTopRow) --step.view.cursorRow;
+    if (view.cursorRow > kFirstMessageRow) --step.view.cursorRow;
     return step;
 }
 
 ViewStep lineBelow(EditorView view) {
     ViewStep step{view, false};
-    if (view.cursorRow == kBottomRow && view.topOffset < kMostScrolled) {
+    if (view.cursorRow == kLastMessageRow && view.topOffset < kMostScrolled) {
         ++step.view.topOffset;
         step.scrolled = true;
     }
-    if (view.cursorRow < kBottomRow) ++step.view.cursorRow;
+    if (view.cursorRow < kLastMessageRow) ++step.view.cursorRow;
     return step;
 }
 

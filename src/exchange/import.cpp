@@ -1,10 +1,9 @@
 #include "exchange/import.h"
 
-#include "editor/editor_screen.h"
 #include "graphics/font_text.h"
 #include "platform/run_end.h"
-#include "run/composer.h"
-#include "setup/handover.h"
+#include "core/composer.h"
+#include "core/message_rows.h"
 
 namespace vren {
 namespace {

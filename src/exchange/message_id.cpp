@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/clock.h"
-#include "run/composer.h"
+#include "core/composer.h"
 
 namespace vren {
 

@@ -3,9 +3,9 @@
 #include "exchange/message_id.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "run/composer.h"
-#include "run/text.h"
-#include "setup/config_file.h"
+#include "core/composer.h"
+#include "core/text.h"
+#include "core/config_file.h"
 
 namespace vren {
 namespace {

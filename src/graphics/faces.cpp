@@ -1,8 +1,8 @@
 #include "graphics/faces.h"
 
-#include "graphics/image_arrays.h"
-#include "run/composer.h"
-#include "run/text.h"
+#include "core/image_arrays.h"
+#include "core/composer.h"
+#include "core/text.h"
 
 namespace vren {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "setup/config_file.h"
+#include "core/config_file.h"
 
 namespace vren {
 

@@ -1,7 +1,7 @@
 #include "graphics/font_text.h"
 
-#include "graphics/image_arrays.h"
-#include "run/composer.h"
+#include "core/image_arrays.h"
+#include "core/composer.h"
 
 namespace vren {
 

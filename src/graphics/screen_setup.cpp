@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "graphics/image_arrays.h"
-#include "run/composer.h"
+#include "core/image_arrays.h"
+#include "core/composer.h"
 
 namespace vren {
 namespace {

@@ -6,8 +6,8 @@
 #include "graphics/faces.h"
 #include "graphics/screen_setup.h"
 #include "platform/run_end.h"
-#include "run/composer.h"
-#include "run/text.h"
+#include "core/composer.h"
+#include "core/text.h"
 #include "setup/handover.h"
 
 namespace vren {

@@ -1,8 +1,8 @@
 #include "setup/board_list.h"
 
-#include "run/composer.h"
-#include "run/text.h"
-#include "setup/config_file.h"
+#include "core/composer.h"
+#include "core/text.h"
+#include "core/config_file.h"
 
 namespace vren {
 namespace {

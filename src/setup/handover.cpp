@@ -3,8 +3,8 @@
 #include "setup/handover.h"
 
 #include "platform/run_end.h"
-#include "run/composer.h"
-#include "run/text.h"
+#include "core/composer.h"
+#include "core/text.h"
 #include "setup/new_game.h"
 
 namespace vren {
@@ -38,10 +38,6 @@ void splitIncomingText(Composer& c) {
 }
 
 }  // namespace
-
-bool asksForNewGame(const HandoverRecord& record) {
-    return withoutTrailingBlanks(record.gameName()) == "NEW GAME";
-}
 
 void processHandover(Composer& c) {
     readHandoverRecord(c);

@@ -4,10 +4,6 @@
 namespace vren {
 
 struct Composer;
-struct HandoverRecord;
-
-// gameName without trailing blanks is exactly "NEW GAME".
-bool asksForNewGame(const HandoverRecord& record);
 
 // Reads record 1 of \VREN\VREN-IN.DAT; runs the new-game setup when asked
 // for, otherwise splits messageText at ":" into incomingLines.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "run/composer.h"
+#include "core/composer.h"
 #include "setup/player_directory.h"
 
 namespace vren {

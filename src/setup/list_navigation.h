@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "setup/loaded_list.h"
+#include "core/loaded_list.h"
 
 namespace vren {
 

@@ -1,7 +1,7 @@
 #include "setup/list_selector.h"
 
-#include "run/composer.h"
-#include "run/text.h"
+#include "core/composer.h"
+#include "core/text.h"
 
 namespace vren {
 namespace {

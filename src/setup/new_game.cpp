@@ -1,10 +1,10 @@
 #include "setup/new_game.h"
 
 #include "platform/run_end.h"
-#include "run/composer.h"
-#include "run/text.h"
+#include "core/composer.h"
+#include "core/text.h"
 #include "setup/board_list.h"
-#include "setup/config_file.h"
+#include "core/config_file.h"
 #include "setup/player_directory.h"
 
 namespace vren {

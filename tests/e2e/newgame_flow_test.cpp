@@ -6,7 +6,7 @@
 #include "image_fixtures.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
-#include "run/text.h"
+#include "core/text.h"
 #include "run_binary.h"
 
 namespace vren::test {

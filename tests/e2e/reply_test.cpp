@@ -12,8 +12,8 @@
 #include "exchange/message_id.h"
 #include "image_fixtures.h"
 #include "run_binary.h"
-#include "setup/config_file.h"
-#include "setup/handover_record.h"
+#include "core/config_file.h"
+#include "core/handover_record.h"
 
 namespace vren::test {
 namespace {

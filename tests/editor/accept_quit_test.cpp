@@ -2,7 +2,7 @@
 
 #include "editor/accept_quit.h"
 #include "image_fixtures.h"
-#include "setup/config_file.h"
+#include "core/config_file.h"
 #include "test_platform.h"
 
 namespace vren::test {

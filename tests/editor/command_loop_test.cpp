@@ -2,6 +2,7 @@
 // cursor it leaves, and the screen at chosen moments.
 #include <gtest/gtest.h>
 
+#include "core/message_rows.h"
 #include "editor/command_loop.h"
 #include "editor/editor_screen.h"
 #include "editor/message_edits.h"

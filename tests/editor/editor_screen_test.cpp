@@ -1,6 +1,7 @@
 // The editing screen's frame and message rows, read back from the pixels.
 #include <gtest/gtest.h>
 
+#include "core/message_rows.h"
 #include "editor/editor_screen.h"
 #include "image_fixtures.h"
 #include "test_platform.h"

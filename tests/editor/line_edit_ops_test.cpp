@@ -4,7 +4,7 @@
 
 #include "editor/line_edit_ops.h"
 #include "platform/keyboard.h"
-#include "run/composer.h"
+#include "core/composer.h"
 
 namespace vren::test {
 namespace {

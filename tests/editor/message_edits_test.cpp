@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/message_edits.h"
-#include "run/composer.h"
+#include "core/composer.h"
 
 namespace vren::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/import.h"
-#include "graphics/image_arrays.h"
+#include "core/image_arrays.h"
 #include "image_fixtures.h"
 #include "test_platform.h"
 

@@ -10,7 +10,7 @@
 
 #include "exchange/message_id.h"
 #include "exchange/outgoing_message.h"
-#include "setup/config_file.h"
+#include "core/config_file.h"
 #include "test_platform.h"
 
 namespace vren::test {

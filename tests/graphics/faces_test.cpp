@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "graphics/faces.h"
-#include "graphics/image_arrays.h"
+#include "core/image_arrays.h"
 #include "image_fixtures.h"
-#include "setup/config_file.h"
+#include "core/config_file.h"
 #include "test_platform.h"
 
 namespace vren::test {

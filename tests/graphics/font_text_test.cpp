@@ -3,7 +3,7 @@
 #include <map>
 
 #include "graphics/font_text.h"
-#include "graphics/image_arrays.h"
+#include "core/image_arrays.h"
 #include "image_fixtures.h"
 #include "test_platform.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/font_text.h"
-#include "graphics/image_arrays.h"
+#include "core/image_arrays.h"
 #include "graphics/screen_setup.h"
 #include "image_fixtures.h"
 #include "test_platform.h"

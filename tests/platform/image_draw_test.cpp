@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "graphics/image_arrays.h"
+#include "core/image_arrays.h"
 #include "image_fixtures.h"
 #include "platform/image_array.h"
 #include "platform/screen.h"

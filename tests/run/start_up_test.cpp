@@ -3,7 +3,7 @@
 
 #include "image_fixtures.h"
 #include "platform/run_end.h"
-#include "run/run_end.h"
+#include "run/end_report.h"
 #include "run/start_up.h"
 #include "test_platform.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "setup/board_list.h"
-#include "setup/config_file.h"
+#include "core/config_file.h"
 #include "setup_fixtures.h"
 
 namespace vren::test {

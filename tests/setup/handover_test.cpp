@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/handover_record.h"
 #include "setup/handover.h"
 #include "test_platform.h"
 

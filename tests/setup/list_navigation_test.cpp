@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "run/composer.h"
+#include "core/composer.h"
 #include "setup/list_navigation.h"
 #include "setup_fixtures.h"
 

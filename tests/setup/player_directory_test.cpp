@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "setup/config_file.h"
+#include "core/config_file.h"
 #include "setup/player_directory.h"
 #include "setup_fixtures.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "run/text.h"
+#include "core/text.h"
 
 namespace vren::test {
 

@@ -9,7 +9,7 @@
 #include <ostream>
 
 #include "setup/list_navigation.h"
-#include "setup/loaded_list.h"
+#include "core/loaded_list.h"
 #include "test_platform.h"
 
 namespace vren {

@@ -1,6 +1,6 @@
 #include "image_fixtures.h"
 
-#include "graphics/image_arrays.h"
+#include "core/image_arrays.h"
 #include "test_platform.h"
 
 namespace vren::test {

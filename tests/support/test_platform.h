@@ -12,7 +12,7 @@
 #include "platform/key_script.h"
 #include "platform/platform.h"
 #include "platform/run_end.h"
-#include "run/composer.h"
+#include "core/composer.h"
 
 namespace vren::test {
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "setup/config_file.h"
-#include "setup/handover_record.h"
+#include "core/config_file.h"
+#include "core/handover_record.h"
 #include "test_platform.h"
 
 namespace vren::test {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "setup/config_file.h"
-#include "setup/handover_record.h"
+#include "core/config_file.h"
+#include "core/handover_record.h"
 
 namespace vren::records {
 namespace {

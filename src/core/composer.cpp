@@ -1,4 +1,4 @@
-#include "run/composer.h"
+#include "core/composer.h"
 
 namespace vren {
 

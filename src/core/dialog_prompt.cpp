@@ -1,9 +1,9 @@
 // The one-key question. The picture under the panel is saved on page 1 and
 // put back afterwards, so a question leaves no trace on the screen.
-#include "run/dialog_prompt.h"
+#include "core/dialog_prompt.h"
 
-#include "run/composer.h"
-#include "run/text.h"
+#include "core/composer.h"
+#include "core/text.h"
 
 namespace vren {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "setup/config_file.h"
+#include "core/config_file.h"
 #include "test_platform.h"
 
 namespace vren::test {

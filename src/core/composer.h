@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "graphics/image_arrays.h"
+#include "core/image_arrays.h"
 #include "platform/platform.h"
-#include "setup/handover_record.h"
-#include "setup/loaded_list.h"
+#include "core/handover_record.h"
+#include "core/loaded_list.h"
 
 namespace vren {
 

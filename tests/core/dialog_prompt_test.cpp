@@ -3,7 +3,7 @@
 
 #include "editor/screen_moments.h"
 #include "image_fixtures.h"
-#include "run/dialog_prompt.h"
+#include "core/dialog_prompt.h"
 
 namespace vren::test {
 namespace {

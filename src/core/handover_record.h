@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
+
 namespace vren {
 
 struct HandoverRecord {
@@ -37,5 +39,10 @@ struct HandoverRecord {
     std::string fieldTwo() const { return get(kFieldTwo); }
     std::string messageText() const { return get(kMessageText); }
 };
+
+// gameName without trailing blanks is exactly "NEW GAME".
+inline bool asksForNewGame(const HandoverRecord& record) {
+    return withoutTrailingBlanks(record.gameName()) == "NEW GAME";
+}
 
 }  // namespace vren

@@ -1,4 +1,4 @@
-#include "run/run_end.h"
+#include "run/end_report.h"
 
 #include "platform/platform.h"
 #include "platform/run_end.h"

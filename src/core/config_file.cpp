@@ -1,8 +1,8 @@
-#include "setup/config_file.h"
+#include "core/config_file.h"
 
 #include "platform/files.h"
-#include "run/composer.h"
-#include "run/text.h"
+#include "core/composer.h"
+#include "core/text.h"
 
 namespace vren {
 namespace {
