@@ -13,14 +13,6 @@ std::string padded(std::string_view text, std::size_t width) {
     return out;
 }
 
-std::string inCapitals(std::string_view text) {
-    std::string out(text);
-    for (char& ch : out) {
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
-    return out;
-}
-
 std::string_view textPart(std::string_view text, int position, int width) {
     const auto start = static_cast<std::size_t>(position - 1);
     if (start >= text.size()) return {};

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/letter_case.h"
+
 namespace vren {
 
 // Removes trailing blanks (character 32) only.
@@ -12,9 +14,6 @@ std::string withoutTrailingBlanks(std::string_view text);
 
 // Cut to `width`, or filled with blanks up to it.
 std::string padded(std::string_view text, std::size_t width);
-
-// a-z turned into A-Z; every other character as it is.
-std::string inCapitals(std::string_view text);
 
 // Characters `position` to `position + width - 1` (counted from 1) of `text`;
 // shorter when the text ends earlier.

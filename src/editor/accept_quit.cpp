@@ -4,18 +4,12 @@
 #include "platform/run_end.h"
 #include "core/composer.h"
 #include "core/dialog_prompt.h"
+#include "platform/letter_case.h"
 
 namespace vren {
 namespace {
 
 constexpr int kQuestionColour = 14;
-
-std::string inSmallLetters(std::string text) {
-    for (char& ch : text) {
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-    }
-    return text;
-}
 
 }  // namespace
 

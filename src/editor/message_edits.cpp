@@ -2,6 +2,7 @@
 
 #include "core/composer.h"
 #include "core/message_rows.h"
+#include "platform/letter_case.h"
 
 namespace vren {
 namespace {
@@ -13,10 +14,7 @@ std::string blankLine() { return std::string(EditorBuffer::kLineWidth, ' '); }
 void changeCase(EditorBuffer& buffer, int n) {
     std::string& line = buffer.lines.at(static_cast<std::size_t>(n));
     std::int16_t& flag = buffer.caseFlags.at(static_cast<std::size_t>(n));
-    for (char& ch : line) {
-        if (flag == 0 && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-        if (flag != 0 && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    }
+    line = flag == 0 ? inCapitals(line) : inSmallLetters(line);
     flag = flag == 0 ? 1 : 0;
 }
 

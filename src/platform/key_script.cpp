@@ -1,51 +1,15 @@
 #include "platform/key_script.h"
 
-#include <array>
 #include <charconv>
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "platform/letter_case.h"
+#include "platform/pc_keys.h"
 #include "platform/run_end.h"
 
 namespace vren {
 namespace {
-
-struct NamedKey {
-    const char* name;
-    int plain, shift, ctrl, alt;  // PC scan codes; 0 where the PC has no such key
-};
-
-// The extended keys of the PC keyboard and their scan codes.
-constexpr NamedKey kNamedKeys[] = {
-    {"F1", 59, 84, 94, 104},    {"F2", 60, 85, 95, 105},    {"F3", 61, 86, 96, 106},
-    {"F4", 62, 87, 97, 107},    {"F5", 63, 88, 98, 108},    {"F6", 64, 89, 99, 109},
-    {"F7", 65, 90, 100, 110},   {"F8", 66, 91, 101, 111},   {"F9", 67, 92, 102, 112},
-    {"F10", 68, 93, 103, 113},  {"F11", 133, 135, 137, 139}, {"F12", 134, 136, 138, 140},
-    {"HOME", 71, 71, 119, 151}, {"UP", 72, 72, 141, 152},   {"PGUP", 73, 73, 132, 153},
-    {"LEFT", 75, 75, 115, 155}, {"RIGHT", 77, 77, 116, 157}, {"END", 79, 79, 117, 159},
-    {"DOWN", 80, 80, 145, 160}, {"PGDN", 81, 81, 118, 161}, {"INS", 82, 82, 146, 162},
-    {"DEL", 83, 83, 147, 163},  {"TAB", 0, 15, 148, 165},   {"ESC", 0, 0, 0, 1},
-    {"BS", 0, 0, 0, 14},        {"ENTER", 0, 0, 0, 28},
-};
-
-// Alt with a letter or digit: the scan code of that key.
-constexpr std::string_view kAltLetters = "QWERTYUIOP....ASDFGHJKL.....ZXCVBNM";  // from scan code 16
-constexpr std::string_view kAltDigits = "1234567890-=";                         // from scan code 120
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& ch : out) {
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-    }
-    return out;
-}
-
-std::optional<int> altScanCode(std::string_view key) {
-    if (key.size() != 1) return std::nullopt;
-    if (const auto at = kAltLetters.find(key[0]); at != std::string_view::npos && key[0] != '.') return 16 + int(at);
-    if (const auto at = kAltDigits.find(key[0]); at != std::string_view::npos) return 120 + int(at);
-    return std::nullopt;
-}
 
 std::optional<int> parseNumber(std::string_view text, int low, int high) {
     int value = 0;
@@ -55,18 +19,7 @@ std::optional<int> parseNumber(std::string_view text, int low, int high) {
 }
 
 // The key string of a braced key name, if it names a key.
-std::optional<std::string> namedKey(const std::string& name) {
-    static constexpr std::pair<const char*, char> kOrdinary[] = {
-        {"ENTER", 13}, {"ESC", 27}, {"BS", 8}, {"TAB", 9}, {"CTRL-ENTER", 10}, {"CTRL-BS", 127}};
-    for (const auto& [text, code] : kOrdinary) {
-        if (name == text) return std::string(1, code);
-    }
-    if (name.size() == 6 && name.starts_with("CTRL-") && name[5] >= 'A' && name[5] <= 'Z') {
-        return std::string(1, static_cast<char>(name[5] - 'A' + 1));
-    }
-    if (const auto scan = namedScanCode(name)) return extendedKey(*scan);
-    return std::nullopt;
-}
+std::optional<std::string> namedKey(std::string_view name) { return pc::keyString(pc::codeOfName(name)); }
 
 class Parser {
 public:
@@ -124,7 +77,7 @@ private:
     }
 
     void command(std::string_view inner, int line, int column) {
-        const std::string word = upper(inner.substr(0, inner.find(' ')));
+        const std::string word = inCapitals(inner.substr(0, inner.find(' ')));
         const std::string_view argument =
             inner.find(' ') == std::string_view::npos ? std::string_view() : inner.substr(inner.find(' ') + 1);
         if (word == "BURST" && argument.empty()) return openBurst(line, column);
@@ -182,24 +135,6 @@ KeyScriptError::KeyScriptError(int line, int column, const std::string& what)
     : std::runtime_error("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what),
       line(line),
       column(column) {}
-
-std::optional<int> namedScanCode(std::string_view name) {
-    const std::string full = upper(name);
-    std::string_view key = full;
-    int modifier = 0;  // 0 plain, 1 shift, 2 ctrl, 3 alt
-    for (const auto& [prefix, m] : {std::pair{"SHIFT-", 1}, std::pair{"CTRL-", 2}, std::pair{"ALT-", 3}}) {
-        if (key.starts_with(prefix)) key.remove_prefix(std::string_view(prefix).size()), modifier = m;
-    }
-    if (modifier == 3) {
-        if (const auto scan = altScanCode(key)) return scan;
-    }
-    for (const NamedKey& k : kNamedKeys) {
-        if (key != k.name) continue;
-        const std::array<int, 4> codes{k.plain, k.shift, k.ctrl, k.alt};
-        if (codes[modifier] != 0) return codes[modifier];
-    }
-    return std::nullopt;
-}
 
 std::vector<ScriptItem> parseKeyScript(std::string_view utf8) { return Parser(utf8).parse(); }
 

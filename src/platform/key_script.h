@@ -34,10 +34,6 @@ struct KeyScriptError : std::runtime_error {
 // Throws KeyScriptError with the line and column (both from 1) of the fault.
 std::vector<ScriptItem> parseKeyScript(std::string_view utf8);
 
-// The scan code of a named extended key ("F1", "CTRL-LEFT", "ALT-F4"), if the
-// PC keyboard has it.
-std::optional<int> namedScanCode(std::string_view name);
-
 // Types the keys of a script. Outside a burst a key is pressed only at a poll
 // that follows an empty poll (the first poll counts as following one), as a
 // person types. A shot is taken at such a poll too, when the program waits for

@@ -7,9 +7,6 @@
 namespace vren {
 namespace {
 
-char capital(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
-char small(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
 bool isBoardInForce(const ConfigRecord& record) {
     return (record.kind == 'E' || record.kind == 'T') && textPart(record.text, 1, 1) == "N";
 }
@@ -22,7 +19,7 @@ std::string boardLine(const ConfigRecord& record) {
                        " " + paddedPart(text, 23, 8) + " " + paddedPart(text, 31, 8) + " ";
     std::string description = paddedPart(text, 39, 20);
     description[0] = capital(description[0]);
-    for (std::size_t i = 1; i < description.size(); ++i) description[i] = small(description[i]);
+    for (std::size_t i = 1; i < description.size(); ++i) description[i] = smallLetter(description[i]);
     return line + description;
 }
 

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 
 namespace vren {
 namespace {
@@ -21,10 +20,7 @@ DecodedInput dropped(std::size_t used) { return {Kind::dropped, {}, used}; }
 DecodedInput needMore() { return {}; }
 
 // The PC key of a key-script name ("CTRL-LEFT"), as readKey returns it.
-std::optional<std::string> namedKey(const std::string& name) {
-    if (const auto scan = namedScanCode(name)) return extendedKey(*scan);
-    return std::nullopt;
-}
+std::optional<std::string> namedKey(const std::string& name) { return pc::keyString(pc::codeOfName(name)); }
 
 // xterm sends modifiers as 1 + Shift 1 + Alt 2 + Ctrl 4 (+ Meta 8). The PC
 // reads Alt before Ctrl before Shift; a combination the PC lacks falls back
@@ -98,6 +94,7 @@ std::optional<std::string> csiKey(std::string_view parameterText, char final) {
 
 // ESC followed by one key: Alt with that key, where the PC has it.
 std::optional<std::string> altKey(unsigned char ch) {
+    if (ch == '[') return std::nullopt;  // the start of a control sequence that never went on
     if (ch > ' ' && ch < 127) return namedKey(std::string("ALT-") + static_cast<char>(ch));
     if (ch == '\r' || ch == '\n') return namedKey("ALT-ENTER");
     if (ch == 127 || ch == '\b') return namedKey("ALT-BS");
