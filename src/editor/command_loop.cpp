@@ -48,60 +48,81 @@ void clearAll(Composer& c) {
 void editSubject(Composer& c) {
     c.screen.copyPage(0, 1);
     drawDialogBox(c);
-    editLine(c, kSubjectRow, kSubjectColumn, kSubjectWidth, c.state.subject, EditMode::field, KeepCase::capitals);
+    editLine(c, kSubjectRow, kSubjectColumn, kSubjectWidth, c.state.subject, EditMode::field, LetterCase::inCapitals);
     if (c.state.exitMark != "EXIT") c.state.subject = c.state.editText;
     c.screen.copyPage(1, 0);
     drawSubject(c);
     c.state.cursorColumn = 1;
 }
 
-void carryOutExtendedKey(Composer& c, char scan) {
-    const KeyCodeTable& k = c.keys;
-    const int n = currentLine(c);
-    if (scan == k.keyF1) {
-        changeCase(c.buffer, n);  // the next edit of the line shows it
-    } else if (scan == k.keyF2) {
-        acceptMessage(c);
-    } else if (scan == k.keyF3) {
-        deleteLine(c.buffer, n);
-        showMessageLines(c);
-    } else if (scan == k.keyF4) {
-        insertBlankLine(c.buffer, n);
-        showMessageLines(c);
-    } else if (scan == k.keyF5) {
-        clearAll(c);
-    } else if (scan == k.keyF6) {
-        c.state.lastKey = std::string(1, kEscape);
-        confirmQuit(c);
-    } else if (scan == k.keyF7) {
-        editSubject(c);
-    } else if (scan == k.keyUp) {
-        moveView(c, lineAbove);
-    } else if (scan == k.keyDown) {
-        moveView(c, lineBelow);
+void changeCaseOfLine(Composer& c) { changeCase(c.buffer, currentLine(c)); }  // the next edit shows it
+
+void deleteCurrentLine(Composer& c) {
+    deleteLine(c.buffer, currentLine(c));
+    showMessageLines(c);
+}
+
+void insertLineHere(Composer& c) {
+    insertBlankLine(c.buffer, currentLine(c));
+    showMessageLines(c);
+}
+
+void quitAsked(Composer& c) {
+    c.state.lastKey = std::string(1, kEscape);
+    confirmQuit(c);
+}
+
+void moveUp(Composer& c) { moveView(c, lineAbove); }
+void moveDown(Composer& c) { moveView(c, lineBelow); }
+
+// The editor's commands: the extended keys that end the edit of a message
+// line, and what each then does.
+struct EditorCommand {
+    char KeyCodeTable::*key;
+    void (*carryOut)(Composer& c);
+};
+
+constexpr EditorCommand kCommands[] = {
+    {&KeyCodeTable::keyF1, changeCaseOfLine}, {&KeyCodeTable::keyF2, acceptMessage},
+    {&KeyCodeTable::keyF3, deleteCurrentLine}, {&KeyCodeTable::keyF4, insertLineHere},
+    {&KeyCodeTable::keyF5, clearAll},          {&KeyCodeTable::keyF6, quitAsked},
+    {&KeyCodeTable::keyF7, editSubject},       {&KeyCodeTable::keyUp, moveUp},
+    {&KeyCodeTable::keyDown, moveDown},
+};
+
+const EditorCommand* commandOf(char scan, const KeyCodeTable& keys) {
+    for (const EditorCommand& command : kCommands) {
+        if (keys.*command.key == scan) return &command;
     }
+    return nullptr;
+}
+
+void nextLine(Composer& c) {
+    c.state.cursorColumn = 1;
+    c.state.lastKey = std::string(1, c.keys.keyDown);
+    moveView(c, lineBelow);
 }
 
 void editorPass(Composer& c) {
     showLineCounter(c, currentLine(c));
     const int n = currentLine(c);
-    editLine(c, c.state.cursorRow, kMessageColumn, EditorBuffer::kLineWidth, c.buffer.lines[n],
-             EditMode::messageLine, KeepCase::asTyped);
+    const FieldEnd end = editLine(c, c.state.cursorRow, kMessageColumn, EditorBuffer::kLineWidth,
+                                  c.buffer.lines[n], EditMode::messageLine, LetterCase::asTyped);
     showLineCounter(c, currentLine(c));
     c.buffer.lines[n] = c.state.editText;  // kept whatever the key, Escape included
-    if (c.state.editExit == "ENTER") {
-        c.state.cursorColumn = 1;
-        c.state.lastKey = std::string(1, c.keys.keyDown);
-        moveView(c, lineBelow);
-    } else if (c.state.editExit == "Y" && c.state.lastKey.size() == 1) {
-        confirmQuit(c);  // Escape
-    } else if (c.state.editExit == "Y" && c.state.lastKey.size() == 2) {
-        c.state.lastKey = c.state.lastKey.substr(1);
-        carryOutExtendedKey(c, c.state.lastKey[0]);
+    switch (end.exit) {
+    case FieldExit::enter: return nextLine(c);
+    case FieldExit::escape: return confirmQuit(c);
+    case FieldExit::command:
+        c.state.lastKey = std::string(1, end.scan);
+        return commandOf(end.scan, c.keys)->carryOut(c);
+    case FieldExit::none: return;
     }
 }
 
 }  // namespace
+
+bool isEditorCommand(char scan, const KeyCodeTable& keys) { return commandOf(scan, keys) != nullptr; }
 
 void runEditor(Composer& c) {
     // The current line is always one of lines 1 to 19.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/composer.h"
+#include "editor/command_loop.h"
 #include "core/text.h"
 
 namespace vren {
@@ -33,19 +34,14 @@ KeyOutcome decideExtendedKey(const FieldState& f, char scan, const KeyCodeTable&
     if (scan == keys.keyRight) return moveRight(f);
     if (scan == keys.keyDelete) return deleteUnderCursor(f);
     if (scan == keys.keyInsert) return toggleInsert(f);
-    for (char fn : {keys.keyF1, keys.keyF2, keys.keyF3, keys.keyF4, keys.keyF5, keys.keyF6, keys.keyF7}) {
-        if (scan == fn) return exitWith(f, FieldExit::functionKey);
-    }
-    if ((scan == keys.keyUp || scan == keys.keyDown) && mode == EditMode::messageLine) {
-        return exitWith(f, FieldExit::upOrDown);
-    }
+    if (endsEdit(scan, keys, mode)) return exitWith(f, FieldExit::command);
     return unchanged(f);  // Page Up, Page Down and every other extended key
 }
 
-KeyOutcome decideOrdinaryKey(const FieldState& f, std::string_view k, KeepCase keepCase) {
+KeyOutcome decideOrdinaryKey(const FieldState& f, std::string_view k, LetterCase letterCase) {
     if (k.size() != 1) return unchanged(f);
     const char ch = k[0];
-    if (isAcceptedCharacter(static_cast<unsigned char>(ch), keepCase)) return typeCharacter(f, ch);
+    if (isAcceptedCharacter(static_cast<unsigned char>(ch), letterCase)) return typeCharacter(f, ch);
     if (ch == kBackspace) return backspace(f);
     if (ch == kEscape) return exitWith(f, FieldExit::escape);
     if (ch == kEnter) return exitWith(f, FieldExit::enter);
@@ -60,13 +56,13 @@ std::string fitToWidth(std::string_view text, int width) {
     return fitted;
 }
 
-std::string keyAsRead(std::string_view key, KeepCase keepCase) {
-    return keepCase == KeepCase::asTyped ? std::string(key) : inCapitals(key);
+std::string keyAsRead(std::string_view key, LetterCase letterCase) {
+    return letterCase == LetterCase::asTyped ? std::string(key) : inCapitals(key);
 }
 
-bool isAcceptedCharacter(unsigned char ch, KeepCase keepCase) {
+bool isAcceptedCharacter(unsigned char ch, LetterCase letterCase) {
     if (ch == ' ' || (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z')) return true;
-    if (ch >= 'a' && ch <= 'z') return keepCase == KeepCase::asTyped;
+    if (ch >= 'a' && ch <= 'z') return letterCase == LetterCase::asTyped;
     return ch != 0 && kAcceptedPunctuation.find(static_cast<char>(ch)) != std::string_view::npos;
 }
 
@@ -129,10 +125,16 @@ KeyOutcome toggleInsert(FieldState f) {
     return out;
 }
 
+bool endsEdit(char scan, const KeyCodeTable& keys, EditMode mode) {
+    if (mode == EditMode::messageLine) return isEditorCommand(scan, keys);
+    const char functionKeys[] = {keys.keyF1, keys.keyF2, keys.keyF3, keys.keyF4, keys.keyF5, keys.keyF6, keys.keyF7};
+    return std::find(std::begin(functionKeys), std::end(functionKeys), scan) != std::end(functionKeys);
+}
+
 KeyOutcome decideKey(const FieldState& f, std::string_view k, const KeyCodeTable& keys, EditMode mode,
-                     KeepCase keepCase) {
+                     LetterCase letterCase) {
     if (k.size() == 2) return decideExtendedKey(f, k[1], keys, mode);
-    return decideOrdinaryKey(f, k, keepCase);
+    return decideOrdinaryKey(f, k, letterCase);
 }
 
 }  // namespace vren

@@ -31,15 +31,6 @@ enum class Redraw {
     fieldAndCursor,  // the whole field, then the cursor
 };
 
-// Why the edit ends, if it does.
-enum class FieldExit {
-    none,
-    enter,
-    escape,
-    functionKey,  // F1 to F7
-    upOrDown,     // messageLine mode only
-};
-
 struct KeyOutcome {
     FieldState field;
     Redraw redraw = Redraw::nothing;
@@ -50,15 +41,15 @@ struct KeyOutcome {
 // `text` padded with blanks, or cut, to exactly `width` characters.
 std::string fitToWidth(std::string_view text, int width);
 
-// The key string with a-z turned into capitals when keepCase says so; the
+// The key string with a-z turned into capitals when letterCase says so; the
 // scan-code character of an extended key is turned too, so that Ctrl+Left
 // (115) arrives as 83, the code of Delete.
-std::string keyAsRead(std::string_view key, KeepCase keepCase);
+std::string keyAsRead(std::string_view key, LetterCase letterCase);
 
 // Whether a one-character key is typed into the field: blank, digits,
 // capitals, 29 punctuation characters, and small letters only as typed.
 // Refused: '"', ':', '`', control characters and everything from 127 up.
-bool isAcceptedCharacter(unsigned char ch, KeepCase keepCase);
+bool isAcceptedCharacter(unsigned char ch, LetterCase letterCase);
 
 // The text operations on the field.
 KeyOutcome typeCharacter(FieldState f, char ch);
@@ -70,8 +61,12 @@ KeyOutcome moveLeft(FieldState f);
 KeyOutcome moveRight(FieldState f);
 KeyOutcome toggleInsert(FieldState f);
 
+// Whether an extended key ends the edit: F1 to F7 in a field, an editor
+// command on a message line.
+bool endsEdit(char scan, const KeyCodeTable& keys, EditMode mode);
+
 // What key `k` (as returned by keyAsRead) does to the field.
 KeyOutcome decideKey(const FieldState& f, std::string_view k, const KeyCodeTable& keys, EditMode mode,
-                     KeepCase keepCase);
+                     LetterCase letterCase);
 
 }  // namespace vren

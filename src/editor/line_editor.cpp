@@ -51,8 +51,8 @@ void draw(Composer& c, FieldPlace at, const KeyOutcome& out) {
 
 // Leaves the results in the state: lastKey, editExit and exitMark as the
 // exit asks, editText and cursorColumn from the field.
-void leave(Composer& c, FieldPlace at, const FieldState& f, FieldExit exit, const std::string& k,
-           EditMode mode) {
+FieldEnd leave(Composer& c, FieldPlace at, const FieldState& f, FieldExit exit, const std::string& k,
+               EditMode mode) {
     ProgramState& s = c.state;
     s.editExit = exit == FieldExit::enter ? "ENTER" : "Y";
     s.lastKey = k;
@@ -68,12 +68,13 @@ void leave(Composer& c, FieldPlace at, const FieldState& f, FieldExit exit, cons
     c.screen.setTextColor(messageLineColour(f.text));
     c.screen.moveCursor(at.row, at.column);
     c.screen.printLine(f.text);
+    return {exit, exit == FieldExit::command ? k[1] : '\0'};
 }
 
 }  // namespace
 
-void editLine(Composer& c, int row, int column, int width, std::string_view text, EditMode mode,
-              KeepCase keepCase) {
+FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view text, EditMode mode,
+                  LetterCase letterCase) {
     const FieldPlace at{row, column};
     width = std::max(width, 1);  // the cursor needs a cell to stand on
     FieldState f{fitToWidth(text, width), 1, false};
@@ -84,9 +85,9 @@ void editLine(Composer& c, int row, int column, int width, std::string_view text
     drawCursor(c, at, f);
     for (;;) {
         if (mode == EditMode::messageLine) showColumnCounter(c, f.position);
-        const std::string k = keyAsRead(c.platform.keyboard.readKey(), keepCase);
+        const std::string k = keyAsRead(c.platform.keyboard.readKey(), letterCase);
         c.state.lastKey = k.size() == 2 ? k.substr(1) : k;
-        const KeyOutcome out = decideKey(f, k, c.keys, mode, keepCase);
+        const KeyOutcome out = decideKey(f, k, c.keys, mode, letterCase);
         f = out.field;
         c.state.editText = f.text;
         if (out.exit != FieldExit::none) return leave(c, at, f, out.exit, k, mode);

@@ -45,7 +45,7 @@ std::optional<std::string> editName(Composer& c, int screenRow, std::string_view
     c.screen.setTextColor(15);
     c.screen.moveCursor(screenRow, kBracketColumn);
     c.screen.printText("(" + std::string(kBlankPlayerEntry) + ")");
-    editLine(c, screenRow, kNameColumn, kPlayerNameWidth, start, EditMode::field, KeepCase::capitals);
+    editLine(c, screenRow, kNameColumn, kPlayerNameWidth, start, EditMode::field, LetterCase::inCapitals);
     c.screen.moveCursor(screenRow, kBracketColumn);
     c.screen.printText(" " + c.state.editText + " ");
     if (isBlankName(c.state.editText) || c.state.exitMark == "EXIT") return std::nullopt;

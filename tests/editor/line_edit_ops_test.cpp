@@ -11,8 +11,8 @@ namespace {
 
 constexpr auto line = EditMode::messageLine;
 constexpr auto field = EditMode::field;
-constexpr auto asTyped = KeepCase::asTyped;
-constexpr auto capitals = KeepCase::capitals;
+constexpr auto asTyped = LetterCase::asTyped;
+constexpr auto capitals = LetterCase::inCapitals;
 
 std::string key(char ch) { return std::string(1, ch); }
 std::string scan(int code) { return extendedKey(code); }
@@ -28,7 +28,7 @@ struct KeyCase {
     bool wantInsertOn;
     FieldExit wantExit = FieldExit::none;
     EditMode mode = line;
-    KeepCase keepCase = asTyped;
+    LetterCase letterCase = asTyped;
 };
 
 const KeyCase kKeyCases[] = {
@@ -81,15 +81,15 @@ const KeyCase kKeyCases[] = {
     {"alt+f6 as right", "ABCDEF", 3, false, scan(109), "ABCDEF", 4, false, FieldExit::none, field, capitals},
     {"alt+f8 as end", "AB    ", 1, false, scan(111), "AB    ", 3, false, FieldExit::none, field, capitals},
     {"alt+f8 as typed", "AB    ", 1, false, scan(111), "AB    ", 1, false},
-    {"ctrl+f4 as f7", "ABCDEF", 3, false, scan(97), "ABCDEF", 3, false, FieldExit::functionKey, field, capitals},
+    {"ctrl+f4 as f7", "ABCDEF", 3, false, scan(97), "ABCDEF", 3, false, FieldExit::command, field, capitals},
     // Exits leave the field as it is.
     {"enter", "ABCDEF", 3, false, "\r", "ABCDEF", 3, false, FieldExit::enter},
     {"escape", "ABCDEF", 3, true, "\x1b", "ABCDEF", 3, true, FieldExit::escape, field},
-    {"f1", "ABCDEF", 3, false, scan(59), "ABCDEF", 3, false, FieldExit::functionKey},
-    {"f7 in a field", "ABCDEF", 3, false, scan(65), "ABCDEF", 3, false, FieldExit::functionKey, field},
+    {"f1", "ABCDEF", 3, false, scan(59), "ABCDEF", 3, false, FieldExit::command},
+    {"f7 in a field", "ABCDEF", 3, false, scan(65), "ABCDEF", 3, false, FieldExit::command, field},
     {"f8 is no exit", "ABCDEF", 3, false, scan(66), "ABCDEF", 3, false},
-    {"up on a message line", "ABCDEF", 3, false, scan(72), "ABCDEF", 3, false, FieldExit::upOrDown},
-    {"down on a message line", "ABCDEF", 3, false, scan(80), "ABCDEF", 3, false, FieldExit::upOrDown},
+    {"up on a message line", "ABCDEF", 3, false, scan(72), "ABCDEF", 3, false, FieldExit::command},
+    {"down on a message line", "ABCDEF", 3, false, scan(80), "ABCDEF", 3, false, FieldExit::command},
     {"up in a field", "ABCDEF", 3, false, scan(72), "ABCDEF", 3, false, FieldExit::none, field},
     {"down in a field", "ABCDEF", 3, false, scan(80), "ABCDEF", 3, false, FieldExit::none, field},
 };
@@ -98,7 +98,7 @@ TEST(LineEditKeys, EachKeyChangesTheFieldAsItShould) {
     const KeyCodeTable keys = buildKeyCodeTable();
     for (const KeyCase& k : kKeyCases) {
         const FieldState before{k.text, k.position, k.insertOn};
-        const KeyOutcome out = decideKey(before, keyAsRead(k.key, k.keepCase), keys, k.mode, k.keepCase);
+        const KeyOutcome out = decideKey(before, keyAsRead(k.key, k.letterCase), keys, k.mode, k.letterCase);
         EXPECT_EQ(out.field.text, k.wantText) << k.name;
         EXPECT_EQ(out.field.position, k.wantPosition) << k.name;
         EXPECT_EQ(out.field.insertOn, k.wantInsertOn) << k.name;

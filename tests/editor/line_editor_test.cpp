@@ -10,8 +10,8 @@ namespace {
 
 constexpr auto line = EditMode::messageLine;
 constexpr auto field = EditMode::field;
-constexpr auto asTyped = KeepCase::asTyped;
-constexpr auto capitals = KeepCase::capitals;
+constexpr auto asTyped = LetterCase::asTyped;
+constexpr auto capitals = LetterCase::inCapitals;
 constexpr char kBlock = static_cast<char>(219);
 
 std::string blanks(int n) { return std::string(n, ' '); }
@@ -24,8 +24,8 @@ protected:
     }
     // Edits until the script runs out and the editor waits for a key.
     void editUntilScriptEnds(int row, int column, int width, std::string_view text, EditMode mode,
-                             KeepCase keepCase) {
-        EXPECT_THROW(editLine(m.c, row, column, width, text, mode, keepCase), KeyScriptEnded);
+                             LetterCase letterCase) {
+        EXPECT_THROW(editLine(m.c, row, column, width, text, mode, letterCase), KeyScriptEnded);
     }
     const Screen& at(const std::string& moment) { return m.moments.at(moment); }
     MomentComposer m;
@@ -129,7 +129,7 @@ TEST_F(LineEditor, EachExitLeavesItsResults) {
             m.c.state.exitMark = earlierMark;
             m.c.state.cursorColumn = 2;
             m.typeKeys(std::string("Q{RIGHT}") + k.key);
-            editLine(m.c, 6, 11, 25, "NAME", k.mode, KeepCase::capitals);
+            editLine(m.c, 6, 11, 25, "NAME", k.mode, LetterCase::inCapitals);
             EXPECT_EQ(m.c.state.editExit, k.wantEditExit) << k.name;
             EXPECT_EQ(m.c.state.lastKey, k.wantLastKey) << k.name;
             EXPECT_EQ(m.c.state.exitMark, *earlierMark ? k.wantMarkAfterExit : k.wantMarkAfterEmpty) << k.name;
