@@ -3,6 +3,7 @@
 #include "core/dialog_prompt.h"
 
 #include "core/composer.h"
+#include "core/framed_panel.h"
 #include "core/text.h"
 
 namespace vren {
@@ -11,23 +12,10 @@ namespace {
 constexpr int kQuestionRow = 6;
 constexpr int kQuestionColumn = 10;
 
-// Keys typed before the question is shown do not answer it.
-void emptyKeyboard(Keyboard& keyboard) {
-    while (!keyboard.readKey().empty()) {
-    }
-}
-
-std::string waitForKey(Keyboard& keyboard) {
-    for (;;) {
-        std::string key = keyboard.readKey();
-        if (!key.empty()) return key;
-    }
-}
-
 }  // namespace
 
 std::string dialogPrompt(Composer& c, std::string_view prompt, int colour) {
-    emptyKeyboard(c.platform.keyboard);
+    emptyKeyboard(c.platform.keyboard);  // keys typed before the question do not answer it
     c.screen.copyPage(0, 1);
     drawDialogBox(c);
     c.screen.setTextColor(colour);
@@ -38,11 +26,6 @@ std::string dialogPrompt(Composer& c, std::string_view prompt, int colour) {
     return c.state.lastKey;
 }
 
-void drawDialogBox(Composer& c) {
-    c.screen.fillBox(50, 50, 590, 100, 0);
-    c.screen.drawBox(50, 50, 590, 100, 11);
-    c.screen.drawBox(51, 51, 589, 99, 9);
-    c.screen.drawBox(49, 49, 591, 101, 9);
-}
+void drawDialogBox(Composer& c) { drawFramedPanel(c.screen, {50, 50, 590, 100}); }
 
 }  // namespace vren

@@ -19,6 +19,20 @@ public:
     std::string readKey() override { return {}; }
 };
 
+// Drops every key that is waiting.
+inline void emptyKeyboard(Keyboard& keyboard) {
+    while (!keyboard.readKey().empty()) {
+    }
+}
+
+// Polls until a key arrives.
+inline std::string waitForKey(Keyboard& keyboard) {
+    for (;;) {
+        std::string key = keyboard.readKey();
+        if (!key.empty()) return key;
+    }
+}
+
 inline std::string extendedKey(int scanCode) {
     return std::string{'\0', static_cast<char>(scanCode)};
 }

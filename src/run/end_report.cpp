@@ -9,8 +9,7 @@ namespace {
 // Drops every key that is waiting; a key script that has run out has none.
 void dropTypedKeys(Keyboard& keyboard) {
     try {
-        while (!keyboard.readKey().empty()) {
-        }
+        emptyKeyboard(keyboard);
     } catch (const KeyScriptEnded&) {
     } catch (const BreakRequested&) {
     }
@@ -24,8 +23,7 @@ void waitForKey(Platform& p) {
     p.console.pauseBriefly();
     dropTypedKeys(p.keyboard);
     try {
-        while (p.keyboard.readKey().empty()) {
-        }
+        waitForKey(p.keyboard);
     } catch (const KeyScriptEnded&) {
     } catch (const BreakRequested&) {
     }

@@ -1,6 +1,7 @@
 #include "setup/list_selector.h"
 
 #include "core/composer.h"
+#include "core/framed_panel.h"
 #include "core/text.h"
 
 namespace vren {
@@ -15,17 +16,8 @@ void printAt(Composer& c, const PlacedText& placed) {
     c.screen.printLine(placed.text);
 }
 
-// Polls until a key arrives; letters a-z become capitals, in the scan code of
-// an extended key too.
-std::string waitForKey(Composer& c) {
-    std::string key;
-    while (key.empty()) key = c.platform.keyboard.readKey();
-    return inCapitals(key);
-}
-
 void drawScreen(Composer& c, const ListScreen& s) {
-    drawListPanel(c, s.top, s.left, s.bottom, s.right, s.title.text, s.subtitle.text, s.title.row,
-                  s.title.column, s.subtitle.row, s.subtitle.column);
+    drawListPanel(c, s);
     c.screen.setTextColor(7);
     printAt(c, s.header);
     if (s.drawAdditions) s.drawAdditions(c);
@@ -33,16 +25,11 @@ void drawScreen(Composer& c, const ListScreen& s) {
 
 }  // namespace
 
-void drawListPanel(Composer& c, int top, int left, int bottom, int right, std::string_view title,
-                   std::string_view subtitle, int titleRow, int titleColumn, int subtitleRow,
-                   int subtitleColumn) {
-    c.screen.fillBox(left, top, right, bottom, 0);
-    c.screen.drawBox(left, top, right, bottom, 11);
-    c.screen.drawBox(left - 1, top - 1, right + 1, bottom + 1, 9);
-    c.screen.drawBox(left + 1, top + 1, right - 1, bottom - 1, 9);
+void drawListPanel(Composer& c, const ListScreen& s) {
+    drawFramedPanel(c.screen, {s.left, s.top, s.right, s.bottom});
     c.screen.setTextColors(15, 0);
-    printAt(c, {title, titleRow, titleColumn});
-    printAt(c, {subtitle, subtitleRow, subtitleColumn});
+    printAt(c, s.title);
+    printAt(c, s.subtitle);
 }
 
 void showListRows(Composer& c, const ListScreen& screen, const ListView& view) {
@@ -66,7 +53,8 @@ std::string runListSelector(Composer& c, const ListScreen& screen) {
     showListRows(c, screen, view);
     std::string result;
     for (;;) {
-        const std::string key = waitForKey(c);
+        // Letters a-z become capitals, in the scan code of an extended key too.
+        const std::string key = inCapitals(waitForKey(c.platform.keyboard));
         if (key.size() == 2) {
             const ListMove move = moveForKey(view, listKeyFor(key[1], c.keys), c.list->listCount);
             view = move.view;

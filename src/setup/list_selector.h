@@ -19,13 +19,6 @@ namespace vren {
 
 struct Composer;
 
-// The empty panel: black inside, an outline of colour 11 with a line of
-// colour 9 directly outside and inside it, then the title and the subtitle
-// in colour 15 on 0. A row of 0 leaves its text out.
-void drawListPanel(Composer& c, int top, int left, int bottom, int right, std::string_view title,
-                   std::string_view subtitle, int titleRow, int titleColumn, int subtitleRow,
-                   int subtitleColumn);
-
 struct PlacedText {
     std::string_view text;
     int row;
@@ -47,6 +40,10 @@ struct ListScreen {
     // An ordinary key other than Enter and Escape, in capitals; may be empty.
     std::function<void(Composer&, const ListScreen&, ListView&, char key)> letterCommand;
 };
+
+// The empty framed panel of a screen, then its title and subtitle in colour
+// 15 on 0. A row of 0 leaves its text out.
+void drawListPanel(Composer& c, const ListScreen& screen);
 
 // The screen row of list row i.
 inline int screenRowOf(const ListScreen& screen, int row) { return screen.firstListRow + row - 1; }
