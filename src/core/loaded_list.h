@@ -12,7 +12,7 @@ struct LoadedList {
     static constexpr int kCapacity = 100;
     std::array<std::string, kCapacity + 1> listEntries{};       // index 1-100
     std::array<std::int16_t, kCapacity + 1> listRecordNumbers{};  // 0 for unloaded
-    std::array<char, kCapacity + 1> listKinds{};                  // boards: 'E' / 'T', else ' '
+    std::array<char, kCapacity + 1> listKinds{};                  // the kind letter of the entry's record, else ' '
     std::int16_t listCount = 0;
 };
 

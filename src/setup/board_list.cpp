@@ -3,12 +3,18 @@
 #include "core/composer.h"
 #include "core/text.h"
 #include "core/config_file.h"
+#include "setup/list_loader.h"
 
 namespace vren {
 namespace {
 
 bool isBoardInForce(const ConfigRecord& record) {
     return (record.kind == 'E' || record.kind == 'T') && textPart(record.text, 1, 1) == "N";
+}
+
+std::optional<std::string> boardEntry(const ConfigRecord& record) {
+    if (!isBoardInForce(record)) return std::nullopt;
+    return boardLine(record);
 }
 
 }  // namespace
@@ -24,25 +30,10 @@ std::string boardLine(const ConfigRecord& record) {
 }
 
 bool addBoardEntry(LoadedList& list, int recordNumber, const ConfigRecord& record) {
-    if (list.listCount >= LoadedList::kCapacity) return false;
-    if (isBoardInForce(record)) {
-        ++list.listCount;
-        list.listKinds[list.listCount] = record.kind;
-        list.listEntries[list.listCount] = boardLine(record);
-        list.listRecordNumbers[list.listCount] = static_cast<std::int16_t>(recordNumber);
-    }
-    return list.listCount < LoadedList::kCapacity;
+    return addListEntry(list, recordNumber, record, boardEntry);
 }
 
-void loadBoardList(Composer& c) {
-    LoadedList& list = c.list.emplace();
-    list.listEntries.fill(std::string(kBoardLineWidth, ' '));
-    list.listKinds.fill(' ');
-    forEachConfigRecord(c, [&list](int recordNumber, const ConfigRecord& record) {
-        return addBoardEntry(list, recordNumber, record);
-    });
-    c.platform.files.closeAllFiles();
-}
+void loadBoardList(Composer& c) { loadList(c, std::string(kBoardLineWidth, ' '), boardEntry); }
 
 ListScreen boardListScreen() {
     return {.left = 45, .top = 30, .right = 585, .bottom = 260,

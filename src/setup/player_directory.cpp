@@ -6,6 +6,7 @@
 #include "core/composer.h"
 #include "core/text.h"
 #include "core/config_file.h"
+#include "setup/list_loader.h"
 
 namespace vren {
 namespace {
@@ -35,6 +36,11 @@ void drawLegend(Composer& c) {
         c.screen.moveCursor(command.row, kNameColumn);
         c.screen.printLine(command.meaning);
     }
+}
+
+std::optional<std::string> directoryEntry(const ConfigRecord& record) {
+    if (record.kind != 'R' || textPart(record.text, 1, 1) != "N") return std::nullopt;
+    return paddedPart(record.text, 2, kPlayerNameWidth);
 }
 
 bool isBlankName(std::string_view name) { return name == kBlankPlayerEntry; }
@@ -97,24 +103,10 @@ void playerCommand(Composer& c, const ListScreen& screen, ListView& view, char k
 }  // namespace
 
 bool addDirectoryEntry(LoadedList& list, int recordNumber, const ConfigRecord& record) {
-    if (list.listCount >= LoadedList::kCapacity) return false;
-    if (record.kind == 'R' && textPart(record.text, 1, 1) == "N") {
-        ++list.listCount;
-        list.listEntries[list.listCount] = paddedPart(record.text, 2, kPlayerNameWidth);
-        list.listRecordNumbers[list.listCount] = static_cast<std::int16_t>(recordNumber);
-    }
-    return list.listCount < LoadedList::kCapacity;
+    return addListEntry(list, recordNumber, record, directoryEntry);
 }
 
-void loadPlayerDirectory(Composer& c) {
-    LoadedList& list = c.list.emplace();
-    list.listEntries.fill(std::string(kBlankPlayerEntry));
-    list.listKinds.fill(' ');
-    forEachConfigRecord(c, [&list](int recordNumber, const ConfigRecord& record) {
-        return addDirectoryEntry(list, recordNumber, record);
-    });
-    c.platform.files.closeAllFiles();
-}
+void loadPlayerDirectory(Composer& c) { loadList(c, std::string(kBlankPlayerEntry), directoryEntry); }
 
 ListScreen playerDirectoryScreen(std::string prompt) {
     ListScreen s{.left = 125, .top = 40, .right = 500, .bottom = 330,
