@@ -36,7 +36,7 @@ void moveView(Composer& c, ViewStep (*move)(EditorView)) {
 }
 
 void clearAll(Composer& c) {
-    c.state.cursorRow = 4;
+    c.state.cursorRow = kFirstMessageRow;
     c.state.cursorColumn = 1;
     clearMessage(c.buffer);
     c.state.topOffset = 0;
@@ -126,8 +126,8 @@ bool isEditorCommand(char scan, const KeyCodeTable& keys) { return commandOf(sca
 
 void runEditor(Composer& c) {
     // The current line is always one of lines 1 to 19.
-    c.state.cursorRow = std::clamp<std::int16_t>(c.state.cursorRow, 4, 14);
-    c.state.topOffset = std::clamp<std::int16_t>(c.state.topOffset, 0, 8);
+    c.state.cursorRow = std::clamp<std::int16_t>(c.state.cursorRow, kFirstMessageRow, kLastMessageRow);
+    c.state.topOffset = std::clamp<std::int16_t>(c.state.topOffset, 0, kMostScrolled);
     for (;;) editorPass(c);
 }
 

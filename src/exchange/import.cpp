@@ -69,7 +69,7 @@ std::array<std::string, 20> quotedLines(std::string_view body) {
     for (std::size_t k = 1; k <= 19; ++k) {
         const std::size_t start = kSliceLength * (k - 1);
         const std::string_view slice = start < body.size() ? body.substr(start, kSliceLength) : std::string_view();
-        lines[k] = blankOrEmpty(slice) ? std::string(slice) : "*>" + std::string(slice.substr(0, kQuotedPart));
+        lines[k] = blankOrEmpty(slice) ? std::string(slice) : std::string(kQuoteMark) + std::string(slice.substr(0, kQuotedPart));
     }
     return lines;
 }

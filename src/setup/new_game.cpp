@@ -16,7 +16,7 @@ constexpr char kEnter = 13;
 // ends the run.
 void choosePlayerNumber(Composer& c, int n) {
     for (;;) {
-        const std::string name = withoutTrailingBlanks(choosePlayer(c, playerPrompt(n), n));
+        const std::string name = withoutTrailingBlanks(choosePlayer(c, playerPrompt(n)));
         if (name.empty()) endRun();
         c.state.playerNames[n] = name;
         if (!nameTakenByOtherPlayer(c.state.playerNames, n)) return;

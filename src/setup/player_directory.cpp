@@ -127,7 +127,7 @@ ListScreen playerDirectoryScreen(std::string prompt) {
     return s;
 }
 
-std::string choosePlayer(Composer& c, std::string_view prompt, int /*playerNumber*/) {
+std::string choosePlayer(Composer& c, std::string_view prompt) {
     loadPlayerDirectory(c);
     return runListSelector(c, playerDirectoryScreen(std::string(prompt)));
 }

@@ -31,6 +31,6 @@ ListScreen playerDirectoryScreen(std::string prompt);
 
 // Shows the directory and returns the chosen entry's 25 characters, or the
 // empty text after Escape. Leaves the directory in c.list.
-std::string choosePlayer(Composer& c, std::string_view prompt, int playerNumber);
+std::string choosePlayer(Composer& c, std::string_view prompt);
 
 }  // namespace vren

@@ -22,11 +22,11 @@ protected:
     }
     std::string choose(std::string_view keys) {
         t.tp.typeKeys(keys);
-        return choosePlayer(t.c, playerPrompt(2), 2);
+        return choosePlayer(t.c, playerPrompt(2));
     }
     void chooseUntilScriptEnds(std::string_view keys) {
         t.tp.typeKeys(keys);
-        EXPECT_THROW(choosePlayer(t.c, playerPrompt(2), 2), KeyScriptEnded);
+        EXPECT_THROW(choosePlayer(t.c, playerPrompt(2)), KeyScriptEnded);
     }
     std::string config() { return t.tp.drive.read("VREN/VREN-CFG.DAT"); }
     std::string text(int row, int column, int length) { return textAt(t.screen(), row, column, length); }
