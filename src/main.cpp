@@ -82,8 +82,10 @@ std::unique_ptr<Backend> makeBackend(DisplayKind kind, Screen& screen) {
     return makeHeadlessBackend(screen);
 }
 
-int runOnce(const Settings& settings, Backend& backend, Screen& screen, const std::string& commandLine) {
-    ScriptKeyboard script(settings.keyScript.value_or(std::vector<ScriptItem>{}),
+// The key script moves into the keyboard that types it: a long script is
+// held once.
+int runOnce(Settings& settings, Backend& backend, Screen& screen, const std::string& commandLine) {
+    ScriptKeyboard script(settings.keyScript ? std::move(*settings.keyScript) : KeyScript{},
                           [&](const std::string& file) { saveScreenshot(screen, file); },
                           settings.keyScript ? backend.deviceKeyboard() : nullptr);
     Keyboard& keys = settings.keyScript || !backend.deviceKeyboard() ? static_cast<Keyboard&>(script)

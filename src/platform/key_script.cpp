@@ -18,17 +18,29 @@ std::optional<int> parseNumber(std::string_view text, int low, int high) {
     return value;
 }
 
-// The key string of a braced key name, if it names a key.
-std::optional<std::string> namedKey(std::string_view name) { return pc::keyString(pc::codeOfName(name)); }
+ScriptStep keyStep(char first, char second = '\0') { return {ScriptStep::Kind::key, false, {first, second}}; }
+ScriptStep scanStep(int scanCode) { return keyStep('\0', static_cast<char>(scanCode)); }
+
+// The step of a braced key name, if it names a key.
+std::optional<ScriptStep> namedKey(std::string_view name) {
+    const pc::Code code = pc::codeOfName(name);
+    switch (code.kind) {
+    case pc::Code::Kind::character: return keyStep(static_cast<char>(code.value));
+    case pc::Code::Kind::scan: return scanStep(code.value);
+    case pc::Code::Kind::none: break;
+    }
+    return std::nullopt;
+}
 
 class Parser {
 public:
     explicit Parser(std::string_view text) : text_(text) {}
 
-    std::vector<ScriptItem> parse() {
+    KeyScript parse() {
         while (at_ < text_.size()) step();
         if (inBurst_) fail(burstLine_, burstColumn_, "{BURST} is never closed by {/BURST}");
-        return std::move(items_);
+        script_.steps.shrink_to_fit();
+        return std::move(script_);
     }
 
 private:
@@ -44,7 +56,7 @@ private:
             ++at_;
         } else if (ch == '{' && at_ + 1 < text_.size() && text_[at_ + 1] == '{') {
             at_ += 2, column_ += 2;
-            addKey("{");
+            addKey(keyStep('{'));
         } else if (ch == '{') {
             braced();
         } else {
@@ -63,7 +75,7 @@ private:
             std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(*point));
             fail(line_, column, std::string("character ") + hex + " is not in the PC character set");
         }
-        addKey(std::string(1, static_cast<char>(*code)));
+        addKey(keyStep(static_cast<char>(*code)));
     }
 
     void braced() {
@@ -82,12 +94,12 @@ private:
             inner.find(' ') == std::string_view::npos ? std::string_view() : inner.substr(inner.find(' ') + 1);
         if (word == "BURST" && argument.empty()) return openBurst(line, column);
         if (word == "/BURST" && argument.empty()) return closeBurst(line, column);
-        if (word == "SHOT") return addEvent(ScriptItem::Kind::shot, std::string(argument), line, column);
-        if (word == "BREAK" && argument.empty()) return addEvent(ScriptItem::Kind::breakKey, {}, line, column);
+        if (word == "SHOT") return addEvent(ScriptStep::Kind::shot, std::string(argument), line, column);
+        if (word == "BREAK" && argument.empty()) return addEvent(ScriptStep::Kind::breakKey, {}, line, column);
         if (word == "SCAN" || word == "CHAR") {
             const auto n = parseNumber(argument, 1, 255);
             if (!n) fail(line, column, "{" + word + " n} takes a number from 1 to 255");
-            return addKey(word == "SCAN" ? extendedKey(*n) : std::string(1, static_cast<char>(*n)));
+            return addKey(word == "SCAN" ? scanStep(*n) : keyStep(static_cast<char>(*n)));
         }
         if (argument.empty()) {
             if (const auto key = namedKey(word)) return addKey(*key);
@@ -97,36 +109,34 @@ private:
 
     void openBurst(int line, int column) {
         if (inBurst_) fail(line, column, "{BURST} inside a burst");
-        inBurst_ = true, burstLine_ = line, burstColumn_ = column;
-        items_.push_back({ScriptItem::Kind::burst, {}, {}});
+        inBurst_ = true, burstHasKey_ = false, burstLine_ = line, burstColumn_ = column;
     }
 
     void closeBurst(int line, int column) {
         if (!inBurst_) fail(line, column, "{/BURST} without {BURST}");
         inBurst_ = false;
-        if (items_.back().keys.empty()) items_.pop_back();
     }
 
-    void addEvent(ScriptItem::Kind kind, std::string file, int line, int column) {
+    void addEvent(ScriptStep::Kind kind, std::string file, int line, int column) {
         if (inBurst_) fail(line, column, "{SHOT} and {BREAK} cannot stand inside a burst");
-        if (kind == ScriptItem::Kind::shot && file.empty()) fail(line, column, "{SHOT file.png} needs a file name");
-        items_.push_back({kind, {}, std::move(file)});
+        if (kind == ScriptStep::Kind::shot && file.empty()) fail(line, column, "{SHOT file.png} needs a file name");
+        if (kind == ScriptStep::Kind::shot) script_.shotFiles.push_back(std::move(file));
+        script_.steps.push_back({kind, false, {}});
     }
 
-    void addKey(std::string key) {
-        if (inBurst_) {
-            items_.back().keys.push_back(std::move(key));
-        } else {
-            items_.push_back({ScriptItem::Kind::key, {std::move(key)}, {}});
-        }
+    void addKey(ScriptStep key) {
+        if (inBurst_ && burstHasKey_) script_.steps.back().burstGoesOn = true;
+        burstHasKey_ = inBurst_;
+        script_.steps.push_back(key);
     }
 
     std::string_view text_;
     std::size_t at_ = 0;
     int line_ = 1, column_ = 1;
     bool inBurst_ = false;
+    bool burstHasKey_ = false;
     int burstLine_ = 0, burstColumn_ = 0;
-    std::vector<ScriptItem> items_;
+    KeyScript script_;
 };
 
 }  // namespace
@@ -136,14 +146,14 @@ KeyScriptError::KeyScriptError(int line, int column, const std::string& what)
       line(line),
       column(column) {}
 
-std::vector<ScriptItem> parseKeyScript(std::string_view utf8) { return Parser(utf8).parse(); }
+KeyScript parseKeyScript(std::string_view utf8) { return Parser(utf8).parse(); }
 
-ScriptKeyboard::ScriptKeyboard(std::vector<ScriptItem> items, ShotTaker takeShot, Keyboard* afterScript)
-    : items_(std::move(items)), takeShot_(std::move(takeShot)), afterScript_(afterScript) {}
+ScriptKeyboard::ScriptKeyboard(KeyScript script, ShotTaker takeShot, Keyboard* afterScript)
+    : script_(std::move(script)), takeShot_(std::move(takeShot)), afterScript_(afterScript) {}
 
 std::string ScriptKeyboard::readKey() {
-    if (pendingAt_ < pending_.size()) return pending_[pendingAt_++];
-    if (next_ < items_.size() && items_[next_].kind == ScriptItem::Kind::breakKey) {
+    if (burstGoesOn_) return pressNext();
+    if (nextIs(ScriptStep::Kind::breakKey)) {
         ++next_;
         throw BreakRequested{};  // Ctrl-Break does not wait for the program to ask
     }
@@ -153,17 +163,17 @@ std::string ScriptKeyboard::readKey() {
     }
     // A poll after an empty one: the program waits for a key, so this is the
     // moment for shots and the next key.
-    while (next_ < items_.size() && items_[next_].kind == ScriptItem::Kind::shot) {
-        if (takeShot_) takeShot_(items_[next_].file);
-        ++next_;
+    for (; nextIs(ScriptStep::Kind::shot); ++next_) {
+        const std::string& file = script_.shotFiles[nextShot_++];
+        if (takeShot_) takeShot_(file);
     }
-    if (next_ >= items_.size()) {
+    if (next_ >= script_.steps.size()) {
         if (afterScript_ != nullptr) return afterScript_->readKey();
         if (emptyAfterEnd_) throw KeyScriptEnded{};
         emptyAfterEnd_ = true;
         return {};
     }
-    if (items_[next_].kind == ScriptItem::Kind::breakKey) {
+    if (nextIs(ScriptStep::Kind::breakKey)) {
         ++next_;
         throw BreakRequested{};
     }
@@ -171,13 +181,10 @@ std::string ScriptKeyboard::readKey() {
 }
 
 std::string ScriptKeyboard::pressNext() {
-    const ScriptItem& item = items_[next_++];
+    const ScriptStep& step = script_.steps[next_++];
     lastPollEmpty_ = false;
-    if (item.kind == ScriptItem::Kind::burst) {
-        pending_ = item.keys;
-        pendingAt_ = 1;
-    }
-    return item.keys.front();
+    burstGoesOn_ = step.burstGoesOn;
+    return step.key();
 }
 
 }  // namespace vren

@@ -7,6 +7,7 @@
 // "{{" for "{", and BURST ... /BURST for keys that arrive at once.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -18,11 +19,25 @@
 
 namespace vren {
 
-struct ScriptItem {
-    enum class Kind { key, burst, shot, breakKey };
+// One step of a parsed script, four bytes: a key, a shot or Ctrl-Break. A
+// key is one character, or NUL and the scan code of an extended key.
+struct ScriptStep {
+    enum class Kind : std::uint8_t { key, shot, breakKey };
     Kind kind = Kind::key;
-    std::vector<std::string> keys;  // key strings as readKey returns them
-    std::string file;               // for a shot
+    bool burstGoesOn = false;  // the next key arrives together with this one
+    char code[2] = {};
+
+    std::string key() const { return code[0] == '\0' ? std::string(code, 2) : std::string(1, code[0]); }
+};
+static_assert(sizeof(ScriptStep) == 4);
+
+// A parsed script: its steps in order and the files of its shots, the n-th
+// shot step taking the n-th file.
+struct KeyScript {
+    std::vector<ScriptStep> steps;
+    std::vector<std::string> shotFiles;
+
+    std::size_t size() const { return steps.size(); }
 };
 
 struct KeyScriptError : std::runtime_error {
@@ -32,7 +47,7 @@ struct KeyScriptError : std::runtime_error {
 };
 
 // Throws KeyScriptError with the line and column (both from 1) of the fault.
-std::vector<ScriptItem> parseKeyScript(std::string_view utf8);
+KeyScript parseKeyScript(std::string_view utf8);
 
 // Types the keys of a script. Outside a burst a key is pressed only at a poll
 // that follows an empty poll (the first poll counts as following one), as a
@@ -45,17 +60,17 @@ class ScriptKeyboard final : public Keyboard {
 public:
     using ShotTaker = std::function<void(const std::string& file)>;
 
-    ScriptKeyboard(std::vector<ScriptItem> items, ShotTaker takeShot, Keyboard* afterScript = nullptr);
+    ScriptKeyboard(KeyScript script, ShotTaker takeShot, Keyboard* afterScript = nullptr);
     std::string readKey() override;
-    bool finished() const { return next_ >= items_.size() && pending_.empty(); }
 
 private:
     std::string pressNext();
+    bool nextIs(ScriptStep::Kind kind) const { return next_ < script_.steps.size() && script_.steps[next_].kind == kind; }
 
-    std::vector<ScriptItem> items_;
+    KeyScript script_;
     std::size_t next_ = 0;
-    std::vector<std::string> pending_;  // the rest of a burst
-    std::size_t pendingAt_ = 0;
+    std::size_t nextShot_ = 0;
+    bool burstGoesOn_ = false;  // the key just pressed has the next one with it
     ShotTaker takeShot_;
     Keyboard* afterScript_;
     bool lastPollEmpty_ = true;

@@ -19,7 +19,7 @@ DisplayKind readDisplay(const std::string& text) {
     throw SettingsError("VREN_DISPLAY must be sdl, terminal or headless, not \"" + text + "\"");
 }
 
-std::vector<ScriptItem> readKeyScript(const std::string& file) {
+KeyScript readKeyScript(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.is_open() || in.bad()) throw SettingsError("VREN_KEYS: cannot read " + file);

@@ -17,7 +17,7 @@ enum class DisplayKind { automatic, sdl, terminal, headless };
 struct Settings {
     std::filesystem::path drive = "/";
     DisplayKind display = DisplayKind::automatic;
-    std::optional<std::vector<ScriptItem>> keyScript;
+    std::optional<KeyScript> keyScript;
     std::string screenshot;  // empty: none
     std::optional<LocalTime> clock;
 };

@@ -9,9 +9,11 @@ namespace {
 std::string ext(int code) { return extendedKey(code); }
 
 // All the keys a script types, in order, whatever their grouping.
-std::vector<std::string> keysOf(const std::vector<ScriptItem>& items) {
+std::vector<std::string> keysOf(const KeyScript& script) {
     std::vector<std::string> keys;
-    for (const ScriptItem& item : items) keys.insert(keys.end(), item.keys.begin(), item.keys.end());
+    for (const ScriptStep& step : script.steps) {
+        if (step.kind == ScriptStep::Kind::key) keys.push_back(step.key());
+    }
     return keys;
 }
 
@@ -45,14 +47,17 @@ TEST(KeyScriptParse, KeysAndNamedKeys) {
 }
 
 TEST(KeyScriptParse, BurstsShotsAndBreak) {
-    const auto items = parseKeyScript("A{BURST}BC{ENTER}{/BURST}{SHOT out/a b.png}{BREAK}");
-    ASSERT_EQ(items.size(), 4u);
-    EXPECT_EQ(items[0].kind, ScriptItem::Kind::key);
-    EXPECT_EQ(items[1].kind, ScriptItem::Kind::burst);
-    EXPECT_EQ(items[1].keys, (std::vector<std::string>{"B", "C", "\r"}));
-    EXPECT_EQ(items[2].kind, ScriptItem::Kind::shot);
-    EXPECT_EQ(items[2].file, "out/a b.png");
-    EXPECT_EQ(items[3].kind, ScriptItem::Kind::breakKey);
+    const auto script = parseKeyScript("A{BURST}BC{ENTER}{/BURST}{BURST}{/BURST}{SHOT out/a b.png}{BREAK}");
+    using Kind = ScriptStep::Kind;
+    ASSERT_EQ(script.size(), 6u);
+    const std::vector<Kind> kinds{Kind::key, Kind::key, Kind::key, Kind::key, Kind::shot, Kind::breakKey};
+    const std::vector<bool> burstGoesOn{false, true, true, false, false, false};
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        EXPECT_EQ(script.steps[i].kind, kinds[i]) << "step " << i;
+        EXPECT_EQ(script.steps[i].burstGoesOn, burstGoesOn[i]) << "step " << i;
+    }
+    EXPECT_EQ(keysOf(script), (std::vector<std::string>{"A", "B", "C", "\r"}));
+    EXPECT_EQ(script.shotFiles, (std::vector<std::string>{"out/a b.png"}));
 }
 
 struct ErrorCase {
