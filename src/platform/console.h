@@ -9,6 +9,8 @@ class Console {
 public:
     virtual ~Console() = default;
     virtual void writeOutput(std::string_view text) = 0;
+    // Standard error: what a failure line cannot say (which file failed).
+    virtual void writeError(std::string_view text) = 0;
     // Neither standard input nor standard output is redirected away from a
     // terminal: only then does a failure wait for a key.
     virtual bool interactive() const = 0;
@@ -18,6 +20,7 @@ public:
 class StandardConsole final : public Console {
 public:
     void writeOutput(std::string_view text) override;
+    void writeError(std::string_view text) override;
     bool interactive() const override;
     void pauseBriefly() override;
 };

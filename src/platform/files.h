@@ -2,12 +2,23 @@
 //
 // Both "\" and "/" separate; a leading separator or a drive letter ("C:")
 // starts at the drive root (VREN_DRIVE on the host), anything else is relative
-// to the current directory. Each existing component is found without regard
-// to case (an exact match first); a created file gets its name as written.
+// to the current directory: the host working directory's place inside the
+// drive, or the drive root when it lies outside. ".." never climbs above the
+// drive root. Each existing component is found without regard to case (an
+// exact match first); a created file gets its name as written.
 //
 // The program uses one file slot: a RecordFile is open from its construction
 // until close(), its destruction or closeAllFiles(). Host errors become the
-// failure texts of the failure stop ("Path not found", "Disk full", ...).
+// failure texts of the failure stop ("Path not found", "Disk full", ...), each
+// with a detail that names the file: "\VREN\CHARS.SET (/drive/VREN/CHARS.SET)".
+// Opening never blocks: a pipe, a device or a folder where a file belongs
+// fails at once.
+//
+// The pieces: dos_paths.cpp (names), file_failures.cpp (host errors into
+// failure texts), image_file.cpp (image data files), record_file.cpp (open,
+// locks, read, write), record_replace.cpp (how replace() changes a file
+// without ever leaving a torn record), write_journal.cpp (the side record
+// that finishes a write a killed run left half done).
 #pragma once
 
 #include <cstdint>
@@ -15,11 +26,20 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vren {
 
 class ImageArray;
 class RecordFile;
+
+// A file as the program names it and where it lies on the host.
+struct FileName {
+    std::string dos;              // from the drive root: "\VREN\CHARS.SET"
+    std::filesystem::path host;   // "/srv/pbm/VREN/CHARS.SET"
+    // "\VREN\CHARS.SET (/srv/pbm/VREN/CHARS.SET)": the failure detail.
+    std::string describe() const;
+};
 
 class Files {
 public:
@@ -30,11 +50,14 @@ public:
     // A name the host cannot hold stops the run with "Bad file name".
     std::filesystem::path resolve(std::string_view dosPath,
                                   std::source_location where = std::source_location::current()) const;
+    // As resolve(), with the DOS path from the root that the failure detail shows.
+    FileName locate(std::string_view dosPath, std::source_location where = std::source_location::current()) const;
 
     // Loads an image data file (0xFD marker, 7-byte header) into `array` from
-    // its first byte. Missing file: "File not found"; missing directory:
-    // "Path not found"; bad marker, short file or data larger than the array:
-    // "Bad file mode". Only the first `length` bytes of the array change.
+    // its first byte, reading only the header and the `length` data bytes it
+    // names. Missing file: "File not found"; missing directory: "Path not
+    // found"; bad marker, short file or data larger than the array: "Bad file
+    // mode". Only the first `length` bytes of the array change.
     void loadImageFile(std::string_view dosPath, ImageArray& array,
                        std::source_location where = std::source_location::current());
 
@@ -43,13 +66,16 @@ public:
 private:
     friend class RecordFile;
     std::filesystem::path root_;
-    std::filesystem::path current_;
+    std::filesystem::path current_;            // below root_, never above it
+    std::vector<std::string> currentParts_;    // current_'s components below root_
     RecordFile* open_ = nullptr;
 };
 
 // A file of fixed-length records numbered from 1. Opening creates a missing
-// file empty (its directory must exist) and never shortens one; an advisory
-// lock marks it held while open, so a second holder gets "Permission denied".
+// file empty (its directory must exist) and never shortens one; locks in both
+// styles (flock and POSIX record locks) mark it held while open, so a second
+// holder of either style gets "Permission denied". Opening for writing also
+// finishes a write that a killed run left in its side record.
 class RecordFile {
 public:
     RecordFile(Files& files, std::string_view dosPath, int recordLength,
@@ -58,7 +84,7 @@ public:
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    std::int64_t length() const;
+    std::int64_t length(std::source_location where = std::source_location::current()) const;
     int recordLength() const { return recordLength_; }
 
     // recordLength bytes from (n - 1) x recordLength, zero bytes past the end.
@@ -67,9 +93,10 @@ public:
     // else in the file changes.
     void write(int recordNumber, std::string_view block,
                std::source_location where = std::source_location::current());
-    // As write(), but crash-safe: the whole new content goes to a temporary
-    // file in the same directory, is flushed to the disk and renamed over the
-    // file, so the file holds either its old or its whole new content.
+    // As write(), but safe against a full disk, a failed write and a kill:
+    // the record holds either its old or its whole new bytes, now and after
+    // the next run. Owner, group, mode, links and link targets stay as they
+    // were; the cost follows the record, not the file (record_replace.cpp).
     void replace(int recordNumber, std::string_view block,
                  std::source_location where = std::source_location::current());
 
@@ -77,9 +104,13 @@ public:
 
 private:
     void checkRecordNumber(int recordNumber, const std::source_location& where) const;
+    void openAndLock(const std::source_location& where);
+    [[noreturn]] void fail(int error, const std::source_location& where) const;
+    bool renameOver(std::uint64_t offset, std::string_view bytes, const std::source_location& where);
+    void writeInPlace(std::uint64_t offset, std::string_view bytes, bool journal, const std::source_location& where);
 
     Files& files_;
-    std::filesystem::path path_;
+    FileName name_;
     int recordLength_;
     int fd_ = -1;
     bool readOnly_ = false;

@@ -32,6 +32,10 @@ void failureStop(std::string text, std::source_location where) {
     throw FailureStop{std::move(text), codeLocation(where)};
 }
 
+void failureStop(std::string text, std::string detail, std::source_location where) {
+    throw FailureStop{std::move(text), codeLocation(where), std::move(detail)};
+}
+
 void endRun() { throw RunEnded{}; }
 
 void requestBreak() { breakLatched.store(true); }

@@ -17,10 +17,14 @@ struct BreakRequested {};
 struct KeyScriptEnded {};
 
 // A failed operation: the failure text ("File not found", ...) and the code
-// location of the failing call as "XXXX:XXXX", exit status 255.
+// location of the failing call as "XXXX:XXXX", exit status 255. `detail`
+// names what failed, when the failing layer knows it (the file layer names
+// the file: \VREN\CHARS.SET (/srv/pbm/VREN/CHARS.SET)); it goes to standard
+// error only, never into the failure line.
 struct FailureStop {
     std::string text;
     std::string where;
+    std::string detail = {};
 };
 
 // Four hex digits from the source file name, four from the line: the same
@@ -28,6 +32,8 @@ struct FailureStop {
 std::string codeLocation(const std::source_location& where);
 
 [[noreturn]] void failureStop(std::string text,
+                              std::source_location where = std::source_location::current());
+[[noreturn]] void failureStop(std::string text, std::string detail,
                               std::source_location where = std::source_location::current());
 [[noreturn]] void endRun();
 

@@ -43,6 +43,7 @@ void reportFailure(Platform& p, const FailureStop& failure) {
     if (p.screen.cursorColumn() != 1) p.screen.newLine();
     p.screen.printLine(failureLine(failure));
     p.console.writeOutput("\n" + failureLine(failure) + "\n");
+    if (!failure.detail.empty()) p.console.writeError("vrenmess: " + failure.detail + ": " + failure.text + "\n");
     p.files.closeAllFiles();
     if (p.console.interactive()) waitForKey(p);
 }

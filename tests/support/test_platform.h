@@ -19,9 +19,11 @@ namespace vren::test {
 class RecordingConsole final : public Console {
 public:
     void writeOutput(std::string_view text) override { output += text; }
+    void writeError(std::string_view text) override { errors += text; }
     bool interactive() const override { return interactiveConsole; }
     void pauseBriefly() override {}
     std::string output;
+    std::string errors;  // standard error
     bool interactiveConsole = false;
 };
 

@@ -1,0 +1,106 @@
+// DOS names on the host: every path, from the root or relative, is taken
+// apart into components below the drive root, so ".." can never leave the
+// drive, whichever way the path came (command line, a record, a face name).
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/run_end.h"
+
+namespace vren {
+namespace {
+
+bool isSeparator(char ch) { return ch == '\\' || ch == '/'; }
+
+bool badNameCharacter(unsigned char ch) { return ch < 32 || std::strchr("*?<>|\"", ch) != nullptr; }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](unsigned char ch) { return ch >= 'A' && ch <= 'Z' ? ch + 32 : ch; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
+           });
+}
+
+// The entry of `dir` named `name`: the exact name if it exists (a dangling
+// link counts), else the first (in sorted order) that differs only in case,
+// else `name` as written.
+std::filesystem::path findEntry(const std::filesystem::path& dir, const std::string& name) {
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(dir / name, ec))) return dir / name;
+    std::vector<std::string> matches;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string candidate = entry.path().filename().string();
+        if (sameIgnoringCase(candidate, name)) matches.push_back(candidate);
+    }
+    if (matches.empty()) return dir / name;
+    return dir / *std::min_element(matches.begin(), matches.end());
+}
+
+// The components of `inner` below `outer`, or nothing when it lies outside.
+std::vector<std::string> partsBelow(const std::filesystem::path& outer, const std::filesystem::path& inner) {
+    std::error_code ec;
+    const auto relative = std::filesystem::weakly_canonical(inner, ec).lexically_relative(
+        std::filesystem::weakly_canonical(outer, ec));
+    std::vector<std::string> parts;
+    if (ec || relative.empty() || *relative.begin() == "..") return parts;
+    for (const auto& part : relative) {
+        if (part != ".") parts.push_back(part.string());
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::string FileName::describe() const { return dos + " (" + host.string() + ")"; }
+
+Files::Files(std::filesystem::path driveRoot, std::filesystem::path currentDirectory)
+    : root_(std::move(driveRoot)), currentParts_(partsBelow(root_, currentDirectory)) {
+    current_ = root_;
+    for (const auto& part : currentParts_) current_ /= part;
+}
+
+std::filesystem::path Files::resolve(std::string_view dosPath, std::source_location where) const {
+    return locate(dosPath, where).host;
+}
+
+FileName Files::locate(std::string_view dosPath, std::source_location where) const {
+    const std::string asGiven(dosPath);
+    bool fromRoot = false;
+    if (dosPath.size() >= 2 && dosPath[1] == ':' && std::isalpha(static_cast<unsigned char>(dosPath[0]))) {
+        dosPath.remove_prefix(2);
+        fromRoot = true;
+    }
+    if (!dosPath.empty() && isSeparator(dosPath.front())) fromRoot = true;
+
+    std::vector<std::string> parts = fromRoot ? std::vector<std::string>{} : currentParts_;
+    std::size_t i = 0;
+    while (i < dosPath.size()) {
+        std::size_t end = i;
+        while (end < dosPath.size() && !isSeparator(dosPath[end])) ++end;
+        std::string name(dosPath.substr(i, end - i));
+        i = end + 1;
+        if (name.empty() || name == ".") continue;
+        if (name == "..") {
+            if (!parts.empty()) parts.pop_back();  // the drive root is its own parent
+            continue;
+        }
+        parts.push_back(std::move(name));
+    }
+    FileName file{"", root_};
+    for (const auto& part : parts) {
+        file.dos += "\\" + part;
+        file.host = findEntry(file.host, part);
+    }
+    if (file.dos.empty()) file.dos = "\\";
+    if (std::any_of(asGiven.begin(), asGiven.end(), [](char ch) { return badNameCharacter(ch); })) {
+        failureStop("Bad file name", file.describe(), where);
+    }
+    return file;
+}
+
+void Files::closeAllFiles() {
+    if (open_ != nullptr) open_->close();
+}
+
+}  // namespace vren
