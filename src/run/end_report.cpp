@@ -39,11 +39,18 @@ std::string failureLine(const FailureStop& failure) {
            failure.where;
 }
 
+std::string errorLine(const FailureStop& failure) {
+    const std::string what = failure.detail.empty() ? "" : failure.detail + ": ";
+    return "vrenmess: " + what + failure.text + "\n";
+}
+
 void reportFailure(Platform& p, const FailureStop& failure) {
-    if (p.screen.cursorColumn() != 1) p.screen.newLine();
+    // Always a new line first, also in column 1: the failure line never
+    // covers the row the cursor stands on (the ruler, or a band's top row).
+    p.screen.newLine();
     p.screen.printLine(failureLine(failure));
     p.console.writeOutput("\n" + failureLine(failure) + "\n");
-    if (!failure.detail.empty()) p.console.writeError("vrenmess: " + failure.detail + ": " + failure.text + "\n");
+    p.console.writeError(errorLine(failure));
     p.files.closeAllFiles();
     if (p.console.interactive()) waitForKey(p);
 }

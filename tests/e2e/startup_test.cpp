@@ -78,10 +78,15 @@ TEST(StartUpRun, TheScreenshotShowsTheBandsPixelForPixel) {
     const auto pixels = readScreenshot(shot);
     std::filesystem::remove(shot);
     ASSERT_EQ(pixels.size(), 640u * 350u);
-    // Row 1 holds the failure line; everything below is the backdrop.
-    for (std::size_t i = 14 * 640; i < pixels.size(); ++i) {
+    // The cursor stood in column 1 of row 1: the failure line starts a new
+    // line and takes row 2; every other row is the backdrop.
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (i / 640 / 14 == 1) continue;
         ASSERT_EQ(pixels[i], whole.indices[i]) << "pixel " << i % 640 << "," << i / 640;
     }
+    EXPECT_NE(std::vector<std::uint8_t>(pixels.begin() + 14 * 640, pixels.begin() + 28 * 640),
+              std::vector<std::uint8_t>(whole.indices.begin() + 14 * 640, whole.indices.begin() + 28 * 640))
+        << "row 2 shows the failure line";
 }
 
 }  // namespace

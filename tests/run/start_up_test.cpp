@@ -65,19 +65,48 @@ TEST(FailureLine, TheAddressNamesTheFailingCall) {
     EXPECT_EQ(a.text, "Disk full");
 }
 
-TEST(FailureReport, WrittenOverThePictureAndToStandardOutput) {
+struct CursorCase {
+    const char* name;
+    int row, column;
+    int failureRow;
+};
+
+// The failure line starts a new line at the text cursor, also when the cursor
+// stands in column 1: the row under the cursor keeps what it shows.
+TEST(FailureReport, WrittenOverThePictureOnANewLineAndToStandardOutput) {
+    const CursorCase cases[] = {
+        {"inside a row", 5, 10, 6},
+        {"column 1 of the ruler row", 15, 1, 16},
+        {"column 1 of row 1", 1, 1, 2},
+    };
+    const std::string line = "Path not found in line No line number in module VRENMESS at address 0001:0002";
+    for (const CursorCase& k : cases) {
+        TestPlatform tp;
+        tp.screen.enterGraphicsMode();
+        tp.screen.fillBox(0, 0, 639, 349, 1);
+        tp.screen.moveCursor(k.row, 1);
+        tp.screen.setTextColor(14);
+        tp.screen.printText(std::string(static_cast<std::size_t>(k.column - 1), 'R'));
+        tp.screen.setTextColor(15);
+        tp.typeKeys("AB");
+        reportFailure(tp.platform(), FailureStop{"Path not found", "0001:0002"});
+        EXPECT_EQ(textAt(tp.screen, k.failureRow, 1, static_cast<int>(line.size())), line) << k.name;
+        if (k.column == 1 && k.failureRow != k.row) {
+            EXPECT_EQ(tp.screen.pixel(4, (k.row - 1) * 14 + 7), 1) << k.name << ": the cursor's row stays";
+        }
+        EXPECT_EQ(tp.console.output, "\n" + line + "\n") << k.name;
+        EXPECT_EQ(tp.screen.pixel(639, 349), 1) << k.name << ": the picture stays";
+        EXPECT_EQ(tp.platform().keyboard.readKey(), "A") << k.name << ": no key wait when redirected";
+    }
+}
+
+TEST(FailureReport, StandardErrorNamesWhatFailed) {
     TestPlatform tp;
     tp.screen.enterGraphicsMode();
-    tp.screen.fillBox(0, 0, 639, 349, 1);
-    tp.screen.moveCursor(5, 10);
-    tp.screen.setTextColor(15);
-    tp.typeKeys("AB");
-    reportFailure(tp.platform(), FailureStop{"Path not found", "0001:0002"});
-    const std::string line = "Path not found in line No line number in module VRENMESS at address 0001:0002";
-    EXPECT_EQ(textAt(tp.screen, 6, 1, static_cast<int>(line.size())), line);
-    EXPECT_EQ(tp.console.output, "\n" + line + "\n");
-    EXPECT_EQ(tp.screen.pixel(639, 349), 1) << "the picture stays";
-    EXPECT_EQ(tp.platform().keyboard.readKey(), "A") << "no key wait when redirected";
+    reportFailure(tp.platform(), FailureStop{"File not found", "0001:0002", "\\VREN\\CHARS.SET (/srv/VREN/CHARS.SET)"});
+    EXPECT_EQ(tp.console.errors, "vrenmess: \\VREN\\CHARS.SET (/srv/VREN/CHARS.SET): File not found\n");
+    EXPECT_EQ(tp.console.output, "\nFile not found in line No line number in module VRENMESS at address 0001:0002\n")
+        << "standard output keeps only the failure line";
 }
 
 TEST(FailureReport, InteractiveFailuresWaitForOneKey) {
@@ -88,7 +117,8 @@ TEST(FailureReport, InteractiveFailuresWaitForOneKey) {
     tp.typeKeys("{BURST}XY{/BURST}Z");
     reportFailure(tp.platform(), FailureStop{"Disk full", "0001:0002"});
     EXPECT_NE(tp.console.output.find("Hit any key to return to system"), std::string::npos);
-    EXPECT_EQ(textAt(tp.screen, 3, 1, 31), "Hit any key to return to system");
+    EXPECT_EQ(textAt(tp.screen, 2, 1, 9), "Disk full");
+    EXPECT_EQ(textAt(tp.screen, 4, 1, 31), "Hit any key to return to system");
     EXPECT_EQ(tp.platform().keyboard.readKey(), "");
     EXPECT_THROW(tp.platform().keyboard.readKey(), KeyScriptEnded) << "typed keys and the answer were all read";
 }

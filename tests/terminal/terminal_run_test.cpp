@@ -223,7 +223,7 @@ TEST(TerminalRun, WithoutATerminalTheRunIsRefused) {
 struct ColourCase {
     const char* name;
     const char* colorterm;
-    Pen row2;   // band 1 only: blue
+    Pen row2;   // band 1 only: blue (row 1, above the failure line)
     Pen row7;   // blue over light red
     Pen row20;  // brown over white
 };
@@ -239,15 +239,17 @@ TEST_F(TerminalInTmux, TheFailureScreenAndTheTerminalLeftBehind) {
         ASSERT_TRUE(awaitKeyWait(*pane)) << k.name << "\n" << pane->screen();
         const auto text = pane->lines();
         ASSERT_GE(text.size(), 25u) << k.name;
-        EXPECT_TRUE(text[0].starts_with(kFailureStart)) << k.name << ": " << text[0];
-        EXPECT_TRUE(text[2].starts_with(kHitAnyKey)) << k.name << ": " << text[2];
-        EXPECT_EQ(text[1], "") << k.name << ": a picture cell of one colour is a blank";
+        // The cursor stood in column 1 of row 1: the failure line starts a new line.
+        EXPECT_TRUE(text[1].starts_with(kFailureStart)) << k.name << ": " << text[1];
+        EXPECT_TRUE(text[3].starts_with(kHitAnyKey)) << k.name << ": " << text[3];
+        EXPECT_EQ(text[0], "") << k.name << ": a picture cell of one colour is a blank";
+        EXPECT_EQ(text[2], "") << k.name;
         EXPECT_EQ(text[6], kHalfBlocks) << k.name << ": text row 7 holds the first band's edge";
         EXPECT_EQ(text[12], "") << k.name;
         EXPECT_EQ(text[19], kHalfBlocks) << k.name << ": text row 20 holds the last band's edge";
         const auto colours = characterColours(pane->colouredScreen());
         ASSERT_GE(colours.size(), 25u) << k.name;
-        for (const auto& [row, pen] : {std::pair{1, k.row2}, std::pair{6, k.row7}, std::pair{19, k.row20}}) {
+        for (const auto& [row, pen] : {std::pair{0, k.row2}, std::pair{6, k.row7}, std::pair{19, k.row20}}) {
             EXPECT_EQ(colours[row], std::vector<Pen>(80, pen)) << k.name << ", row " << row + 1;
         }
         EXPECT_EQ(pane->display("#{alternate_on} #{cursor_flag}"), "1 0") << k.name << ": screen of its own, no cursor";
@@ -287,7 +289,7 @@ TEST_F(TerminalInTmux, ASmallTerminalSaysWhatItNeedsUntilItIsLargeEnough) {
     ASSERT_TRUE(pane->waitFor("vrenmess needs a terminal of 80 x 25 (this one is 60 x 20)")) << pane->screen();
     auto text = pane->lines();
     ASSERT_EQ(text.size(), 20u);
-    EXPECT_EQ(text[0], "File not found in line No line number in module VRENMESS at") << "cut at the right edge";
+    EXPECT_EQ(text[1], "File not found in line No line number in module VRENMESS at") << "cut at the right edge";
     EXPECT_EQ(text[18], "") << "the grid fills the rows above the message";
 
     pane->resize(80, 25);
