@@ -54,7 +54,7 @@ void RecordFile::openAndLock(const std::source_location& where) {
     if (::fstat(fd_, &st) != 0) refuse(errno);
     if (!S_ISREG(st.st_mode)) refuse(wrongKindError(st.st_mode));
     // A umask that takes every bit would make a file nobody can use again.
-    if (!existed && (st.st_mode & 0777) == 0) ::fchmod(fd_, 0600);
+    if (!existed && (st.st_mode & 0777) == 0 && (::fchmod(fd_, 0600) != 0 || ::fstat(fd_, &st) != 0)) refuse(errno);
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     // A file without write bits is marked read-only, also for root.
     readOnly_ = (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDONLY || (st.st_mode & 0222) == 0;

@@ -34,6 +34,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -101,13 +102,23 @@ bool plainAttributes(int fd) {
     return names == 0 || (names < 0 && errno == ENOTSUP);
 }
 
-// Allocates the blocks of [offset, offset + size) and extends the file to
-// cover it; where the file system cannot allocate ahead, extends only.
+// A file size limit (RLIMIT_FSIZE) that the new end would pass.
+bool pastSizeLimit(std::uint64_t end) {
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && end > limit.rlim_cur;
+}
+
+// Allocates the blocks of [offset, offset + size) without changing the
+// file's length, so a full disk fails here and a kill here leaves the file
+// as it was. Where the file system cannot allocate ahead, the file is
+// extended instead, which at least makes the disk say now whether it has room.
 int makeSpace(int fd, std::uint64_t offset, std::size_t size, std::uint64_t oldSize) {
     if (size == 0) return 0;
-    if (::fallocate(fd, 0, static_cast<off_t>(offset), static_cast<off_t>(size)) == 0) return 0;
+    const bool grows = offset + size > oldSize;
+    if (grows && pastSizeLimit(offset + size)) return EFBIG;
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(size)) == 0) return 0;
     if (errno != EOPNOTSUPP) return errno;
-    if (offset + size > oldSize && ::ftruncate(fd, static_cast<off_t>(offset + size)) != 0) return errno;
+    if (grows && ::ftruncate(fd, static_cast<off_t>(offset + size)) != 0) return errno;
     return 0;
 }
 

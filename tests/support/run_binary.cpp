@@ -1,7 +1,9 @@
 #include "run_binary.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +48,18 @@ std::vector<std::string> childEnvironment(const TempDrive& drive, const RunOptio
     return out;
 }
 
+// The sanitizers reserve more address space than any memory limit allows.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+bool dropTo(const HostUser& user) {
+    return ::setgroups(user.groups.size(), user.groups.data()) == 0 && ::setgid(user.gid) == 0 &&
+           ::setuid(user.uid) == 0;
+}
+
 }  // namespace
 
 BinaryRun runVrenmess(const TempDrive& drive, const RunOptions& o) {
@@ -74,6 +88,12 @@ BinaryRun runVrenmess(const TempDrive& drive, const RunOptions& o) {
             const rlimit limit{static_cast<rlim_t>(o.fileSizeLimitBytes), static_cast<rlim_t>(o.fileSizeLimitBytes)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (o.memoryLimitBytes >= 0 && !kSanitized) {
+            const rlimit limit{static_cast<rlim_t>(o.memoryLimitBytes), static_cast<rlim_t>(o.memoryLimitBytes)};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+        if (o.umask >= 0) ::umask(static_cast<mode_t>(o.umask));
+        if (o.user && !dropTo(*o.user)) ::_exit(125);
         ::alarm(60);  // never hang a test run
         ::execve(argv[0], argv, envp.data());
         ::_exit(127);

@@ -2,9 +2,12 @@
 // end-to-end tests.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,13 @@ struct BinaryRun {
     std::string errors;  // standard error
 };
 
+// A host user to run the composer as, with the groups it belongs to.
+struct HostUser {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups = {};
+};
+
 struct RunOptions {
     std::string commandLine = "\\GFX\\";
     std::string keys;                             // key script text; none when empty and noScript
@@ -27,6 +37,9 @@ struct RunOptions {
     std::filesystem::path workingDirectory;       // empty: the drive's root
     std::map<std::string, std::string> environment;  // more variables, or overrides
     long fileSizeLimitBytes = -1;                 // RLIMIT_FSIZE for the child, -1 for none
+    long memoryLimitBytes = -1;                   // RLIMIT_AS for the child, -1 for none (none under ASan)
+    int umask = -1;                               // the child's umask, -1 to keep the test's
+    std::optional<HostUser> user;                 // run as this user (the tests must run as root)
 };
 
 // Runs build/bin/vrenmess with VREN_DISPLAY=headless and VREN_DRIVE=drive,

@@ -1,0 +1,371 @@
+// The record files on installations as sysops set them up: the game system
+// and the composer under different users sharing a group, links into other
+// folders, folders the composer may not write, locks of other programs, a
+// failing disk and a run killed in the middle of a write. Each case runs the
+// real binary through a new game (a player added to \VREN\VREN-CFG.DAT, the
+// hand-over record written back, the message stored in \VREN\VREN-OUT.DAT)
+// and checks the bytes, owner, group, mode and links of every file after it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "core/text.h"
+#include "run_binary.h"
+
+namespace vren::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game system, the composer's user (also in the game system's group),
+// and a user who shares nothing.
+constexpr uid_t kGameUser = 4001;
+constexpr gid_t kGameGroup = 4000;
+constexpr uid_t kComposerUser = 4002;
+const HostUser kComposer{kComposerUser, kComposerUser, {kGameGroup}};
+
+const char* const kRecordFiles[] = {"VREN/VREN-CFG.DAT", "VREN/VREN-IN.DAT", "VREN/VREN-OUT.DAT"};
+
+// Chooses the first player on the first page and the second board, and sends
+// "Hi"; kNewGameKeys first adds DAVE to the directory (on its second page).
+const std::string kChooseAndSendKeys = "{PGUP}{ENTER}{DOWN}{ENTER}Hi{F2}Yx";
+const std::string kNewGameKeys = "adave{ENTER}" + kChooseAndSendKeys;
+
+struct Facts {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t mode = 0;
+    nlink_t links = 0;
+    bool operator==(const Facts&) const = default;
+};
+
+Facts factsOf(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return {};
+    return {st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 07777), st.st_nlink};
+}
+
+std::ostream& operator<<(std::ostream& out, const Facts& f) {
+    return out << "uid " << f.uid << " gid " << f.gid << " mode " << std::oct << f.mode << std::dec << " links "
+               << f.links;
+}
+
+// Names in `folder` that start with a dot: temporary files and side records.
+std::vector<std::string> dotFiles(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".")) names.push_back(name);
+    }
+    return names;
+}
+
+void own(const fs::path& file, uid_t uid, gid_t gid, mode_t mode) {
+    ASSERT_EQ(::lchown(file.c_str(), uid, gid), 0) << file;
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0) << file;
+}
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+const std::string kOldMessage = std::string(1526, 'o') + std::string(150, 'k');
+
+// The sample's pictures and records, asking for a new game, and an old
+// message in \VREN\VREN-OUT.DAT; everyone may look into the drive.
+void prepareDrive(const TempDrive& drive) {
+    for (const auto& entry : fs::directory_iterator(drive.root())) fs::remove_all(entry.path());
+    copySampleDrive(drive);
+    std::string handover = drive.read("VREN/VREN-IN.DAT");
+    handover.replace(40, 25, padded("NEW GAME", 25));
+    drive.write("VREN/VREN-IN.DAT", handover);
+    drive.write("VREN/VREN-OUT.DAT", kOldMessage);
+    fs::permissions(drive.root(), fs::perms(0755));
+}
+
+class FileSharing : public ::testing::Test {
+protected:
+    void SetUp() override { prepareDrive(drive); }
+
+    // The files as a run on a plain drive leaves them.
+    static const std::map<std::string, std::string>& expected() {
+        static const std::map<std::string, std::string> files = [] {
+            TempDrive plain;
+            prepareDrive(plain);
+            const BinaryRun r = runVrenmess(plain, {.keys = kNewGameKeys});
+            EXPECT_EQ(r.status, 0) << r.output << r.errors;
+            std::map<std::string, std::string> bytes;
+            for (const char* file : kRecordFiles) bytes[file] = plain.read(file);
+            return bytes;
+        }();
+        return files;
+    }
+
+    BinaryRun run(RunOptions options = {}) {
+        if (options.keys.empty()) options.keys = kNewGameKeys;
+        return runVrenmess(drive, options);
+    }
+
+    // Every record file holds what a plain run writes, through whatever links.
+    void expectWritten(const std::string& name) {
+        for (const char* file : kRecordFiles) {
+            EXPECT_EQ(drive.read(file), expected().at(file)) << name << ": " << file;
+            EXPECT_NE(drive.read(file), kOldMessage) << name << ": " << file;
+        }
+        EXPECT_EQ(dotFiles(drive.path("VREN")), std::vector<std::string>{}) << name;
+    }
+
+    TempDrive drive;
+};
+
+TEST_F(FileSharing, APlainRunWritesAllThreeFiles) {
+    for (const char* file : kRecordFiles) EXPECT_NE(expected().at(file), drive.read(file)) << file;
+    EXPECT_NE(expected().at("VREN/VREN-CFG.DAT").find("DAVE"), std::string::npos);
+}
+
+struct SharingCase {
+    const char* name;
+    std::function<void(const TempDrive&)> arrange;
+    std::optional<HostUser> user;
+    Facts after;  // of each record file
+};
+
+// Owners, groups and modes stay as the sysop set them, whoever runs the
+// composer, and the folder need not be writable when the files are.
+TEST_F(FileSharing, OwnersGroupsAndModesStay) {
+    if (!runningAsRoot()) GTEST_SKIP() << "needs root to play several users";
+    const auto eachFile = [](uid_t uid, gid_t gid, mode_t mode) {
+        return [=](const TempDrive& d) {
+            for (const char* file : kRecordFiles) own(d.path(file), uid, gid, mode);
+        };
+    };
+    const SharingCase cases[] = {
+        {"folder not writable, files writable",
+         [&](const TempDrive& d) {
+             own(d.path("VREN"), 0, 0, 0755);
+             eachFile(kComposerUser, kComposerUser, 0644)(d);
+         },
+         kComposer, {kComposerUser, kComposerUser, 0644, 1}},
+        {"shared through a group",
+         [&](const TempDrive& d) {
+             own(d.path("VREN"), kGameUser, kGameGroup, 02775);
+             eachFile(kGameUser, kGameGroup, 0660)(d);
+         },
+         kComposer, {kGameUser, kGameGroup, 0660, 1}},
+        {"shared through a group, composer run by root",
+         [&](const TempDrive& d) {
+             own(d.path("VREN"), kGameUser, kGameGroup, 02775);
+             eachFile(kGameUser, kGameGroup, 0660)(d);
+         },
+         std::nullopt, {kGameUser, kGameGroup, 0660, 1}},
+        {"a file of the game system writable by all",
+         [&](const TempDrive& d) {
+             own(d.path("VREN"), kGameUser, kGameGroup, 0777);
+             eachFile(kGameUser, kGameGroup, 0666)(d);
+         },
+         kComposer, {kGameUser, kGameGroup, 0666, 1}},
+    };
+    for (const SharingCase& k : cases) {
+        SetUp();
+        k.arrange(drive);
+        const BinaryRun r = run({.user = k.user});
+        ASSERT_EQ(r.status, 0) << k.name << "\n" << r.output << r.errors;
+        expectWritten(k.name);
+        for (const char* file : kRecordFiles) EXPECT_EQ(factsOf(drive.path(file)), k.after) << k.name << ": " << file;
+    }
+}
+
+// A symbolic link stays a link and its target gets the bytes; every name of
+// a hard-linked file sees them.
+TEST_F(FileSharing, LinksStayAndTheirTargetsGetTheBytes) {
+    drive.makeDirectory("SHARED");
+    for (const char* file : kRecordFiles) {
+        const fs::path name = drive.path(file);
+        const fs::path elsewhere = drive.path("SHARED") / name.filename();
+        fs::rename(name, elsewhere);
+        if (std::string(file).ends_with("OUT.DAT")) {
+            fs::create_hard_link(elsewhere, name);
+        } else if (std::string(file).ends_with("IN.DAT")) {
+            fs::create_symlink("../SHARED/VREN-IN.DAT", name);  // relative
+        } else {
+            fs::create_symlink(elsewhere, name);  // absolute
+        }
+    }
+    const BinaryRun r = run();
+    ASSERT_EQ(r.status, 0) << r.output << r.errors;
+    expectWritten("links");
+    EXPECT_TRUE(fs::is_symlink(drive.path("VREN/VREN-CFG.DAT")));
+    EXPECT_TRUE(fs::is_symlink(drive.path("VREN/VREN-IN.DAT")));
+    EXPECT_EQ(fs::hard_link_count(drive.path("VREN/VREN-OUT.DAT")), 2u);
+    for (const char* name : {"VREN-CFG.DAT", "VREN-IN.DAT", "VREN-OUT.DAT"}) {
+        EXPECT_EQ(drive.read(std::string("SHARED/") + name), expected().at(std::string("VREN/") + name)) << name;
+    }
+    EXPECT_EQ(dotFiles(drive.path("SHARED")), std::vector<std::string>{});
+}
+
+TEST_F(FileSharing, ADanglingLinkGetsItsTargetMadeWithTheMessage) {
+    fs::remove(drive.path("VREN/VREN-OUT.DAT"));
+    drive.makeDirectory("SHARED");
+    fs::create_symlink("../SHARED/OUT.DAT", drive.path("VREN/VREN-OUT.DAT"));
+    const BinaryRun r = run();
+    ASSERT_EQ(r.status, 0) << r.output << r.errors;
+    EXPECT_TRUE(fs::is_symlink(drive.path("VREN/VREN-OUT.DAT")));
+    const std::string message = drive.read("SHARED/OUT.DAT");
+    EXPECT_EQ(message.size(), 1526u);
+    EXPECT_EQ(message, expected().at("VREN/VREN-OUT.DAT").substr(0, 1526));
+}
+
+// A lock of another program in either style keeps the composer's hands off.
+TEST_F(FileSharing, ALockOfEitherStyleIsPermissionDenied) {
+    struct LockCase {
+        const char* name;
+        std::function<bool(int fd)> lock;
+    };
+    const auto recordLock = [](int command, short type) {
+        return [=](int fd) {
+            struct flock whole {};
+            whole.l_type = type;
+            whole.l_whence = SEEK_SET;
+            return ::fcntl(fd, command, &whole) == 0;
+        };
+    };
+    const LockCase cases[] = {
+        {"flock", [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }},
+        {"shared flock", [](int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) == 0; }},
+        {"POSIX record lock", recordLock(F_SETLK, F_WRLCK)},
+        {"POSIX read lock", recordLock(F_SETLK, F_RDLCK)},
+        {"open file description lock", recordLock(F_OFD_SETLK, F_WRLCK)},
+        {"lockf", [](int fd) { return ::lockf(fd, F_TLOCK, 0) == 0; }},
+    };
+    for (const LockCase& k : cases) {
+        for (const char* file : kRecordFiles) {
+            SetUp();
+            const std::string before = drive.read(file);
+            const int fd = ::open(drive.path(file).c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_TRUE(fd >= 0 && k.lock(fd)) << k.name;
+            const BinaryRun r = run();
+            ::close(fd);
+            EXPECT_EQ(r.status, 255) << k.name << " on " << file;
+            EXPECT_NE(r.output.find("Permission denied in line"), std::string::npos) << k.name << ": " << r.output;
+            EXPECT_NE(r.errors.find(drive.path(file).string()), std::string::npos) << k.name << ": " << r.errors;
+            EXPECT_EQ(drive.read(file), before) << k.name << " on " << file;
+        }
+    }
+}
+
+// A file-status call that fails at any moment of the run stops it with
+// "Device I/O error"; nothing is guessed and no record is overwritten.
+TEST_F(FileSharing, AFailingFileStatusIsADeviceError) {
+    bool reachedTheEnd = false;
+    for (int from = 1; !reachedTheEnd && from <= 80; ++from) {
+        SetUp();
+        const std::string before = drive.read("VREN/VREN-CFG.DAT");
+        const BinaryRun r = run({.environment = {{"LD_PRELOAD", FAIL_FSTAT_LIBRARY},
+                                                 {"VREN_TEST_FSTAT_FILE", "VREN-CFG.DAT"},
+                                                 {"VREN_TEST_FSTAT_FROM", std::to_string(from)},
+                                                 {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
+        if (r.status == 0) {
+            reachedTheEnd = true;  // the run made fewer calls than `from`
+            expectWritten("no failing call");
+            continue;
+        }
+        EXPECT_EQ(r.status, 255) << "from call " << from << r.errors;
+        EXPECT_NE(r.output.find("Device I/O error in line"), std::string::npos) << from << ": " << r.output;
+        const std::string after = drive.read("VREN/VREN-CFG.DAT");
+        EXPECT_TRUE(after == before || after == expected().at("VREN/VREN-CFG.DAT")) << "from call " << from;
+        EXPECT_EQ(after.substr(0, 80), before.substr(0, 80)) << "record 1 is never overwritten";
+    }
+    EXPECT_TRUE(reachedTheEnd);
+}
+
+// A umask that takes every bit still leaves a file that later runs can use.
+TEST_F(FileSharing, NoFileIsMadeWithoutPermissions) {
+    fs::remove(drive.path("VREN/VREN-OUT.DAT"));
+    const std::string newGame = drive.read("VREN/VREN-IN.DAT");
+    for (const char* round : {"the run that makes the file", "a later run"}) {
+        drive.write("VREN/VREN-IN.DAT", newGame);
+        const BinaryRun r = run({.umask = 0777});
+        ASSERT_EQ(r.status, 0) << round << "\n" << r.output << r.errors;
+        EXPECT_EQ(factsOf(drive.path("VREN/VREN-OUT.DAT")).mode & 0600, 0600u) << round;
+        EXPECT_EQ(drive.read("VREN/VREN-OUT.DAT"), expected().at("VREN/VREN-OUT.DAT").substr(0, 1526)) << round;
+    }
+}
+
+TEST_F(FileSharing, AReadOnlyFolderWithoutTheFileIsAnAccessError) {
+    if (!runningAsRoot()) GTEST_SKIP() << "needs root to play another user";
+    fs::remove(drive.path("VREN/VREN-OUT.DAT"));
+    own(drive.path("VREN"), 0, 0, 0755);
+    for (const char* file : {"VREN/VREN-CFG.DAT", "VREN/VREN-IN.DAT"}) own(drive.path(file), kComposerUser, 0, 0644);
+    const BinaryRun r = run({.user = kComposer});
+    EXPECT_EQ(r.status, 255) << r.errors;
+    EXPECT_NE(r.output.find("Path/File access error in line"), std::string::npos) << r.output;
+    EXPECT_EQ(r.errors, "vrenmess: \\VREN\\VREN-OUT.DAT (" + drive.path("VREN/VREN-OUT.DAT").string() +
+                            "): Path/File access error\n");
+    EXPECT_FALSE(drive.exists("VREN/VREN-OUT.DAT"));
+}
+
+// A kill at each step of a write leaves the old record or the whole new one,
+// and the next run finishes or cleans up what it left.
+TEST_F(FileSharing, AKillDuringAWriteLeavesOldOrNewAndTheNextRunCleansUp) {
+    struct KillCase {
+        const char* name;
+        std::function<void(const TempDrive&)> arrange;
+        std::optional<HostUser> user;
+        std::vector<const char*> steps;
+    };
+    const auto hardLinks = [](const TempDrive& d) {
+        d.makeDirectory("SHARED");
+        for (const char* file : kRecordFiles) fs::create_hard_link(d.path(file), d.path("SHARED") / fs::path(file).filename());
+    };
+    const auto lockedFolder = [](const TempDrive& d) {
+        own(d.path("VREN"), 0, 0, 0755);
+        for (const char* file : kRecordFiles) own(d.path(file), kComposerUser, kComposerUser, 0644);
+    };
+    std::vector<KillCase> cases = {
+        {"through a temporary file", [](const TempDrive&) {}, std::nullopt, {"temporary-written", "renamed"}},
+        {"in place with a side record", hardLinks, std::nullopt,
+         {"journal-written", "space-made", "half-written", "record-written"}},
+    };
+    if (runningAsRoot()) {
+        cases.push_back({"in place in a folder the user may not write", lockedFolder, kComposer,
+                         {"space-made", "record-written"}});
+    }
+    for (const KillCase& k : cases) {
+        for (const char* step : k.steps) {
+            const std::string name = std::string(k.name) + ", killed at " + step;
+            SetUp();
+            k.arrange(drive);
+            std::map<std::string, std::string> before;
+            for (const char* file : kRecordFiles) before[file] = drive.read(file);
+            const BinaryRun killed = run({.environment = {{"VREN_TEST_STOP_AT", step}}, .user = k.user});
+            EXPECT_EQ(killed.status, 1009) << name << ": killed" << killed.output << killed.errors;
+            // The first write of the run is the new player in the directory;
+            // only a kill inside its bytes (and with a side record that the
+            // next run replays) can leave it half written.
+            const std::string config = drive.read("VREN/VREN-CFG.DAT");
+            if (std::string(step) != "half-written") {
+                EXPECT_TRUE(config == before["VREN/VREN-CFG.DAT"] || config == expected().at("VREN/VREN-CFG.DAT"))
+                    << name << ": old or new";
+            }
+            EXPECT_EQ(drive.read("VREN/VREN-IN.DAT"), before["VREN/VREN-IN.DAT"]) << name;
+            EXPECT_EQ(drive.read("VREN/VREN-OUT.DAT"), before["VREN/VREN-OUT.DAT"]) << name;
+
+            // The next run starts from what the kill left: the directory holds
+            // DAVE already (or has him added now), once either way.
+            const BinaryRun next = run({.keys = kChooseAndSendKeys, .user = k.user});
+            ASSERT_EQ(next.status, 0) << name << ": the next run\n" << next.output << next.errors;
+            const std::string cfg = drive.read("VREN/VREN-CFG.DAT");
+            EXPECT_TRUE(cfg == before["VREN/VREN-CFG.DAT"] || cfg == expected().at("VREN/VREN-CFG.DAT"))
+                << name << ": the directory after the next run";
+            EXPECT_EQ(drive.read("VREN/VREN-IN.DAT"), expected().at("VREN/VREN-IN.DAT")) << name;
+            EXPECT_EQ(drive.read("VREN/VREN-OUT.DAT"), expected().at("VREN/VREN-OUT.DAT")) << name;
+            EXPECT_EQ(dotFiles(drive.path("VREN")), std::vector<std::string>{}) << name << ": nothing left behind";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vren::test
