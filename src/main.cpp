@@ -92,6 +92,7 @@ int runOnce(Settings& settings, Backend& backend, Screen& screen, const std::str
                                                                       : *backend.deviceKeyboard();
     PollingKeyboard keyboard(backend, keys);
     Files files(settings.drive);
+    if (!settings.driveGiven) files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's /");
     SystemClock systemClock;
     FixedClock fixedClock(settings.clock.value_or(LocalTime{}));
     Random random;

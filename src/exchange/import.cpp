@@ -3,6 +3,7 @@
 #include "graphics/font_text.h"
 #include "platform/run_end.h"
 #include "core/composer.h"
+#include "core/handover_record.h"
 #include "core/message_rows.h"
 
 namespace vren {
@@ -17,9 +18,15 @@ const std::string kTextMark = "VRENMESS=";
 
 bool blankOrEmpty(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
+// The hand-over record's names, for a failure's detail.
+std::string handoverName(const Composer& c) { return c.platform.files.locate(HandoverRecord::kPath).describe(); }
+
 // An incoming line by number; past entry 500 the table ends.
 const std::string& incomingLine(const Composer& c, int n) {
-    if (n < 0 || n >= static_cast<int>(c.incomingLines.size())) failureStop("Subscript out of range");
+    if (n < 0 || n >= static_cast<int>(c.incomingLines.size())) {
+        failureStop("Subscript out of range", "the incoming message of " + handoverName(c) + " has no field " +
+                                                  std::to_string(n) + " (the table holds 500)");
+    }
     return c.incomingLines[n];
 }
 
@@ -44,7 +51,10 @@ void takePlayersAndSubject(Composer& c, int messageLine) {
     c.state.playerNames[1] = incomingLine(c, messageLine + 2);
     c.state.playerNames[2] = incomingLine(c, messageLine + 1);
     const std::string& subject = incomingLine(c, messageLine + 3);
-    if (subject.size() > kSubjectWidth) failureStop("Illegal function call");
+    if (subject.size() > kSubjectWidth) {
+        failureStop("Illegal function call", "the incoming subject in " + handoverName(c) + " is " +
+                                                 std::to_string(subject.size()) + " characters long, more than 60");
+    }
     c.state.subject = subject + std::string(kSubjectWidth - subject.size(), ' ');
 }
 

@@ -42,7 +42,8 @@ void drawFace(Composer& c, const FacePlace& place) {
     {
         ImageArray faceImage(kFaceImageWords);
         c.platform.files.loadImageFile(file, faceImage);
-        c.screen.drawImage(place.faceX, place.faceY, faceImage, 1);
+        c.screen.drawImage(place.faceX, place.faceY, faceImage, 1,
+                           "the face " + c.platform.files.locate(file).describe());
     }
     drawName(c, place.nameX, name);
 }

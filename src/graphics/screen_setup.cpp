@@ -1,6 +1,7 @@
 #include "graphics/screen_setup.h"
 
 #include <array>
+#include <string>
 
 #include "core/image_arrays.h"
 #include "core/composer.h"
@@ -18,15 +19,24 @@ constexpr std::array<Band, 4> kBands{{{"COMPOSER.001", 0}, {"COMPOSER.002", 91},
 
 constexpr const char* kFontFile = "\\VREN\\CHARS.SET";
 
+// The command line is the bands' name prefix: without a separator at its
+// end, the directory's name runs into the file names. Said when a band fails.
+std::string bandNote(const std::string& commandLine) {
+    if (commandLine.ends_with('\\') || commandLine.ends_with('/') || commandLine.ends_with(':')) return {};
+    return "named from the command line \"" + commandLine + "\", which does not end in \\";
+}
+
 }  // namespace
 
 void setUpScreen(Composer& c) {
     c.screen.enterGraphicsMode();
     {
         ImageArray backdropBand(kBackdropBandWords);
+        const std::string note = bandNote(c.commandLine);
         for (const Band& band : kBands) {
-            c.platform.files.loadImageFile(c.commandLine + band.file, backdropBand);
-            c.screen.drawImage(0, band.y, backdropBand, 1);
+            const std::string file = c.commandLine + band.file;
+            c.platform.files.loadImageFile(file, backdropBand, note);
+            c.screen.drawImage(0, band.y, backdropBand, 1, "the backdrop band " + c.platform.files.locate(file).describe());
         }
     }
     c.glyphArray = ImageArray(kGlyphArrayWords);

@@ -52,7 +52,9 @@ std::vector<std::string> partsBelow(const std::filesystem::path& outer, const st
 
 }  // namespace
 
-std::string FileName::describe() const { return dos + " (" + host.string() + ")"; }
+std::string FileName::describe() const {
+    return dos + " (" + host.string() + ")" + (note.empty() ? "" : ", " + note);
+}
 
 Files::Files(std::filesystem::path driveRoot, std::filesystem::path currentDirectory)
     : root_(std::move(driveRoot)), currentParts_(partsBelow(root_, currentDirectory)) {
@@ -87,7 +89,7 @@ FileName Files::locate(std::string_view dosPath, std::source_location where) con
         }
         parts.push_back(std::move(name));
     }
-    FileName file{"", root_};
+    FileName file{"", root_, driveNote_};
     for (const auto& part : parts) {
         file.dos += "\\" + part;
         file.host = findEntry(file.host, part);

@@ -37,7 +37,9 @@ class RecordFile;
 struct FileName {
     std::string dos;              // from the drive root: "\VREN\CHARS.SET"
     std::filesystem::path host;   // "/srv/pbm/VREN/CHARS.SET"
-    // "\VREN\CHARS.SET (/srv/pbm/VREN/CHARS.SET)": the failure detail.
+    std::string note = {};        // what else explains a failure, or empty
+    // "\VREN\CHARS.SET (/srv/pbm/VREN/CHARS.SET)", and ", <note>" when there
+    // is one: the failure detail.
     std::string describe() const;
 };
 
@@ -52,13 +54,17 @@ public:
                                   std::source_location where = std::source_location::current()) const;
     // As resolve(), with the DOS path from the root that the failure detail shows.
     FileName locate(std::string_view dosPath, std::source_location where = std::source_location::current()) const;
+    // A note that every file failure's detail carries from now on (that the
+    // drive root is the host's "/" only because VREN_DRIVE was not set).
+    void setDriveNote(std::string note) { driveNote_ = std::move(note); }
 
     // Loads an image data file (0xFD marker, 7-byte header) into `array` from
     // its first byte, reading only the header and the `length` data bytes it
     // names. Missing file: "File not found"; missing directory: "Path not
     // found"; bad marker, short file or data larger than the array: "Bad file
-    // mode". Only the first `length` bytes of the array change.
-    void loadImageFile(std::string_view dosPath, ImageArray& array,
+    // mode". Only the first `length` bytes of the array change. `note`
+    // joins the failure's detail (what named the file, when that may be why).
+    void loadImageFile(std::string_view dosPath, ImageArray& array, std::string_view note = {},
                        std::source_location where = std::source_location::current());
 
     void closeAllFiles();
@@ -68,6 +74,7 @@ private:
     std::filesystem::path root_;
     std::filesystem::path current_;            // below root_, never above it
     std::vector<std::string> currentParts_;    // current_'s components below root_
+    std::string driveNote_;
     RecordFile* open_ = nullptr;
 };
 

@@ -30,9 +30,11 @@ struct ClosingFd {
 
 }  // namespace
 
-void Files::loadImageFile(std::string_view dosPath, ImageArray& array, std::source_location where) {
+void Files::loadImageFile(std::string_view dosPath, ImageArray& array, std::string_view note,
+                          std::source_location where) {
     closeAllFiles();
-    const FileName name = locate(dosPath, where);
+    FileName name = locate(dosPath, where);
+    if (!note.empty()) name.note = name.note.empty() ? std::string(note) : std::string(note) + ", " + name.note;
     const auto stop = [&](std::string text) { failureStop(std::move(text), name.describe(), where); };
     const int fd = openForReading(name.host);
     if (fd < 0) {

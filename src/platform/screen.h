@@ -71,7 +71,8 @@ public:
     // (x, y), by replacement. An image that does not fit on the screen, or
     // whose data runs past the end of its array, stops the run with
     // "Illegal function call"; one of width or height 0 draws nothing.
-    void drawImage(int x, int y, const ImageArray& image, std::size_t element,
+    // `what` names the image for the failure's detail ("the face \VREN\...").
+    void drawImage(int x, int y, const ImageArray& image, std::size_t element, std::string_view what = {},
                    std::source_location where = std::source_location::current());
 
     std::uint8_t pixel(int x, int y, int page = 0) const { return pages_[page][y * kScreenWidth + x]; }

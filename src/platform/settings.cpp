@@ -38,6 +38,7 @@ Settings readSettings(const std::function<const char*(const char*)>& getenv) {
         std::error_code ec;
         if (!std::filesystem::is_directory(drive, ec)) throw SettingsError("VREN_DRIVE: " + drive + " is not a directory");
         s.drive = drive;
+        s.driveGiven = true;
     }
     s.display = readDisplay(value(getenv, "VREN_DISPLAY"));
     if (const std::string keys = value(getenv, "VREN_KEYS"); !keys.empty()) s.keyScript = readKeyScript(keys);

@@ -16,6 +16,7 @@ enum class DisplayKind { automatic, sdl, terminal, headless };
 
 struct Settings {
     std::filesystem::path drive = "/";
+    bool driveGiven = false;  // VREN_DRIVE was set
     DisplayKind display = DisplayKind::automatic;
     std::optional<KeyScript> keyScript;
     std::string screenshot;  // empty: none

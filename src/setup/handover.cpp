@@ -31,7 +31,11 @@ void splitIncomingText(Composer& c) {
             c.incomingLines[c.incomingLineCount] += ch;
             continue;
         }
-        if (c.incomingLineCount == kIncomingLineSlots) failureStop("Subscript out of range");
+        if (c.incomingLineCount == kIncomingLineSlots) {
+            failureStop("Subscript out of range", "the incoming message of " +
+                                                      c.platform.files.locate(HandoverRecord::kPath).describe() +
+                                                      " has more than 500 fields");
+        }
         ++c.incomingLineCount;
         c.incomingLines[c.incomingLineCount].clear();
     }
