@@ -1,0 +1,165 @@
+// How a record write changes a file: the choice of way, the side record that
+// finishes a write a kill cut off, the leftovers of killed runs, and a write
+// into a large sparse file that costs the record, not the file.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+#include "platform/record_replace.h"
+#include "platform/write_journal.h"
+#include "test_platform.h"
+
+namespace vren::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct WayCase {
+    const char* name;
+    ReplaceFacts facts;
+    ReplaceWay way;
+};
+
+TEST(ReplaceWay, RenameOnlyWhereItKeepsEverything) {
+    const ReplaceFacts plain{.sizeBytes = 1676, .newEndBytes = 1676};
+    const auto with = [&](auto change) {
+        ReplaceFacts f = plain;
+        change(f);
+        return f;
+    };
+    const WayCase cases[] = {
+        {"a small plain file", plain, ReplaceWay::renameTemporary},
+        {"a second hard link", with([](ReplaceFacts& f) { f.singleLink = false; }), ReplaceWay::journalInPlace},
+        {"another owner", with([](ReplaceFacts& f) { f.ownerKept = false; }), ReplaceWay::journalInPlace},
+        {"an access list", with([](ReplaceFacts& f) { f.plainAttributes = false; }), ReplaceWay::journalInPlace},
+        {"a large file", with([](ReplaceFacts& f) { f.sizeBytes = f.newEndBytes = kRenameLimitBytes + 1; }),
+         ReplaceWay::journalInPlace},
+        {"growing past the limit", with([](ReplaceFacts& f) { f.newEndBytes = kRenameLimitBytes + 80; }),
+         ReplaceWay::journalInPlace},
+        {"a folder the user may not write", with([](ReplaceFacts& f) { f.folderWritable = false; }),
+         ReplaceWay::inPlace},
+        {"a shared file in a locked folder", with([](ReplaceFacts& f) { f.folderWritable = f.ownerKept = false; }),
+         ReplaceWay::inPlace},
+    };
+    for (const WayCase& k : cases) EXPECT_EQ(chooseReplaceWay(k.facts), k.way) << k.name;
+}
+
+TEST(WriteJournal, OnlyAWholeJournalIsRead) {
+    const JournalEntry entry{12, 345678, 1676 * 3, std::string("new \0bytes\xFF", 11)};
+    const std::string bytes = encodeJournal(entry);
+    const auto back = decodeJournal(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->device, 12u);
+    EXPECT_EQ(back->inode, 345678u);
+    EXPECT_EQ(back->offset, 1676u * 3);
+    EXPECT_EQ(back->bytes, entry.bytes);
+
+    struct Damage {
+        const char* name;
+        std::string bytes;
+    };
+    std::string flipped = bytes;
+    flipped[45] ^= 1;
+    const Damage damaged[] = {
+        {"empty", ""},
+        {"cut in its header", bytes.substr(0, 20)},
+        {"cut in its bytes", bytes.substr(0, bytes.size() - 12)},
+        {"without its checksum", bytes.substr(0, bytes.size() - 8)},
+        {"a byte changed", flipped},
+        {"another mark", "XRENJRN1" + bytes.substr(8)},
+        {"longer than it says", bytes + "x"},
+    };
+    for (const Damage& d : damaged) EXPECT_FALSE(decodeJournal(d.bytes)) << d.name;
+}
+
+class RecordWrite : public ::testing::Test {
+protected:
+    void SetUp() override { drive.makeDirectory("VREN"); }
+    struct stat statOf(std::string_view file) {
+        struct stat st {};
+        ::stat(drive.path(file).c_str(), &st);
+        return st;
+    }
+    // The side record a write of `bytes` at `offset` leaves when killed.
+    void leaveJournal(std::string_view file, std::uint64_t offset, std::string bytes) {
+        const struct stat st = statOf(file);
+        drive.write(std::string("VREN/.") + fs::path(file).filename().string() + ".vren-journal",
+                    encodeJournal({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                                   offset, std::move(bytes)}));
+    }
+    TempDrive drive;
+    Files files{drive.root(), drive.root()};
+};
+
+TEST_F(RecordWrite, TheNextOpenerFinishesAWriteAKillCutOff) {
+    drive.write("VREN/CFG.DAT", std::string(240, 'a'));
+    leaveJournal("VREN/CFG.DAT", 80, std::string(80, 'n'));
+    { RecordFile f(files, "\\VREN\\CFG.DAT", 80); }
+    EXPECT_EQ(drive.read("VREN/CFG.DAT"), std::string(80, 'a') + std::string(80, 'n') + std::string(80, 'a'));
+    EXPECT_FALSE(drive.exists("VREN/.CFG.DAT.vren-journal"));
+}
+
+TEST_F(RecordWrite, AJournalOfAnotherFileOrADamagedOneIsDropped) {
+    drive.write("VREN/CFG.DAT", std::string(160, 'a'));
+    leaveJournal("VREN/CFG.DAT", 0, std::string(80, 'n'));
+    // The game system made the file anew since: a new file (made while the
+    // old one still exists, so with another inode) renamed over it.
+    drive.write("VREN/NEW.DAT", std::string(160, 'b'));
+    fs::rename(drive.path("VREN/NEW.DAT"), drive.path("VREN/CFG.DAT"));
+    { RecordFile f(files, "\\VREN\\CFG.DAT", 80); }
+    EXPECT_EQ(drive.read("VREN/CFG.DAT"), std::string(160, 'b'));
+    EXPECT_FALSE(drive.exists("VREN/.CFG.DAT.vren-journal"));
+
+    drive.write("VREN/.CFG.DAT.vren-journal", "VRENJRN1 cut off");
+    { RecordFile f(files, "\\VREN\\CFG.DAT", 80); }
+    EXPECT_EQ(drive.read("VREN/CFG.DAT"), std::string(160, 'b'));
+    EXPECT_FALSE(drive.exists("VREN/.CFG.DAT.vren-journal"));
+}
+
+TEST_F(RecordWrite, LeftoverTemporaryFilesGoUnlessTheirFileIsHeld) {
+    drive.write("VREN/OUT.DAT", "old");
+    drive.write("VREN/IN.DAT", "in");
+    drive.write("VREN/.OUT.DAT.a1B2c3", "left by a killed run");
+    drive.write("VREN/.IN.DAT.x9Y8z7", "another run at work");
+    drive.write("VREN/.profile", "not ours");
+    const int other = ::open(drive.path("VREN/IN.DAT").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    {
+        RecordFile f(files, "\\VREN\\OUT.DAT", 3);
+        f.replace(1, "new");
+    }
+    ::close(other);
+    EXPECT_EQ(drive.read("VREN/OUT.DAT"), "new");
+    EXPECT_FALSE(drive.exists("VREN/.OUT.DAT.a1B2c3"));
+    EXPECT_TRUE(drive.exists("VREN/.IN.DAT.x9Y8z7")) << "the file it belongs to is held";
+    EXPECT_TRUE(drive.exists("VREN/.profile"));
+}
+
+// A write into a large sparse file changes its record and allocates no more
+// than the record's blocks; the holes stay holes.
+TEST_F(RecordWrite, ALargeSparseFileCostsOnlyTheRecord) {
+    constexpr std::uint64_t kSize = 400ull << 20;
+    drive.write("VREN/CFG.DAT", std::string(80, 'a'));
+    fs::resize_file(drive.path("VREN/CFG.DAT"), kSize);
+    const auto blocksBefore = statOf("VREN/CFG.DAT").st_blocks;
+    {
+        RecordFile f(files, "\\VREN\\CFG.DAT", 80);
+        f.replace(static_cast<int>(kSize / 80) + 1, std::string(80, 'n'));  // appended
+        f.replace(2, std::string(80, 'm'));
+        EXPECT_EQ(f.length(), static_cast<std::int64_t>(kSize + 80));
+        EXPECT_EQ(f.read(static_cast<int>(kSize / 80) + 1), std::string(80, 'n'));
+        EXPECT_EQ(f.read(2), std::string(80, 'm'));
+        EXPECT_EQ(f.read(1), std::string(80, 'a'));
+        EXPECT_EQ(f.read(1000), std::string(80, '\0'));
+    }
+    EXPECT_LT(statOf("VREN/CFG.DAT").st_blocks - blocksBefore, 64) << "a few blocks, not the file";
+    EXPECT_EQ(fs::hard_link_count(drive.path("VREN/CFG.DAT")), 1u);
+    EXPECT_FALSE(drive.exists("VREN/.CFG.DAT.vren-journal"));
+}
+
+}  // namespace
+}  // namespace vren::test
