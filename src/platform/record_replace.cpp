@@ -7,7 +7,7 @@
 // 1. Temporary file and rename, for a small file (up to kRenameLimitBytes)
 //    with one link, no extended attributes, in a writable folder, where the
 //    new file can be given the old one's owner, group and mode. The whole new
-//    content goes to ".NAME.XXXXXX" beside the file (through a symbolic link:
+//    content goes to ".NAME.vren-XXXXXX" beside the file (through a symbolic link:
 //    beside its target), is flushed, locked like the file and renamed over
 //    it. Steps: temporary-written, renamed.
 // 2. In place with a side record, for every other file in a writable folder
@@ -39,6 +39,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/file_io.h"
@@ -57,16 +58,36 @@ ReplaceWay chooseReplaceWay(const ReplaceFacts& f) {
 
 namespace {
 
+constexpr std::string_view kTemporaryMark = ".vren-";
+constexpr std::size_t kRandomPartBytes = 6;  // mkstemp's XXXXXX
+
+bool isRandomPart(std::string_view part) {
+    return part.size() == kRandomPartBytes &&
+           std::all_of(part.begin(), part.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
+}
+
+bool endsInDat(std::string_view name) {
+    return name.size() > 4 && name[name.size() - 4] == '.' && (name[name.size() - 3] | 0x20) == 'd' &&
+           (name[name.size() - 2] | 0x20) == 'a' && (name[name.size() - 1] | 0x20) == 't';
+}
+
+// ".NAME.vren-XXXXXX", this program's temporary copy of NAME, or
+// ".NAME.DAT.XXXXXX", the form earlier versions left beside a record file.
+// Anything else that starts with a dot belongs to someone else.
 bool isTemporaryName(std::string_view name, std::string& ofFile) {
-    const auto dot = name.rfind('.');
-    if (name.size() < 9 || name[0] != '.' || dot == std::string_view::npos || dot < 2 || name.size() - dot != 7) {
+    if (name.size() < 2 + kRandomPartBytes || name[0] != '.') return false;
+    const std::string_view random = name.substr(name.size() - kRandomPartBytes);
+    std::string_view rest = name.substr(1, name.size() - 1 - kRandomPartBytes);
+    if (!isRandomPart(random)) return false;
+    if (rest.ends_with(kTemporaryMark)) {
+        rest.remove_suffix(kTemporaryMark.size());
+    } else if (rest.ends_with('.') && endsInDat(rest.substr(0, rest.size() - 1))) {
+        rest.remove_suffix(1);
+    } else {
         return false;
     }
-    for (char ch : name.substr(dot + 1)) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) return false;
-    }
-    ofFile = std::string(name.substr(1, dot - 1));
-    return true;
+    ofFile = std::string(rest);
+    return !ofFile.empty();
 }
 
 // No process has the file open for writing through this program or a peer
@@ -80,7 +101,7 @@ bool nobodyHolds(const std::filesystem::path& file) {
     return free;
 }
 
-// Temporary files ".NAME.XXXXXX" that a killed run left beside NAME. Only
+// Temporary files of this program that a killed run left beside NAME. Only
 // those beside an existing file nobody holds (or the file this run holds)
 // are taken: a temporary beside a held file may be another run's, at work.
 void removeLeftovers(const std::filesystem::path& folder, const std::string& ownName) {
@@ -184,7 +205,8 @@ bool RecordFile::renameOver(std::uint64_t offset, std::string_view bytes, const 
     if (content.size() < offset + bytes.size()) content.resize(offset + bytes.size(), '\0');
     content.replace(offset, bytes.size(), bytes);
 
-    Temporary temporary{(target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string()};
+    Temporary temporary{
+        (target.parent_path() / ("." + target.filename().string() + std::string(kTemporaryMark) + "XXXXXX")).string()};
     temporary.fd = ::mkostemp(temporary.path.data(), O_CLOEXEC);
     if (temporary.fd < 0) fail(errno, where);
     // Owner first: a change of owner drops the set-id bits the mode may have.

@@ -123,9 +123,12 @@ TEST_F(RecordWrite, AJournalOfAnotherFileOrADamagedOneIsDropped) {
 TEST_F(RecordWrite, LeftoverTemporaryFilesGoUnlessTheirFileIsHeld) {
     drive.write("VREN/OUT.DAT", "old");
     drive.write("VREN/IN.DAT", "in");
-    drive.write("VREN/.OUT.DAT.a1B2c3", "left by a killed run");
-    drive.write("VREN/.IN.DAT.x9Y8z7", "another run at work");
+    drive.write("VREN/.OUT.DAT.vren-a1B2c3", "left by a killed run");
+    drive.write("VREN/.OUT.DAT.Q7w2E9", "left by an earlier version");
+    drive.write("VREN/.IN.DAT.vren-x9Y8z7", "another run at work");
     drive.write("VREN/.profile", "not ours");
+    drive.write("VREN/NOTES", "a sysop's file");
+    drive.write("VREN/.NOTES.backup", "not ours either");
     const int other = ::open(drive.path("VREN/IN.DAT").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     {
@@ -134,9 +137,11 @@ TEST_F(RecordWrite, LeftoverTemporaryFilesGoUnlessTheirFileIsHeld) {
     }
     ::close(other);
     EXPECT_EQ(drive.read("VREN/OUT.DAT"), "new");
-    EXPECT_FALSE(drive.exists("VREN/.OUT.DAT.a1B2c3"));
-    EXPECT_TRUE(drive.exists("VREN/.IN.DAT.x9Y8z7")) << "the file it belongs to is held";
+    EXPECT_FALSE(drive.exists("VREN/.OUT.DAT.vren-a1B2c3"));
+    EXPECT_FALSE(drive.exists("VREN/.OUT.DAT.Q7w2E9"));
+    EXPECT_TRUE(drive.exists("VREN/.IN.DAT.vren-x9Y8z7")) << "the file it belongs to is held";
     EXPECT_TRUE(drive.exists("VREN/.profile"));
+    EXPECT_TRUE(drive.exists("VREN/.NOTES.backup"));
 }
 
 // A write into a large sparse file changes its record and allocates no more
