@@ -14,11 +14,12 @@
 // Opening never blocks: a pipe, a device or a folder where a file belongs
 // fails at once.
 //
-// The pieces: dos_paths.cpp (names), file_failures.cpp (host errors into
-// failure texts), image_file.cpp (image data files), record_file.cpp (open,
-// locks, read, write), record_replace.cpp (how replace() changes a file
-// without ever leaving a torn record), write_journal.cpp (the side record
-// that finishes a write a killed run left half done).
+// The pieces: dos_paths.cpp (names), file_io.cpp (host calls and host
+// errors into failure texts), image_file.cpp (image data files),
+// record_file.cpp (open, locks, read, write), record_replace.cpp (how
+// replace() changes a file without ever leaving a torn record),
+// write_journal.cpp (the side record that finishes a write a killed run left
+// half done).
 #pragma once
 
 #include <cstdint>
