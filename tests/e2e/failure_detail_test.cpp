@@ -98,3 +98,32 @@ TEST(FailureDetail, EachFailureNamesWhatFailedOnStandardError) {
 
 }  // namespace
 }  // namespace vren::test
+
+namespace vren::test {
+namespace {
+
+// A face that does not fit stops the run with the text cursor in column 1 of
+// the ruler's row: the failure line takes the row below and the ruler stays.
+TEST(FailureDetail, TheFailureLineStartsANewLineBelowTheRuler) {
+    TempDrive drive;
+    copySampleDrive(drive);
+    const auto plainShot = drive.root() / "plain.png";
+    ASSERT_EQ(runVrenmess(drive, {.keys = "{SHOT plain.png}{ESC}Y"}).status, 0);
+    drive.write("VREN/FACES/MARGOT.FCE", imageFile(solidPicture(48, 121, 3)));
+    const auto failedShot = drive.root().parent_path() / (drive.root().filename().string() + "-failed.png");
+    const BinaryRun run = runVrenmess(drive, {.screenshot = failedShot});
+    ASSERT_EQ(run.status, 255) << run.output << run.errors;
+    const auto plain = readScreenshot(plainShot), failed = readScreenshot(failedShot);
+    std::filesystem::remove(failedShot);
+    ASSERT_EQ(plain.size(), 640u * 350u);
+    ASSERT_EQ(failed.size(), 640u * 350u);
+    const auto row = [](const std::vector<std::uint8_t>& pixels, int textRow) {
+        return std::vector<std::uint8_t>(pixels.begin() + (textRow - 1) * 14 * 640, pixels.begin() + textRow * 14 * 640);
+    };
+    EXPECT_EQ(row(failed, 15), row(plain, 15)) << "the ruler stays whole";
+    EXPECT_NE(row(failed, 16), row(plain, 16)) << "the failure line is on row 16";
+    EXPECT_EQ(row(failed, 14), row(plain, 14));
+}
+
+}  // namespace
+}  // namespace vren::test
