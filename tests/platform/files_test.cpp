@@ -45,6 +45,36 @@ TEST_F(FilesTest, DosPathsResolveInsideTheDriveWithoutRegardToCase) {
     }
 }
 
+struct PlaceCase {
+    const char* name;
+    std::filesystem::path workingDirectory;  // relative to the drive root; "<outside>" for its parent
+    const char* dosPath;
+    const char* dos;       // the name from the root that a failure shows
+    const char* expected;  // relative to the drive root
+};
+
+// Relative names start from the working directory's place in the drive, or
+// from the root when it lies outside; ".." never climbs above the root.
+TEST_F(FilesTest, RelativeNamesStayInsideTheDrive) {
+    drive.makeDirectory("WORK/DEEP");
+    const PlaceCase cases[] = {
+        {"inside", "WORK", "GFX\\X", "\\WORK\\GFX\\X", "WORK/GFX/X"},
+        {"up one", "WORK/DEEP", "..\\X", "\\WORK\\X", "WORK/X"},
+        {"up past the root", "WORK", "..\\..\\..\\OTHER\\X", "\\OTHER\\X", "OTHER/X"},
+        {"from the root, up past it", "WORK", "\\..\\X", "\\X", "X"},
+        {"outside the drive", "<outside>", "GFX\\X", "\\GFX\\X", "GFX/X"},
+        {"outside, up", "<outside>", "..\\ETC\\X", "\\ETC\\X", "ETC/X"},
+        {"the root itself", "", "..", "\\", ""},
+    };
+    for (const PlaceCase& k : cases) {
+        const auto cwd = k.workingDirectory == "<outside>" ? drive.root().parent_path() : drive.root() / k.workingDirectory;
+        const Files placed(drive.root(), cwd);
+        const FileName name = placed.locate(k.dosPath);
+        EXPECT_EQ(name.dos, k.dos) << k.name;
+        EXPECT_EQ(name.host, *k.expected ? drive.root() / k.expected : drive.root()) << k.name;
+    }
+}
+
 TEST_F(FilesTest, NamesTheHostCannotHoldAreBadFileNames) {
     for (const char* bad : {"\\VREN\\A*B", "\\VREN\\WHAT?", "\\VREN\\A\x01", "\\VREN\\A|B"}) {
         EXPECT_EQ(expectFailure([&] { files.resolve(bad); }).text, "Bad file name") << bad;
