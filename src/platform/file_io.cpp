@@ -84,9 +84,13 @@ void syncFolder(const std::filesystem::path& folder) {
     if (dir >= 0) ::fsync(dir), ::close(dir);
 }
 
-void reachStep(std::string_view step) {
+bool stopsAt(std::string_view step) {
     const char* stopAt = std::getenv("VREN_TEST_STOP_AT");
-    if (stopAt != nullptr && step == stopAt) ::kill(::getpid(), SIGKILL);
+    return stopAt != nullptr && step == stopAt;
+}
+
+void reachStep(std::string_view step) {
+    if (stopsAt(step)) ::kill(::getpid(), SIGKILL);
 }
 
 }  // namespace vren

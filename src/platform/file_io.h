@@ -48,5 +48,7 @@ inline constexpr std::string_view kHalfWritten = "half-written";
 inline constexpr std::string_view kRecordWritten = "record-written";
 }  // namespace writeStep
 void reachStep(std::string_view step);
+// Whether this process is to stop at `step`.
+bool stopsAt(std::string_view step);
 
 }  // namespace vren

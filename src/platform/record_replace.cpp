@@ -21,9 +21,10 @@
 //    half-written, record-written.
 // 3. In place without a side record, where the folder is not writable (a
 //    user who may write the file but not create files beside it): the space
-//    is made first, then the bytes are written and flushed. Only a kill in
-//    the middle of the record's own bytes can tear it here; there is nowhere
-//    to keep a side record. Steps: space-made, half-written, record-written.
+//    is made first, then the bytes are written in one call and flushed. Only
+//    a disk that takes the record's bytes in part (a power cut in the middle
+//    of them) can tear it here; there is nowhere to keep a side record.
+//    Steps: space-made, half-written, record-written.
 //
 // A write that fails after the space was made puts the old bytes back and
 // the old length, then stops the run. The cost of ways 2 and 3 follows the
@@ -143,12 +144,15 @@ int makeSpace(int fd, std::uint64_t offset, std::size_t size, std::uint64_t oldS
     return 0;
 }
 
-// The record's bytes in two parts, so that a test can kill between them.
+// The record's bytes in one write, flushed. A test that stops at
+// half-written gets the torn record a power cut can leave: half the bytes,
+// then the kill.
 int writeRecord(int fd, std::string_view bytes, std::uint64_t offset) {
-    const std::size_t half = bytes.size() / 2;
-    if (const int error = writeAll(fd, bytes.substr(0, half), offset)) return error;
-    reachStep(writeStep::kHalfWritten);
-    if (const int error = writeAll(fd, bytes.substr(half), offset + half)) return error;
+    if (stopsAt(writeStep::kHalfWritten)) {
+        writeAll(fd, bytes.substr(0, bytes.size() / 2), offset);
+        reachStep(writeStep::kHalfWritten);
+    }
+    if (const int error = writeAll(fd, bytes, offset)) return error;
     return ::fdatasync(fd) == 0 ? 0 : errno;
 }
 
@@ -252,9 +256,11 @@ void RecordFile::writeInPlace(std::uint64_t offset, std::string_view bytes, bool
     }
     if (error != 0) {
         // Back to the old bytes and the old length; the record is not torn.
-        writeAll(fd_, old, offset);
-        if (::ftruncate(fd_, static_cast<off_t>(oldSize)) == 0) ::fdatasync(fd_);
-        if (journal) removeJournal(journalFile);
+        // Where even that fails, the side record stays, and the next opener
+        // makes the record whole with the new bytes.
+        const bool restored = writeAll(fd_, old, offset) == 0 &&
+                              ::ftruncate(fd_, static_cast<off_t>(oldSize)) == 0 && ::fdatasync(fd_) == 0;
+        if (journal && restored) removeJournal(journalFile);
         fail(error, where);
     }
     reachStep(writeStep::kRecordWritten);
