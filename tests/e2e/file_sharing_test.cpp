@@ -281,6 +281,20 @@ TEST_F(FileSharing, AFailingFileStatusIsADeviceError) {
     EXPECT_TRUE(reachedTheEnd);
 }
 
+// A directory too large for a temporary copy is written in place; a full
+// disk says so before any of its bytes change, and leaves no side record.
+TEST_F(FileSharing, AFullDiskFailsBeforeALargeFileChanges) {
+    std::string config = drive.read("VREN/VREN-CFG.DAT");
+    for (int i = 0; i < 1000; ++i) config += "L" + padded("A SETTING OF THE GAME SYSTEM " + std::to_string(i), 79);
+    drive.write("VREN/VREN-CFG.DAT", config);
+    const BinaryRun r = run({.fileSizeLimitBytes = static_cast<long>(config.size())});
+    EXPECT_EQ(r.status, 255) << r.output << r.errors;
+    EXPECT_NE(r.output.find("Disk full in line"), std::string::npos) << r.output;
+    EXPECT_EQ(r.errors, "vrenmess: \\VREN\\VREN-CFG.DAT (" + drive.path("VREN/VREN-CFG.DAT").string() + "): Disk full\n");
+    EXPECT_EQ(drive.read("VREN/VREN-CFG.DAT"), config);
+    EXPECT_EQ(dotFiles(drive.path("VREN")), std::vector<std::string>{});
+}
+
 // A umask that takes every bit still leaves a file that later runs can use.
 TEST_F(FileSharing, NoFileIsMadeWithoutPermissions) {
     fs::remove(drive.path("VREN/VREN-OUT.DAT"));
