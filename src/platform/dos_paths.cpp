@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/letter_case.h"
 #include "platform/run_end.h"
 
 namespace vren {
@@ -14,13 +15,6 @@ namespace {
 bool isSeparator(char ch) { return ch == '\\' || ch == '/'; }
 
 bool badNameCharacter(unsigned char ch) { return ch < 32 || std::strchr("*?<>|\"", ch) != nullptr; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    const auto lower = [](unsigned char ch) { return ch >= 'A' && ch <= 'Z' ? ch + 32 : ch; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
-           });
-}
 
 // The entry of `dir` named `name`: the exact name if it exists (a dangling
 // link counts), else the first (in sorted order) that differs only in case,
