@@ -1,0 +1,288 @@
+#include "drive_check.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+
+#include "core/composer.h"
+#include "core/config_file.h"
+#include "core/handover_record.h"
+#include "core/image_arrays.h"
+#include "core/text.h"
+#include "graphics/faces.h"
+#include "graphics/font_text.h"
+#include "platform/run_end.h"
+#include "run/start_up.h"
+#include "setup/handover.h"
+
+namespace vren::records {
+namespace {
+
+constexpr const char* kFontFile = "\\VREN\\CHARS.SET";
+constexpr int kGlyphSlotBytes = 2 * kGlyphSlotWords;
+constexpr int kFontCellWidth = 6;
+constexpr int kUnusedGlyphSlot = 39;
+constexpr int kFaceY = 230;
+constexpr int kNameY = 334;
+constexpr int kSubjectY = 212;
+constexpr std::size_t kIncomingLineSlots = 500;
+
+struct Band {
+    const char* file;
+    int y;
+    int nextY;  // where the next band starts, or the screen's end
+};
+constexpr std::array<Band, 4> kBands{{{"COMPOSER.001", 0, 91}, {"COMPOSER.002", 91, 181},
+                                      {"COMPOSER.003", 181, 271}, {"COMPOSER.004", 271, kScreenHeight}}};
+
+struct FacePlace {
+    const char* who;
+    int x;
+};
+constexpr FacePlace kWriter{"the writer", 100};
+constexpr FacePlace kAddressee{"the addressee", 310};
+
+class SilentConsole final : public Console {
+public:
+    void writeOutput(std::string_view) override {}
+    bool interactive() const override { return false; }
+    void pauseBriefly() override {}
+};
+
+// The platform of a run that never shows anything and never gets a key.
+struct CheckPlatform {
+    explicit CheckPlatform(const std::filesystem::path& root) : files(root) {}
+    Screen screen;
+    NoKeys keys;
+    Files files;
+    FixedClock clock{LocalTime{}};
+    Random random;
+    SilentConsole console;
+    Platform platform{screen, keys, files, clock, random, console};
+};
+
+class Checker {
+public:
+    Checker(const std::filesystem::path& root, const std::string& commandLine)
+        : host_(root), composer_(host_.platform, formCommandLine({commandLine})) {}
+
+    DriveReport run() {
+        checkBackdrop();
+        checkFont();
+        if (checkConfiguration()) checkFaces();
+        checkHandover();
+        return std::move(report_);
+    }
+
+private:
+    Files& files() { return host_.files; }
+
+    std::filesystem::path hostPath(const std::string& dosPath) {
+        try {
+            return files().resolve(dosPath);
+        } catch (const FailureStop&) {
+            return {};
+        }
+    }
+
+    void problem(const std::string& dosPath, std::string failure, std::string detail = {}) {
+        report_.problems.push_back({dosPath, hostPath(dosPath), std::move(failure), std::move(detail)});
+    }
+    void note(const std::string& dosPath, std::string what) {
+        report_.notes.push_back({dosPath, hostPath(dosPath), std::move(what), {}});
+    }
+
+    // Runs one step of the composer; a failure stop becomes a problem.
+    template <typename Step>
+    bool attempt(const std::string& dosPath, Step step, const std::string& detail = {}) {
+        try {
+            files().closeAllFiles();
+            step();
+            files().closeAllFiles();
+            return true;
+        } catch (const FailureStop& stop) {
+            files().closeAllFiles();
+            problem(dosPath, stop.text, detail);
+            return false;
+        }
+    }
+
+    bool existsOnDrive(const std::string& dosPath) {
+        std::error_code ec;
+        const std::filesystem::path path = hostPath(dosPath);
+        return !path.empty() && std::filesystem::exists(path, ec);
+    }
+
+    bool checkBackdropDirectory() {
+        const std::string& prefix = composer_.commandLine;
+        const std::size_t last = prefix.find_last_of("\\/");
+        if (last == std::string::npos) return true;
+        const std::string directory = prefix.substr(0, last + 1);
+        std::error_code ec;
+        const std::filesystem::path path = hostPath(directory);
+        if (!path.empty() && std::filesystem::is_directory(path, ec)) return true;
+        problem(directory, path.empty() ? "Bad file name" : "Path not found",
+                "the backdrop directory; no band can be loaded");
+        return false;
+    }
+
+    void checkBand(const Band& band) {
+        const std::string file = composer_.commandLine + band.file;
+        ImageArray image(kBackdropBandWords);
+        if (!attempt(file, [&] { files().loadImageFile(file, image); })) return;
+        const int width = image.word(1), height = image.word(2);
+        const std::string size = std::to_string(width) + " x " + std::to_string(height);
+        const bool drawn = attempt(file, [&] { composer_.screen.drawImage(0, band.y, image, 1); },
+                                   "the band is " + size + "; at row " + std::to_string(band.y) +
+                                       " the screen holds at most 640 x " + std::to_string(kScreenHeight - band.y));
+        if (!drawn) return;
+        if (width < kScreenWidth || band.y + height < band.nextY) {
+            note(file, "the band is " + size + " and leaves part of rows " + std::to_string(band.y) + "-" +
+                           std::to_string(band.nextY - 1) + " black");
+        }
+    }
+
+    void checkBackdrop() {
+        if (!checkBackdropDirectory()) return;
+        for (const Band& band : kBands) checkBand(band);
+    }
+
+    static std::string glyphName(int slot) {
+        for (int ch = 32; ch < 127; ++ch) {
+            if (glyphSlot(static_cast<unsigned char>(ch)) == slot) return std::string("'") + static_cast<char>(ch) + "'";
+        }
+        return "slot " + std::to_string(slot);
+    }
+
+    void checkGlyph(int slot) {
+        const std::size_t element = glyphElement(slot);
+        const int width = composer_.glyphArray.word(element), height = composer_.glyphArray.word(element + 1);
+        const std::string glyph = "glyph " + std::to_string(slot) + " (" + glyphName(slot) + ") is " +
+                                  std::to_string(width) + " x " + std::to_string(height);
+        if (width == 0 || height == 0) {
+            problem(kFontFile, "an empty glyph", glyph + ": the character is not drawn");
+            return;
+        }
+        if (imageSizeBytes(width, height) > kGlyphSlotBytes) {
+            problem(kFontFile, "the image runs past its glyph slot",
+                    glyph + ": " + std::to_string(imageSizeBytes(width, height)) + " bytes, the slot holds 100");
+        }
+        if (width > kFontCellWidth) {
+            problem(kFontFile, "the image runs into the next character's cell",
+                    glyph + ": the cells are 6 pixels wide");
+        }
+        // Capital letters are drawn under the faces, everything on the subject line.
+        const int y = slot <= 26 ? kNameY : kSubjectY;
+        if (y + height > kScreenHeight) {
+            problem(kFontFile, "Illegal function call",
+                    glyph + ": drawn at row " + std::to_string(y) + " it runs past row 349");
+        }
+    }
+
+    void checkFont() {
+        if (!attempt(kFontFile, [&] { files().loadImageFile(kFontFile, composer_.glyphArray); })) return;
+        for (int slot = 1; slot <= kGlyphSlots; ++slot) {
+            if (slot != kUnusedGlyphSlot) checkGlyph(slot);
+        }
+    }
+
+    bool checkConfiguration() {
+        const std::string path = ConfigRecord::kPath;
+        if (!existsOnDrive(path)) {
+            problem(path, "missing", "the run creates it empty: no sender, no faces, no players or boards to choose");
+            return false;
+        }
+        std::int64_t length = 0;
+        if (!attempt(path, [&] { length = RecordFile(files(), path, ConfigRecord::kLength).length(); })) return false;
+        if (length % ConfigRecord::kLength != 0) {
+            note(path, std::to_string(length) + " bytes, not a whole number of 80-byte records; the composer reads " +
+                           std::to_string(recordCount(length, ConfigRecord::kLength)));
+        }
+        if (!attempt(path, [&] { loadOwnPlayerName(composer_); })) return false;
+        if (withoutTrailingBlanks(composer_.ownPlayerName).empty()) {
+            problem(path, "no own-player record (A)", "messages go out without a sender");
+        }
+        return true;
+    }
+
+    void checkFace(const std::string& file, const FacePlace& place, const std::string& whose) {
+        ImageArray image(kFaceImageWords);
+        if (!attempt(file, [&] { files().loadImageFile(file, image); }, whose)) return;
+        const std::string size = std::to_string(image.word(1)) + " x " + std::to_string(image.word(2));
+        attempt(file, [&] { composer_.screen.drawImage(place.x, kFaceY, image, 1); },
+                whose + ": the face is " + size + "; " + place.who + "'s place holds at most " +
+                    std::to_string(kScreenWidth - place.x) + " x " + std::to_string(kScreenHeight - kFaceY));
+    }
+
+    void checkFaces() {
+        std::vector<FaceEntry> list;
+        if (!attempt(ConfigRecord::kPath, [&] {
+                readFaceDirectory(composer_);
+                list = loadFaceList(composer_);
+            })) {
+            return;
+        }
+        const std::string directory = composer_.faceDirectory;
+        const std::string own = withoutTrailingBlanks(composer_.ownPlayerName);
+        // file -> the places it is drawn at and the players it is drawn for
+        std::map<std::pair<std::string, const FacePlace*>, std::set<std::string>> uses;
+        uses[{faceFileName(directory, list, centredName(own)), &kWriter}].insert(own);
+        for (const FaceEntry& entry : list) {
+            const std::string name = withoutTrailingBlanks(entry.name);
+            if (name == own) continue;
+            uses[{faceFileName(directory, list, centredName(entry.name)), &kAddressee}].insert(name);
+        }
+        uses[{faceFileName(directory, {}, ""), &kAddressee}].insert("a player without a name");
+        uses[{faceFileName(directory, {}, "X"), &kAddressee}].insert("a player without a face");
+        for (const auto& [use, players] : uses) {
+            std::string whose;
+            for (const std::string& player : players) whose += (whose.empty() ? "face of " : ", ") + player;
+            checkFace(use.first, *use.second, whose);
+        }
+    }
+
+    void checkHandover() {
+        const std::string path = HandoverRecord::kPath;
+        if (!existsOnDrive(path)) {
+            problem(path, "missing", "the run goes on as an ordinary run without what the game system hands over");
+            return;
+        }
+        HandoverRecord record;
+        std::int64_t length = 0;
+        if (!attempt(path, [&] {
+                RecordFile file(files(), path, HandoverRecord::kLength);
+                length = file.length();
+                record.bytes = file.read(1);
+            })) {
+            return;
+        }
+        if (length < HandoverRecord::kLength) {
+            problem(path, "short", std::to_string(length) + " bytes of the record's 1676: the fields read NUL bytes from there");
+        }
+        const std::string text = withoutTrailingBlanks(record.messageText());
+        if (!asksForNewGame(record) && std::count(text.begin(), text.end(), ':') >= static_cast<std::ptrdiff_t>(kIncomingLineSlots)) {
+            problem(path, "Subscript out of range", "the incoming text has more than 500 fields");
+        }
+    }
+
+    CheckPlatform host_;
+    Composer composer_;
+    DriveReport report_;
+};
+
+}  // namespace
+
+DriveReport checkDrive(const std::filesystem::path& driveRoot, const std::string& commandLine) {
+    return Checker(driveRoot, commandLine).run();
+}
+
+std::string problemLine(const DriveProblem& problem) {
+    std::string line = problem.dosPath;
+    if (!problem.hostPath.empty()) line += " (" + problem.hostPath.string() + ")";
+    line += ": " + problem.failure;
+    if (!problem.detail.empty()) line += ": " + problem.detail;
+    return line;
+}
+
+}  // namespace vren::records
