@@ -1,6 +1,8 @@
 #include "field_source.h"
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -13,6 +15,7 @@ namespace {
 
 constexpr std::size_t kMessageLineWidth = 70;
 constexpr std::string_view kBodyMark = "{body}";
+constexpr std::string_view kTextMark = "VRENMESS=";
 constexpr std::size_t kNameColumn = 14;
 constexpr std::size_t kChunkAfterColon = 24;
 constexpr std::size_t kChunkBytes = 64;
@@ -104,7 +107,7 @@ void takeAssignment(const RecordLayout& layout, ParsedSource& out, const SourceL
         if (!out.rest) out.rest.emplace();
         target = &*out.rest;
     } else if (const FieldLayout* field = findField(layout, name)) {
-        if (field->oneMessageField && holdsPlainColon(value)) {
+        if (field->kind == FieldKind::oneField && holdsPlainColon(value)) {
             faults.push_back({line.number, "a ':' in " + name + " splits the message (write \\x3A to keep it)"});
             return;
         }
@@ -145,19 +148,88 @@ void applyFileLength(const ParsedSource& parsed, const RecordLayout& layout, std
     }
 }
 
+// Where "{body}" would read as the mark: each such "{" is written escaped.
+std::vector<bool> markStarts(std::string_view bytes) {
+    std::vector<bool> marks(bytes.size(), false);
+    for (std::size_t at = bytes.find(kBodyMark); at != std::string_view::npos; at = bytes.find(kBodyMark, at + 1)) {
+        marks[at] = true;
+    }
+    return marks;
+}
+
+// A value as its source text, in double quotes where blanks at its ends or a
+// leading quote would otherwise be lost.
+std::string valueText(std::string_view bytes, const std::function<bool(std::size_t)>& mustEscape) {
+    std::string text = sourceText(bytes, mustEscape);
+    if (!bytes.empty() && (bytes.front() == ' ' || bytes.back() == ' ' || bytes.front() == '"')) {
+        text = '"' + text + '"';
+    }
+    return text;
+}
+
 // "name = chunk" and "name += chunk" lines, cut after a ":" or when long.
-std::string assignmentLines(std::string_view name, std::string_view bytes, bool escapeColons) {
+// `continued` makes the first line append too.
+std::string assignmentLines(std::string_view name, std::string_view bytes, bool escapeColons,
+                            bool continued = false) {
     std::string out;
     std::string label(name);
     label.resize(std::max(label.size(), kNameColumn), ' ');
+    const std::vector<bool> marks = markStarts(bytes);
     for (std::size_t start = 0, at = 0; start < bytes.size(); start = at) {
         while (at < bytes.size() && at - start < kChunkBytes && !(at > start + kChunkAfterColon && bytes[at - 1] == ':')) ++at;
         const std::string_view chunk = bytes.substr(start, at - start);
-        std::string text = sourceText(chunk, [&](std::size_t i) { return escapeColons && chunk[i] == ':'; });
-        if (chunk.front() == ' ' || chunk.back() == ' ' || chunk.front() == '"') text = '"' + text + '"';
-        out += label + (start == 0 ? " = " : " += ") + text + "\n";
+        const std::string text = valueText(chunk, [&](std::size_t i) {
+            return marks[start + i] || (escapeColons && chunk[i] == ':');
+        });
+        out += label + (start == 0 && !continued ? " = " : " += ") + text + "\n";
     }
     return out;
+}
+
+// A message text cut around its body: the field that begins "VRENMESS=",
+// after that mark and up to the next ":".
+struct MessageParts {
+    std::string_view head;  // up to and with "VRENMESS="
+    std::string_view body;
+    std::string_view tail;  // from the ":" after the body
+};
+
+// The parts, when body lines say the body exactly: it is not empty and does
+// not end in a blank (body lines lose the blanks at the body's end).
+std::optional<MessageParts> messageParts(std::string_view text) {
+    for (std::size_t field = 0; field < text.size(); field = text.find(':', field) + 1) {
+        if (text.substr(field).starts_with(kTextMark)) {
+            const std::size_t start = field + kTextMark.size();
+            const std::size_t end = std::min(text.find(':', start), text.size());
+            const std::string_view body = text.substr(start, end - start);
+            if (body.empty() || body.back() == ' ') return std::nullopt;
+            return MessageParts{text.substr(0, start), body, text.substr(end)};
+        }
+        if (text.find(':', field) == std::string_view::npos) break;
+    }
+    return std::nullopt;
+}
+
+// The body as "bodyLine" lines of 70 characters.
+std::string bodyLines(std::string_view body) {
+    std::string out;
+    for (std::size_t at = 0; at < body.size(); at += kMessageLineWidth) {
+        std::string_view line = body.substr(at, kMessageLineWidth);
+        line = line.substr(0, line.find_last_not_of(' ') + 1);
+        out += line.empty() ? "bodyLine =\n" : "bodyLine = " + valueText(line, {}) + "\n";
+    }
+    return out;
+}
+
+// A message text as field lines, its body as body lines after them.
+std::string messageLines(std::string_view name, std::string_view text, std::string& body) {
+    const auto parts = messageParts(text);
+    if (!parts) return assignmentLines(name, text, false);
+    body = bodyLines(parts->body);
+    std::string label(name);
+    label.resize(std::max(label.size(), kNameColumn), ' ');
+    return assignmentLines(name, parts->head, false) + label + " += " + std::string(kBodyMark) + "\n" +
+           assignmentLines(name, parts->tail, false, true);
 }
 
 }  // namespace
@@ -167,14 +239,14 @@ const RecordLayout& handoverLayout() {
     static const RecordLayout layout{
         "the hand-over record",
         H::kLength,
-        {{"packetFileName", H::kPacketFileName.offset, H::kPacketFileName.width, false},
-         {"unused12", 12, 28, false},
-         {"gameName", H::kGameName.offset, H::kGameName.width, false},
-         {"fieldTwo", H::kFieldTwo.offset, H::kFieldTwo.width, true},
-         {"unused90", 90, 56, false},
-         {"messageText", H::kMessageText.offset, H::kMessageText.width, false},
-         {"unused1646", 1646, 27, false},
-         {"boardC", H::kBoardC.offset, H::kBoardC.width, false}}};
+        {{"packetFileName", H::kPacketFileName.offset, H::kPacketFileName.width, FieldKind::plain},
+         {"unused12", 12, 28, FieldKind::plain},
+         {"gameName", H::kGameName.offset, H::kGameName.width, FieldKind::plain},
+         {"fieldTwo", H::kFieldTwo.offset, H::kFieldTwo.width, FieldKind::oneField},
+         {"unused90", 90, 56, FieldKind::plain},
+         {"messageText", H::kMessageText.offset, H::kMessageText.width, FieldKind::message},
+         {"unused1646", 1646, 27, FieldKind::plain},
+         {"boardC", H::kBoardC.offset, H::kBoardC.width, FieldKind::plain}}};
     return layout;
 }
 
@@ -182,9 +254,9 @@ const RecordLayout& outgoingLayout() {
     using O = OutgoingRecord;
     static const RecordLayout layout{"the outgoing message",
                                      O::kBytes,
-                                     {{"outgoingText", 0, O::kTextWidth, false},
-                                      {"addresseeName", O::kTextWidth, O::kNameWidth, false},
-                                      {"messageKind", O::kTextWidth + O::kNameWidth, 1, false}}};
+                                     {{"outgoingText", 0, O::kTextWidth, FieldKind::message},
+                                      {"addresseeName", O::kTextWidth, O::kNameWidth, FieldKind::oneField},
+                                      {"messageKind", O::kTextWidth + O::kNameWidth, 1, FieldKind::plain}}};
     return layout;
 }
 
@@ -214,14 +286,17 @@ std::string fieldRecordSource(const RecordLayout& layout, std::string_view fileB
     std::string record(fileBytes.substr(0, length));
     record.resize(length, ' ');
     std::string out;
+    std::string body;
     for (const FieldLayout& field : layout.fields) {
         std::string_view value = std::string_view(record).substr(static_cast<std::size_t>(field.offset),
                                                                  static_cast<std::size_t>(field.width));
         value = value.substr(0, value.find_last_not_of(' ') + 1);
-        out += assignmentLines(field.name, value, field.oneMessageField);
+        out += field.kind == FieldKind::message ? messageLines(field.name, value, body)
+                                                : assignmentLines(field.name, value, field.kind == FieldKind::oneField);
     }
     if (fileBytes.size() > length) out += assignmentLines("rest", fileBytes.substr(length), false);
     if (fileBytes.size() < length) out += "fileLength = " + std::to_string(fileBytes.size()) + "\n";
+    if (!body.empty()) out += "# The message body, 70 characters a line, in place of {body} above.\n" + body;
     return out;
 }
 

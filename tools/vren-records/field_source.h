@@ -13,6 +13,8 @@
 //   fileLength = N      the file is N bytes, shorter than the fields.
 // Unset bytes are blanks. A ":" in a body line or in a field whose text
 // becomes one field of a message would split it; it is taken only as "\x3A".
+// A dump gives a message's body, the field after "VRENMESS=", as body lines
+// whenever they say it exactly.
 #pragma once
 
 #include <string>
@@ -21,11 +23,17 @@
 
 namespace vren::records {
 
+enum class FieldKind {
+    plain,
+    oneField,  // becomes one field of a message: a plain ":" would split it
+    message,   // a whole message; its dump gives the body as body lines
+};
+
 struct FieldLayout {
     const char* name;
     int offset;
     int width;
-    bool oneMessageField;  // a plain ":" would split the message here
+    FieldKind kind;
 };
 
 struct RecordLayout {
