@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "core/composer.h"
@@ -10,10 +11,12 @@
 #include "core/handover_record.h"
 #include "core/image_arrays.h"
 #include "core/text.h"
+#include "exchange/outgoing_message.h"
 #include "graphics/faces.h"
 #include "graphics/font_text.h"
 #include "platform/run_end.h"
 #include "run/start_up.h"
+#include "setup/board_list.h"
 #include "setup/handover.h"
 
 namespace vren::records {
@@ -70,8 +73,10 @@ public:
     DriveReport run() {
         checkBackdrop();
         checkFont();
-        if (checkConfiguration()) checkFaces();
+        const Configuration configuration = checkConfiguration();
+        if (configuration != Configuration::unreadable) checkFaces(configuration);
         checkHandover();
+        checkOutgoing();
         return std::move(report_);
     }
 
@@ -187,37 +192,92 @@ private:
         }
     }
 
-    bool checkConfiguration() {
+    // A record file the run opens: a missing one it creates empty, which
+    // leaves the run without the file's content; a missing directory stops it.
+    bool recordFilePresent(const std::string& path, const std::string& whatTheRunLacks) {
+        if (existsOnDrive(path)) return true;
+        const std::string directory = path.substr(0, path.find_last_of('\\') + 1);
+        std::error_code ec;
+        if (!std::filesystem::is_directory(hostPath(directory), ec)) {
+            problem(path, "Path not found", "there is no directory " + directory);
+        } else {
+            problem(path, "missing", whatTheRunLacks);
+        }
+        return false;
+    }
+
+    struct OpenedFile {
+        std::int64_t length;
+        bool readOnly;
+    };
+
+    // Opens a record file as the run does, reading record 1 into `record`
+    // when given; nothing when the open fails, which is a problem then.
+    std::optional<OpenedFile> openRecordFile(const std::string& path, int recordLength,
+                                             std::string* record = nullptr) {
+        OpenedFile opened{};
+        if (!attempt(path, [&] {
+                RecordFile file(files(), path, recordLength);
+                opened = {file.length(), file.readOnly()};
+                if (record) *record = file.read(1);
+            })) {
+            return std::nullopt;
+        }
+        return opened;
+    }
+
+    void readOnlyProblem(const std::string& path, const std::string& writtenBy) {
+        problem(path, "Path/File access error", "the file is read-only, and " + writtenBy + " writes it");
+    }
+
+    // What the run finds in the configuration file: an absent one it
+    // creates empty, so the faces are then the stock faces.
+    enum class Configuration { absent, readable, unreadable };
+
+    Configuration checkConfiguration() {
         const std::string path = ConfigRecord::kPath;
-        if (!existsOnDrive(path)) {
-            problem(path, "missing", "the run creates it empty: no sender, no faces, no players or boards to choose");
-            return false;
+        if (!recordFilePresent(path, "the run creates it empty: no sender, no faces, no players or boards to choose")) {
+            return Configuration::absent;
         }
-        std::int64_t length = 0;
-        if (!attempt(path, [&] { length = RecordFile(files(), path, ConfigRecord::kLength).length(); })) return false;
-        if (length % ConfigRecord::kLength != 0) {
-            note(path, std::to_string(length) + " bytes, not a whole number of 80-byte records; the composer reads " +
-                           std::to_string(recordCount(length, ConfigRecord::kLength)));
+        const auto opened = openRecordFile(path, ConfigRecord::kLength);
+        if (!opened) return Configuration::unreadable;
+        if (opened->length % ConfigRecord::kLength != 0) {
+            note(path, std::to_string(opened->length) + " bytes, not a whole number of 80-byte records; the composer "
+                       "reads " + std::to_string(recordCount(opened->length, ConfigRecord::kLength)));
         }
-        if (!attempt(path, [&] { loadOwnPlayerName(composer_); })) return false;
+        if (opened->readOnly) note(path, "read-only: adding, changing or deleting a player would stop the run");
+        if (!attempt(path, [&] { loadOwnPlayerName(composer_); })) return Configuration::unreadable;
         if (withoutTrailingBlanks(composer_.ownPlayerName).empty()) {
             problem(path, "no own-player record (A)", "messages go out without a sender");
         }
-        return true;
+        return Configuration::readable;
     }
 
-    void checkFace(const std::string& file, const FacePlace& place, const std::string& whose) {
+    // Who a face file is drawn for, at each place it is drawn at.
+    using FaceUses = std::map<const FacePlace*, std::set<std::string>>;
+
+    static std::string whose(const std::set<std::string>& players) {
+        std::string text;
+        for (const std::string& player : players) text += (text.empty() ? "face of " : ", ") + player;
+        return text;
+    }
+
+    void checkFace(const std::string& file, const FaceUses& uses) {
+        std::set<std::string> everyone;
+        for (const auto& [place, players] : uses) everyone.insert(players.begin(), players.end());
         ImageArray image(kFaceImageWords);
-        if (!attempt(file, [&] { files().loadImageFile(file, image); }, whose)) return;
+        if (!attempt(file, [&] { files().loadImageFile(file, image); }, whose(everyone))) return;
         const std::string size = std::to_string(image.word(1)) + " x " + std::to_string(image.word(2));
-        attempt(file, [&] { composer_.screen.drawImage(place.x, kFaceY, image, 1); },
-                whose + ": the face is " + size + "; " + place.who + "'s place holds at most " +
-                    std::to_string(kScreenWidth - place.x) + " x " + std::to_string(kScreenHeight - kFaceY));
+        for (const auto& [place, players] : uses) {
+            attempt(file, [&] { composer_.screen.drawImage(place->x, kFaceY, image, 1); },
+                    whose(players) + ": the face is " + size + "; " + place->who + "'s place holds at most " +
+                        std::to_string(kScreenWidth - place->x) + " x " + std::to_string(kScreenHeight - kFaceY));
+        }
     }
 
-    void checkFaces() {
+    void checkFaces(Configuration configuration) {
         std::vector<FaceEntry> list;
-        if (!attempt(ConfigRecord::kPath, [&] {
+        if (configuration == Configuration::readable && !attempt(ConfigRecord::kPath, [&] {
                 readFaceDirectory(composer_);
                 list = loadFaceList(composer_);
             })) {
@@ -225,45 +285,55 @@ private:
         }
         const std::string directory = composer_.faceDirectory;
         const std::string own = withoutTrailingBlanks(composer_.ownPlayerName);
-        // file -> the places it is drawn at and the players it is drawn for
-        std::map<std::pair<std::string, const FacePlace*>, std::set<std::string>> uses;
-        uses[{faceFileName(directory, list, centredName(own)), &kWriter}].insert(own);
+        std::map<std::string, FaceUses> uses;  // by face file
+        uses[faceFileName(directory, list, centredName(own))][&kWriter].insert(own.empty() ? "the writer without a name" : own);
         for (const FaceEntry& entry : list) {
             const std::string name = withoutTrailingBlanks(entry.name);
-            if (name == own) continue;
-            uses[{faceFileName(directory, list, centredName(entry.name)), &kAddressee}].insert(name);
+            if (name != own) uses[faceFileName(directory, list, centredName(entry.name))][&kAddressee].insert(name);
         }
-        uses[{faceFileName(directory, {}, ""), &kAddressee}].insert("a player without a name");
-        uses[{faceFileName(directory, {}, "X"), &kAddressee}].insert("a player without a face");
-        for (const auto& [use, players] : uses) {
-            std::string whose;
-            for (const std::string& player : players) whose += (whose.empty() ? "face of " : ", ") + player;
-            checkFace(use.first, *use.second, whose);
+        uses[faceFileName(directory, {}, "")][&kAddressee].insert("a player without a name");
+        uses[faceFileName(directory, {}, "X")][&kAddressee].insert("a player without a face");
+        for (const auto& [file, fileUses] : uses) checkFace(file, fileUses);
+    }
+
+    void checkNewGame() {
+        if (!attempt(ConfigRecord::kPath, [&] { loadBoardList(composer_); })) return;
+        if (composer_.list->listCount == 0) {
+            problem(ConfigRecord::kPath, "no bulletin board (E or T record marked N)",
+                    "the hand-over asks for a new game, and the player has no board to choose");
         }
+        composer_.list.reset();
     }
 
     void checkHandover() {
         const std::string path = HandoverRecord::kPath;
-        if (!existsOnDrive(path)) {
-            problem(path, "missing", "the run goes on as an ordinary run without what the game system hands over");
+        if (!recordFilePresent(path, "the run goes on as an ordinary run without what the game system hands over")) {
             return;
         }
         HandoverRecord record;
-        std::int64_t length = 0;
-        if (!attempt(path, [&] {
-                RecordFile file(files(), path, HandoverRecord::kLength);
-                length = file.length();
-                record.bytes = file.read(1);
-            })) {
+        const auto opened = openRecordFile(path, HandoverRecord::kLength, &record.bytes);
+        if (!opened) return;
+        if (opened->length < HandoverRecord::kLength) {
+            problem(path, "short", std::to_string(opened->length) +
+                                       " bytes of the record's 1676: the fields read NUL bytes from there");
+        }
+        if (asksForNewGame(record)) {
+            if (opened->readOnly) readOnlyProblem(path, "the new-game setup");
+            checkNewGame();
             return;
         }
-        if (length < HandoverRecord::kLength) {
-            problem(path, "short", std::to_string(length) + " bytes of the record's 1676: the fields read NUL bytes from there");
-        }
         const std::string text = withoutTrailingBlanks(record.messageText());
-        if (!asksForNewGame(record) && std::count(text.begin(), text.end(), ':') >= static_cast<std::ptrdiff_t>(kIncomingLineSlots)) {
+        if (std::count(text.begin(), text.end(), ':') >= static_cast<std::ptrdiff_t>(kIncomingLineSlots)) {
             problem(path, "Subscript out of range", "the incoming text has more than 500 fields");
         }
+    }
+
+    // The run writes the accepted message last; failing there loses it.
+    void checkOutgoing() {
+        const std::string path = OutgoingRecord::kPath;
+        if (!existsOnDrive(path)) return;
+        const auto opened = openRecordFile(path, OutgoingRecord::kRecordLength);
+        if (opened && opened->readOnly) readOnlyProblem(path, "accepting a message");
     }
 
     CheckPlatform host_;
@@ -274,7 +344,7 @@ private:
 }  // namespace
 
 DriveReport checkDrive(const std::filesystem::path& driveRoot, const std::string& commandLine) {
-    return Checker(driveRoot, commandLine).run();
+    return Checker(std::filesystem::absolute(driveRoot), commandLine).run();
 }
 
 std::string problemLine(const DriveProblem& problem) {
