@@ -148,7 +148,7 @@ TEST_F(VrenRecords, CommandLinesSayWhatIsWrong) {
         {"a writing command without its output", {"outgoing", "SOURCE"}, 2, "", "outgoing takes SOURCE OUTPUT"},
         {"a check without its drive", {"check"}, 2, "", "check takes DRIVE"},
         {"a file that is not there", {"dump", "config", "/nonexistent/VREN-CFG.DAT"}, 1, "",
-         "cannot read /nonexistent/VREN-CFG.DAT"},
+         "/nonexistent/VREN-CFG.DAT: cannot open for reading"},
         {"a drive that is not there", {"check", "/nonexistent"}, 1, "", "/nonexistent"},
         {"the version", {"--version"}, 0, "vren-records " VREN_VERSION "\n", ""},
         {"-h", {"-h"}, 0, "usage: vren-records config SOURCE OUTPUT", ""},

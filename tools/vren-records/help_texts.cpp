@@ -42,7 +42,10 @@ constexpr const char* kOutgoingHelp =
     "'name = value' lines, as for handover. Fields, by offset: outgoingText\n"
     "(0, 1500 bytes), addresseeName (1500, 25), messageKind (1525, 1); the file\n"
     "is 1526 bytes, and 'rest = bytes' adds what an older, longer file kept\n"
-    "after them. bodyLine, {body}, quotes, \\xNN and fileLength as for handover.\n";
+    "after them. bodyLine, {body}, quotes, \\xNN and fileLength as for handover.\n"
+    "A ':' in addresseeName (a player's name, which the text carries between\n"
+    "colons) is refused; write \\x3A to keep it anyway. Every fault is\n"
+    "reported with its line; nothing is written then.\n";
 
 constexpr const char* kDumpHelp =
     "usage: vren-records dump config|handover|outgoing FILE\n"
@@ -50,8 +53,11 @@ constexpr const char* kDumpHelp =
     "standard output: writing the text back gives the same bytes, the unused\n"
     "ranges, NUL bytes and characters above 127 included. Bytes that have no\n"
     "plain form, or that the writing command would refuse as plain text, are\n"
-    "written as \\xNN escapes. A configuration file that ends inside a record is\n"
-    "dumped up to its last whole record, and the command then fails.\n";
+    "written as \\xNN escapes. The body of a message (the field after\n"
+    "VRENMESS=) is written as bodyLine lines of 70 characters wherever they\n"
+    "give it exactly, so that it can be edited line by line. A configuration\n"
+    "file that ends inside a record is dumped up to its last whole record, and\n"
+    "the command then fails.\n";
 
 constexpr const char* kCheckHelp =
     "usage: vren-records check DRIVE [DIRECTORY]\n"
@@ -60,12 +66,16 @@ constexpr const char* kCheckHelp =
     "DIRECTORY as the backdrop directory the game system passes on the command\n"
     "line (default \\GFX\\): the backdrop directory, the bands COMPOSER.001-004,\n"
     "the font \\VREN\\CHARS.SET, \\VREN\\VREN-CFG.DAT with every face it names and\n"
-    "the stock faces NPY.FCE and NPH.FCE, and \\VREN\\VREN-IN.DAT.\n"
+    "the stock faces NPY.FCE and NPH.FCE, \\VREN\\VREN-IN.DAT (for a new game\n"
+    "also the boards to choose from and whether the record can be written\n"
+    "back), and whether an existing \\VREN\\VREN-OUT.DAT can take the message.\n"
     "Each problem is one line: the DOS path, the host path in parentheses, the\n"
     "failure the composer would stop with (or what the run would lack), and\n"
     "why. Images are checked against their places: the bands on the 640 x 350\n"
     "screen, faces at most 540 x 120 for the writer and 330 x 120 for the\n"
     "addressee, glyphs inside their 100-byte slots and 6-pixel cells.\n"
+    "A DIRECTORY or face directory that does not start with \\ is taken from the\n"
+    "current directory, as the composer takes it.\n"
     "Lines starting 'note:' need no change. Nothing on the drive is changed.\n"
     "Exit status 0 when a run would meet no problem, 1 when it would.\n";
 

@@ -1,9 +1,8 @@
 // vren-records: the game system's record files as readable text and back,
 // and a check of a drive before a player meets a failure. See help_texts.cpp.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +12,8 @@
 #include "field_source.h"
 #include "help_texts.h"
 #include "source_text.h"
+#include "vren-image/image_data_file.h"
+#include "vren-image/tool_error.h"
 
 namespace {
 
@@ -22,23 +23,19 @@ constexpr int kStatusDone = 0;
 constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
 
-struct ToolError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ToolError("cannot read " + file.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// Whole files in and out; a written file appears whole or not at all.
+std::string readText(const std::filesystem::path& file) {
+    const std::vector<std::uint8_t> bytes = vren::image_tool::readFileBytes(file);
+    return {bytes.begin(), bytes.end()};
 }
 
-void writeFile(const std::filesystem::path& file, const std::string& bytes) {
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw ToolError("cannot write " + file.string());
+void writeText(const std::filesystem::path& file, const std::string& bytes) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    vren::image_tool::writeFileBytes(file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
+
+bool isRecordKind(std::string_view word) { return word == "config" || word == "handover" || word == "outgoing"; }
 
 const RecordLayout* fieldLayout(std::string_view kind) {
     if (kind == "handover") return &handoverLayout();
@@ -47,10 +44,10 @@ const RecordLayout* fieldLayout(std::string_view kind) {
 }
 
 int writeRecord(const std::string& kind, const std::filesystem::path& source, const std::filesystem::path& output) {
-    const std::string text = slurp(source);
+    const std::string text = readText(source);
     try {
         const RecordLayout* layout = fieldLayout(kind);
-        writeFile(output, layout ? fieldRecordBytes(*layout, text) : configFileBytes(text));
+        writeText(output, layout ? fieldRecordBytes(*layout, text) : configFileBytes(text));
     } catch (const SourceFaults& e) {
         for (const SourceFault& fault : e.faults) {
             std::cerr << "vren-records: " << source.string() << ":" << fault.line << ": " << fault.what << "\n";
@@ -61,7 +58,7 @@ int writeRecord(const std::string& kind, const std::filesystem::path& source, co
 }
 
 int dumpRecord(const std::string& kind, const std::filesystem::path& file) {
-    const std::string bytes = slurp(file);
+    const std::string bytes = readText(file);
     std::cout << "# " << file.string() << " as text; 'vren-records " << kind
               << " SOURCE OUTPUT' writes it back\n";
     if (const RecordLayout* layout = fieldLayout(kind)) {
@@ -78,7 +75,9 @@ int dumpRecord(const std::string& kind, const std::filesystem::path& file) {
 
 int checkDriveCommand(const std::filesystem::path& drive, const std::string& directory) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(drive, ec)) throw ToolError("no drive directory " + drive.string());
+    if (!std::filesystem::is_directory(drive, ec)) {
+        throw vren::image_tool::ToolError(drive.string() + ": no such directory to check as a drive");
+    }
     const DriveReport report = checkDrive(drive, directory);
     for (const DriveProblem& note : report.notes) std::cout << "note: " << problemLine(note) << "\n";
     for (const DriveProblem& problem : report.problems) std::cout << problemLine(problem) << "\n";
@@ -99,13 +98,13 @@ int usageError(const std::string& message) {
 int runCommand(const std::vector<std::string>& args) {
     const std::string& command = args[0];
     const std::size_t operands = args.size() - 1;
-    if (command == "config" || command == "handover" || command == "outgoing") {
+    if (isRecordKind(command)) {
         if (operands != 2) return usageError(command + " takes SOURCE OUTPUT");
         return writeRecord(command, args[1], args[2]);
     }
     if (command == "dump") {
         if (operands != 2) return usageError("dump takes KIND FILE");
-        if (!commandHelp(args[1]) || args[1] == "dump" || args[1] == "check") {
+        if (!isRecordKind(args[1])) {
             return usageError("no record kind '" + args[1] + "' (config, handover, outgoing)");
         }
         return dumpRecord(args[1], args[2]);
