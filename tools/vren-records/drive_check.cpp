@@ -14,6 +14,7 @@
 #include "exchange/outgoing_message.h"
 #include "graphics/faces.h"
 #include "graphics/font_text.h"
+#include "graphics/screen_setup.h"
 #include "platform/run_end.h"
 #include "run/start_up.h"
 #include "setup/board_list.h"
@@ -22,29 +23,20 @@
 namespace vren::records {
 namespace {
 
-constexpr const char* kFontFile = "\\VREN\\CHARS.SET";
 constexpr int kGlyphSlotBytes = 2 * kGlyphSlotWords;
 constexpr int kFontCellWidth = 6;
 constexpr int kUnusedGlyphSlot = 39;
-constexpr int kFaceY = 230;
-constexpr int kNameY = 334;
 constexpr int kSubjectY = 212;
 constexpr std::size_t kIncomingLineSlots = 500;
 
-struct Band {
-    const char* file;
-    int y;
-    int nextY;  // where the next band starts, or the screen's end
-};
-constexpr std::array<Band, 4> kBands{{{"COMPOSER.001", 0, 91}, {"COMPOSER.002", 91, 181},
-                                      {"COMPOSER.003", 181, 271}, {"COMPOSER.004", 271, kScreenHeight}}};
+// Where the next band starts, or the screen's end: the rows a band covers.
+int nextBandY(std::size_t band) {
+    return band + 1 < kBackdropBands.size() ? kBackdropBands[band + 1].y : kScreenHeight;
+}
 
-struct FacePlace {
-    const char* who;
-    int x;
-};
-constexpr FacePlace kWriter{"the writer", 100};
-constexpr FacePlace kAddressee{"the addressee", 310};
+const char* placeName(const FacePlace& place) { return place.player == 1 ? "the writer" : "the addressee"; }
+const FacePlace& kWriter = kFacePlaces[0];
+const FacePlace& kAddressee = kFacePlaces[1];
 
 class SilentConsole final : public Console {
 public:
@@ -132,25 +124,26 @@ private:
         return false;
     }
 
-    void checkBand(const Band& band) {
-        const std::string file = composer_.commandLine + band.file;
+    void checkBand(std::size_t band) {
+        const auto [name, y] = kBackdropBands[band];
+        const std::string file = composer_.commandLine + name;
         ImageArray image(kBackdropBandWords);
         if (!attempt(file, [&] { files().loadImageFile(file, image); })) return;
         const int width = image.word(1), height = image.word(2);
         const std::string size = std::to_string(width) + " x " + std::to_string(height);
-        const bool drawn = attempt(file, [&] { composer_.screen.drawImage(0, band.y, image, 1); },
-                                   "the band is " + size + "; at row " + std::to_string(band.y) +
-                                       " the screen holds at most 640 x " + std::to_string(kScreenHeight - band.y));
+        const bool drawn = attempt(file, [&] { composer_.screen.drawImage(0, y, image, 1); },
+                                   "the band is " + size + "; at row " + std::to_string(y) +
+                                       " the screen holds at most 640 x " + std::to_string(kScreenHeight - y));
         if (!drawn) return;
-        if (width < kScreenWidth || band.y + height < band.nextY) {
-            note(file, "the band is " + size + " and leaves part of rows " + std::to_string(band.y) + "-" +
-                           std::to_string(band.nextY - 1) + " black");
+        if (width < kScreenWidth || y + height < nextBandY(band)) {
+            note(file, "the band is " + size + " and leaves part of rows " + std::to_string(y) + "-" +
+                           std::to_string(nextBandY(band) - 1) + " black");
         }
     }
 
     void checkBackdrop() {
         if (!checkBackdropDirectory()) return;
-        for (const Band& band : kBands) checkBand(band);
+        for (std::size_t band = 0; band < kBackdropBands.size(); ++band) checkBand(band);
     }
 
     static std::string glyphName(int slot) {
@@ -178,7 +171,7 @@ private:
                     glyph + ": the cells are 6 pixels wide");
         }
         // Capital letters are drawn under the faces, everything on the subject line.
-        const int y = slot <= 26 ? kNameY : kSubjectY;
+        const int y = slot <= 26 ? kFaceNameY : kSubjectY;
         if (y + height > kScreenHeight) {
             problem(kFontFile, "Illegal function call",
                     glyph + ": drawn at row " + std::to_string(y) + " it runs past row 349");
@@ -269,9 +262,10 @@ private:
         if (!attempt(file, [&] { files().loadImageFile(file, image); }, whose(everyone))) return;
         const std::string size = std::to_string(image.word(1)) + " x " + std::to_string(image.word(2));
         for (const auto& [place, players] : uses) {
-            attempt(file, [&] { composer_.screen.drawImage(place->x, kFaceY, image, 1); },
-                    whose(players) + ": the face is " + size + "; " + place->who + "'s place holds at most " +
-                        std::to_string(kScreenWidth - place->x) + " x " + std::to_string(kScreenHeight - kFaceY));
+            attempt(file, [&] { composer_.screen.drawImage(place->faceX, place->faceY, image, 1); },
+                    whose(players) + ": the face is " + size + "; " + placeName(*place) + "'s place holds at most " +
+                        std::to_string(kScreenWidth - place->faceX) + " x " +
+                        std::to_string(kScreenHeight - place->faceY));
         }
     }
 
