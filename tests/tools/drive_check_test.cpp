@@ -142,6 +142,8 @@ TEST(DriveCheck, FindsEveryPlantedFault) {
          {{kFont, "Illegal function call"}}},
         {"a digit wider than its cell", [](auto& d) { return setGlyphWord(d, 27, 0, 7), none(); },
          {{kFont, "the image runs into the next character's cell"}}},
+        {"an empty glyph draws nothing, and stops nothing", [](auto& d) { return setGlyphWord(d, 2, 0, 0), none(); },
+         {}},
         {"a glyph larger than its slot", [](auto& d) { return setGlyphWord(d, 30, 1, 30), none(); },
          {{kFont, "the image runs past its glyph slot"}}},
         {"no configuration file: the stock faces in the current directory",

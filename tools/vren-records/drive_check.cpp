@@ -159,7 +159,7 @@ private:
         const std::string glyph = "glyph " + std::to_string(slot) + " (" + glyphName(slot) + ") is " +
                                   std::to_string(width) + " x " + std::to_string(height);
         if (width == 0 || height == 0) {
-            problem(kFontFile, "an empty glyph", glyph + ": the character is not drawn");
+            note(kFontFile, glyph + ": the character draws nothing");
             return;
         }
         if (imageSizeBytes(width, height) > kGlyphSlotBytes) {
