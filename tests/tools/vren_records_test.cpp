@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -178,6 +179,30 @@ TEST_F(VrenRecords, EveryFaultOfASourceIsReportedAndNothingIsWritten) {
                             ":2: a ':' in the player name splits the fields of a message (write \\x3A to keep it)\n"
                             "vren-records: " + source + ":5: a record's text has at most 79 characters, not 80\n");
     EXPECT_FALSE(drive.exists("out/RECORD.DAT"));
+}
+
+TEST_F(VrenRecords, TheCheckRunAsThePlayerFindsWhatThePlayerCannotUse) {
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    copySampleDrive(drive);
+    namespace fs = std::filesystem;
+    fs::permissions(drive.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(drive.path("VREN/VREN-CFG.DAT"), fs::perms::owner_read | fs::perms::owner_write);
+    drive.write("VREN/VREN-OUT.DAT", std::string(1526, ' '));  // root's, readable by all
+    const std::string line = "setpriv --reuid=65534 --regid=65534 --clear-groups " + kTool.string() + " check " +
+                             drive.root().string() + " >" + drive.path("stdout.txt").string() + " 2>&1";
+    const int status = std::system(line.c_str());
+    const std::string output = drive.read("stdout.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+    EXPECT_NE(output.find("\\VREN\\VREN-CFG.DAT (" + drive.path("VREN/VREN-CFG.DAT").string() +
+                          "): Path/File access error\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("\\VREN\\VREN-OUT.DAT (" + drive.path("VREN/VREN-OUT.DAT").string() +
+                          "): Path/File access error: the file is read-only, and accepting a message writes it\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("2 problems on "), std::string::npos) << output;
 }
 
 TEST_F(VrenRecords, TheSampleRecordsReadBackByteForByte) {
