@@ -75,14 +75,16 @@ TEST_F(DemoScript, SaysWhetherAMessageWasSent) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
+        using std::filesystem::copy_options;
         std::filesystem::copy(SAMPLE_DRIVE, build.path("sample-drive"),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+                              copy_options::recursive | copy_options::overwrite_existing);
         std::filesystem::remove(build.path("sample-drive/VREN/VREN-OUT.DAT"));
         if (k.plant) k.plant(build);
         const DemoRun r = demo(k.scenario, k.keys);
         EXPECT_EQ(r.status, k.status) << r.output;
-        for (const std::string& text : k.says) EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output;
-        for (const std::string& text : k.neverSays) EXPECT_EQ(r.output.find(text), std::string::npos) << text << "\n" << r.output;
+        for (const std::string& text : k.says) EXPECT_NE(r.output.find(text), std::string::npos) << text;
+        for (const std::string& text : k.neverSays) EXPECT_EQ(r.output.find(text), std::string::npos) << text;
+        if (HasFailure()) ADD_FAILURE() << r.output;
     }
 }
 

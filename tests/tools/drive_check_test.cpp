@@ -73,8 +73,8 @@ void useNewGame(const TempDrive& d) {
 }
 
 void makeReadOnly(const TempDrive& d, const char* file) {
-    std::filesystem::permissions(d.path(file), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                                   std::filesystem::perms::others_write,
+    using std::filesystem::perms;
+    std::filesystem::permissions(d.path(file), perms::owner_write | perms::group_write | perms::others_write,
                                  std::filesystem::perm_options::remove);
 }
 
@@ -169,8 +169,10 @@ TEST(DriveCheck, FindsEveryPlantedFault) {
          {{"\\VREN\\FACES\\NPH.FCE", "File not found"}}},
         {"a face directory that is not there",
          [](auto& d) {
-             return editConfig(d, [](const std::string& r) { return r[0] == 'P' ? configRecordBytes('P', "\\NO\\") : r; }),
-                    none();
+             const auto elsewhere = [](const std::string& r) {
+                 return r[0] == 'P' ? configRecordBytes('P', "\\NO\\") : r;
+             };
+             return editConfig(d, elsewhere), none();
          },
          {{"\\NO\\MARGOT.FCE", "Path not found"},
           {"\\NO\\DESMOND.FCE", "Path not found"},

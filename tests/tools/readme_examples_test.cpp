@@ -45,9 +45,10 @@ TEST(ReadmeExamples, WorkOnACopyOfTheSampleDrive) {
     place.write("examples.sh", "set -euo pipefail\n" + script);
     const std::string before = fileText(kSample / "VREN/VREN-CFG.DAT") + fileText(kSample / "VREN/VREN-IN.DAT");
 
+    const std::string keys = (kSource / "assets/demo/reply.keys").string();
     const std::string line = "cd " + place.root().string() + " && TMPDIR=" + place.path("tmp").string() +
-                             " VREN_DISPLAY=headless VREN_CLOCK=1993-12-24T14:05:09 VREN_KEYS=" +
-                             (kSource / "assets/demo/reply.keys").string() + " bash examples.sh >out.txt 2>&1 </dev/null";
+                             " VREN_DISPLAY=headless VREN_CLOCK=1993-12-24T14:05:09 VREN_KEYS=" + keys +
+                             " bash examples.sh >out.txt 2>&1 </dev/null";
     const int status = std::system(line.c_str());
     const std::string output = place.read("out.txt");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;

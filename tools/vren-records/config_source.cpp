@@ -51,7 +51,8 @@ void checkRecord(const SourceLine& line, const DecodedText& decoded, std::vector
 
 std::string recordLine(std::string_view record) {
     const char kind = record[0];
-    const std::string kindText = isCapital(kind) ? std::string(1, kind) : sourceText(record.substr(0, 1), [](std::size_t) { return true; });
+    const auto always = [](std::size_t) { return true; };
+    const std::string kindText = isCapital(kind) ? std::string(1, kind) : sourceText(record.substr(0, 1), always);
     std::string_view text = record.substr(1);
     text = text.substr(0, text.find_last_not_of(' ') + 1);
     const auto names = messageNameRange(kind);

@@ -148,7 +148,7 @@ private:
 
     static std::string glyphName(int slot) {
         for (int ch = 32; ch < 127; ++ch) {
-            if (glyphSlot(static_cast<unsigned char>(ch)) == slot) return std::string("'") + static_cast<char>(ch) + "'";
+            if (glyphSlot(static_cast<unsigned char>(ch)) == slot) return {'\'', static_cast<char>(ch), '\''};
         }
         return "slot " + std::to_string(slot);
     }
@@ -280,7 +280,8 @@ private:
         const std::string directory = composer_.faceDirectory;
         const std::string own = withoutTrailingBlanks(composer_.ownPlayerName);
         std::map<std::string, FaceUses> uses;  // by face file
-        uses[faceFileName(directory, list, centredName(own))][&kWriter].insert(own.empty() ? "the writer without a name" : own);
+        const std::string writer = own.empty() ? "the writer without a name" : own;
+        uses[faceFileName(directory, list, centredName(own))][&kWriter].insert(writer);
         for (const FaceEntry& entry : list) {
             const std::string name = withoutTrailingBlanks(entry.name);
             if (name != own) uses[faceFileName(directory, list, centredName(entry.name))][&kAddressee].insert(name);

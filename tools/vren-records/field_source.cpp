@@ -176,7 +176,8 @@ std::string assignmentLines(std::string_view name, std::string_view bytes, bool 
     label.resize(std::max(label.size(), kNameColumn), ' ');
     const std::vector<bool> marks = markStarts(bytes);
     for (std::size_t start = 0, at = 0; start < bytes.size(); start = at) {
-        while (at < bytes.size() && at - start < kChunkBytes && !(at > start + kChunkAfterColon && bytes[at - 1] == ':')) ++at;
+        const auto endsChunk = [&] { return at > start + kChunkAfterColon && bytes[at - 1] == ':'; };
+        while (at < bytes.size() && at - start < kChunkBytes && !endsChunk()) ++at;
         const std::string_view chunk = bytes.substr(start, at - start);
         const std::string text = valueText(chunk, [&](std::size_t i) {
             return marks[start + i] || (escapeColons && chunk[i] == ':');

@@ -32,7 +32,8 @@ std::string readText(const std::filesystem::path& file) {
 void writeText(const std::filesystem::path& file, const std::string& bytes) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    vren::image_tool::writeFileBytes(file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    vren::image_tool::writeFileBytes(file, std::span(data, bytes.size()));
 }
 
 bool isRecordKind(std::string_view word) { return word == "config" || word == "handover" || word == "outgoing"; }
