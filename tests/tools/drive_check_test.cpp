@@ -111,6 +111,18 @@ TEST(DriveCheck, FindsEveryPlantedFault) {
         std::vector<Expected> problems;
     } cases[] = {
         {"the sample drive as it is built", [](auto&) { return none(); }, {}},
+        {"directories in small letters, found as the composer finds them",
+         [](auto& d) {
+             std::filesystem::rename(d.path("GFX"), d.path("gfx"));
+             return std::filesystem::rename(d.path("VREN/FACES"), d.path("VREN/faces")), none();
+         },
+         {}},
+        {"a face linked to a file that is gone",
+         [](auto& d) {
+             std::filesystem::remove(d.path("VREN/FACES/VIKTOR.FCE"));
+             return std::filesystem::create_symlink(d.path("gone.FCE"), d.path("VREN/FACES/VIKTOR.FCE")), none();
+         },
+         {{"\\VREN\\FACES\\VIKTOR.FCE", "File not found", "VREN/FACES/VIKTOR.FCE"}}},
         {"no backdrop directory",
          [](auto& d) { return std::filesystem::remove_all(d.path("GFX")), none(); },
          {{"\\GFX\\", "Path not found", "GFX"}}},

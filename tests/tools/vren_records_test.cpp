@@ -148,6 +148,7 @@ TEST_F(VrenRecords, CommandLinesSayWhatIsWrong) {
         {"dump of a command that is no kind", {"dump", "check", "X"}, 2, "", "no record kind 'check'"},
         {"a writing command without its output", {"outgoing", "SOURCE"}, 2, "", "outgoing takes SOURCE OUTPUT"},
         {"a check without its drive", {"check"}, 2, "", "check takes DRIVE"},
+        {"a check of an empty command line", {"check", "/", " "}, 2, "", "an empty DIRECTORY"},
         {"a file that is not there", {"dump", "config", "/nonexistent/VREN-CFG.DAT"}, 1, "",
          "/nonexistent/VREN-CFG.DAT: cannot open for reading"},
         {"a drive that is not there", {"check", "/nonexistent"}, 1, "", "/nonexistent"},

@@ -111,7 +111,11 @@ int runCommand(const std::vector<std::string>& args) {
         return dumpRecord(args[1], args[2]);
     }
     if (operands < 1 || operands > 2) return usageError("check takes DRIVE [DIRECTORY]");
-    return checkDriveCommand(args[1], operands == 2 ? args[2] : "\\GFX\\");
+    const std::string directory = operands == 2 ? args[2] : "\\GFX\\";
+    if (directory.find_first_not_of(' ') == std::string::npos) {
+        return usageError("an empty DIRECTORY ends a run of the composer at once; there is nothing to check");
+    }
+    return checkDriveCommand(args[1], directory);
 }
 
 }  // namespace
