@@ -3,6 +3,7 @@
 // with every fault on its own line.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ TEST(RecordSource, FieldRecordsReadBackByteForByte) {
          withText(1526, 0, kReply + std::string(1500 - kReply.size(), 'Q'))},
         {"an empty body", outgoingLayout(), withText(1526, 0, kReply + ":STOP")},
         {"a body of NUL bytes", outgoingLayout(), withText(1526, 0, kReply + std::string(90, '\0') + ":STOP")},
+        {"a {body} that a dump cuts between two lines", handoverLayout(),
+         withText(1676, 146, std::string(61, 'A') + "{body}")},
         {"blanks at the ends of every field", handoverLayout(), withText(1676, 11, "  ")},
         {"colons where one field of a message stands", handoverLayout(), withText(1676, 65, ":GAME:2:")},
         {"a colon in the addressee", outgoingLayout(), withText(1526, 1500, "DES:MOND")},
@@ -78,6 +81,33 @@ TEST(RecordSource, FieldRecordsReadBackByteForByte) {
             continue;
         }
         EXPECT_EQ(back, k.bytes) << k.name << "\n" << source;
+    }
+}
+
+// Records made of the bytes the text form treats specially, at random but
+// always the same: every one reads back as it was.
+TEST(RecordSource, RecordsOfAwkwardBytesReadBackByteForByte) {
+    std::mt19937 random(14);
+    const std::string awkward = ":\\x{}\" VRENMESS=body3A#\r\n\t\xFF\x80";
+    const auto fill = [&](std::string& bytes) {
+        for (char& b : bytes) {
+            b = random() % 4 ? awkward[random() % awkward.size()] : static_cast<char>(random());
+        }
+    };
+    for (int n = 0; n < 600; ++n) {
+        const RecordLayout& layout = n % 2 ? handoverLayout() : outgoingLayout();
+        std::string bytes(random() % 3 == 0 ? random() % 1800 : static_cast<std::size_t>(layout.length), ' ');
+        fill(bytes);
+        if (bytes.size() > 300 && random() % 2) bytes.replace(146 + random() % 20, 9, "VRENMESS=");
+        std::string config(80 * (random() % 4), ' ');
+        fill(config);
+        std::size_t partialBytes = 0;
+        try {
+            ASSERT_EQ(fieldRecordBytes(layout, fieldRecordSource(layout, bytes)), bytes) << "record " << n;
+            ASSERT_EQ(configFileBytes(configSource(config, partialBytes)), config) << "configuration " << n;
+        } catch (const SourceFaults& e) {
+            FAIL() << "record " << n << ": line " << e.faults[0].line << ": " << e.faults[0].what;
+        }
     }
 }
 
