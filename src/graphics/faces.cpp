@@ -8,15 +8,7 @@ namespace vren {
 namespace {
 
 constexpr int kNameWidth = 25;
-constexpr int kNameY = 334;
 constexpr int kCellWidth = 6;
-
-struct FacePlace {
-    int player;
-    int faceX, faceY;
-    int nameX;
-};
-constexpr FacePlace kPlaces[] = {{1, 100, 230, 36}, {2, 310, 230, 250}};
 
 std::string_view withoutSurroundingBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -30,7 +22,7 @@ void drawName(Composer& c, int x, std::string_view name) {
     for (std::size_t j = 0; j < name.size(); ++j) {
         const unsigned char ch = static_cast<unsigned char>(name[j]);
         if (ch >= 'A' && ch <= 'Z') {
-            c.screen.drawImage(x + kCellWidth * static_cast<int>(j), kNameY, c.glyphArray, glyphElement(ch - 64));
+            c.screen.drawImage(x + kCellWidth * static_cast<int>(j), kFaceNameY, c.glyphArray, glyphElement(ch - 64));
         }
     }
 }
@@ -72,7 +64,7 @@ std::string faceFileName(std::string_view faceDirectory, const std::vector<FaceE
 }
 
 void drawFaces(Composer& c) {
-    for (const FacePlace& place : kPlaces) drawFace(c, place);
+    for (const FacePlace& place : kFacePlaces) drawFace(c, place);
 }
 
 }  // namespace vren

@@ -15,6 +15,16 @@ namespace vren {
 
 struct Composer;
 
+// Where a player's face goes (its top-left corner) and where the name's
+// first cell starts, on the name line at kFaceNameY.
+struct FacePlace {
+    int player;  // 1 the writer, 2 the addressee
+    int faceX, faceY;
+    int nameX;
+};
+inline constexpr FacePlace kFacePlaces[] = {{1, 100, 230, 36}, {2, 310, 230, 250}};
+inline constexpr int kFaceNameY = 334;
+
 // The name with n blanks in front, n = (25 - length) / 2 rounded half to
 // even; a name of 25 characters or more stays as it is.
 std::string centredName(std::string_view name);

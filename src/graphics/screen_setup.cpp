@@ -1,6 +1,5 @@
 #include "graphics/screen_setup.h"
 
-#include <array>
 #include <string>
 
 #include "core/image_arrays.h"
@@ -8,16 +7,6 @@
 
 namespace vren {
 namespace {
-
-struct Band {
-    const char* file;
-    int y;
-};
-
-constexpr std::array<Band, 4> kBands{{{"COMPOSER.001", 0}, {"COMPOSER.002", 91}, {"COMPOSER.003", 181},
-                                      {"COMPOSER.004", 271}}};
-
-constexpr const char* kFontFile = "\\VREN\\CHARS.SET";
 
 // The command line is the bands' name prefix: without a separator at its
 // end, the directory's name runs into the file names. Said when a band fails.
@@ -33,7 +22,7 @@ void setUpScreen(Composer& c) {
     {
         ImageArray backdropBand(kBackdropBandWords);
         const std::string note = bandNote(c.commandLine);
-        for (const Band& band : kBands) {
+        for (const BackdropBand& band : kBackdropBands) {
             const std::string file = c.commandLine + band.file;
             c.platform.files.loadImageFile(file, backdropBand, note);
             c.screen.drawImage(0, band.y, backdropBand, 1, "the backdrop band " + c.platform.files.locate(file).describe());

@@ -94,6 +94,8 @@ public:
 
     std::int64_t length(std::source_location where = std::source_location::current()) const;
     int recordLength() const { return recordLength_; }
+    // Whether a write would fail with "Path/File access error".
+    bool readOnly() const { return readOnly_; }
 
     // recordLength bytes from (n - 1) x recordLength, zero bytes past the end.
     std::string read(int recordNumber, std::source_location where = std::source_location::current());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "core/config_file.h"
 #include "core/handover_record.h"
+#include "run_binary.h"
 #include "test_platform.h"
 
 namespace vren::test {
@@ -19,16 +21,36 @@ const std::filesystem::path kTool = std::filesystem::path(VRENMESS_BIN).parent_p
 struct ToolRun {
     int status;
     std::string errors;
+    std::string output;  // standard output
 };
+
+std::string quoted(const std::string& arg) { return "'" + arg + "'"; }
 
 class VrenRecords : public ::testing::Test {
 protected:
+    // Runs the tool with `args`, each passed as one word.
+    ToolRun tool(const std::vector<std::string>& args) {
+        std::string line = kTool.string();
+        for (const std::string& arg : args) line += " " + quoted(arg);
+        line += " >" + drive.path("stdout.txt").string() + " 2>" + drive.path("errors.txt").string();
+        const int status = std::system(line.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, drive.read("errors.txt"), drive.read("stdout.txt")};
+    }
     ToolRun run(const std::string& command, std::string_view source) {
         drive.write("source.txt", source);
-        const std::string line = kTool.string() + " " + command + " " + drive.path("source.txt").string() + " " +
-                                 drive.path("out/RECORD.DAT").string() + " 2>" + drive.path("errors.txt").string();
-        const int status = std::system(line.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, drive.read("errors.txt")};
+        return tool({command, drive.path("source.txt").string(), drive.path("out/RECORD.DAT").string()});
+    }
+    // Dumps `file` and writes the dump back; the bytes written, or a failure.
+    ::testing::AssertionResult readsBack(const std::string& kind, const std::filesystem::path& file) {
+        const ToolRun dump = tool({"dump", kind, file.string()});
+        if (dump.status != 0) return ::testing::AssertionFailure() << "dump: " << dump.status << " " << dump.errors;
+        const ToolRun write = run(kind, dump.output);
+        if (write.status != 0) return ::testing::AssertionFailure() << "write: " << write.errors << dump.output;
+        std::ifstream in(file, std::ios::binary);
+        if (output() != std::string(std::istreambuf_iterator<char>(in), {})) {
+            return ::testing::AssertionFailure() << file << " reads back to other bytes from\n" << dump.output;
+        }
+        return ::testing::AssertionSuccess();
     }
     std::string output() { return drive.read("out/RECORD.DAT"); }
     TempDrive drive;
@@ -109,6 +131,111 @@ TEST_F(VrenRecords, TheSampleReplyHoldsAMessageInTheOutgoingLayout) {
     EXPECT_TRUE(fields[15].starts_with("VRENMESS=")) << fields[15];
     EXPECT_EQ(fields[16], "STOP");
     EXPECT_LE(fields[15].size() - 9, 1330u) << "the body fits the 19 quoted lines";
+}
+
+TEST_F(VrenRecords, CommandLinesSayWhatIsWrong) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string output;  // what standard output starts with
+        std::string error;   // what standard error holds
+    } cases[] = {
+        {"no command", {}, 2, "", "vren-records: no command\n"},
+        {"an unknown command", {"show", "config", "X"}, 2, "", "vren-records: unknown command 'show'\n"},
+        {"an option that is no command", {"--dump"}, 2, "", "unknown command '--dump'"},
+        {"an unknown kind to dump", {"dump", "outbox", "X"}, 2, "", "no record kind 'outbox'"},
+        {"dump of a command that is no kind", {"dump", "check", "X"}, 2, "", "no record kind 'check'"},
+        {"a writing command without its output", {"outgoing", "SOURCE"}, 2, "", "outgoing takes SOURCE OUTPUT"},
+        {"a check without its drive", {"check"}, 2, "", "check takes DRIVE"},
+        {"a check of an empty command line", {"check", "/", " "}, 2, "", "an empty DIRECTORY"},
+        {"a file that is not there", {"dump", "config", "/nonexistent/VREN-CFG.DAT"}, 1, "",
+         "/nonexistent/VREN-CFG.DAT: cannot open for reading"},
+        {"a drive that is not there", {"check", "/nonexistent"}, 1, "", "/nonexistent"},
+        {"the version", {"--version"}, 0, "vren-records " VREN_VERSION "\n", ""},
+        {"-h", {"-h"}, 0, "usage: vren-records config SOURCE OUTPUT", ""},
+        {"--help", {"--help"}, 0, "usage: vren-records config SOURCE OUTPUT", ""},
+        {"help on one command", {"dump", "--help"}, 0, "usage: vren-records dump", ""},
+        {"help among other words", {"--help", "dump"}, 2, "", "--help stands alone"},
+    };
+    for (const auto& k : cases) {
+        const ToolRun r = tool(k.args);
+        EXPECT_EQ(r.status, k.status) << k.name;
+        EXPECT_TRUE(r.output.starts_with(k.output)) << k.name << ": " << r.output;
+        EXPECT_NE(r.errors.find(k.error), std::string::npos) << k.name << ": " << r.errors;
+        if (k.status == 0) {
+            EXPECT_EQ(r.errors, "") << k.name;
+        }
+    }
+}
+
+TEST_F(VrenRecords, EveryFaultOfASourceIsReportedAndNothingIsWritten) {
+    const ToolRun r = run("config", "aMARGOT\nAMAR:GOT\n# fine\nRNBOB\nR" + std::string(80, 'x') + "\n");
+    EXPECT_EQ(r.status, 1);
+    const std::string source = drive.path("source.txt").string();
+    EXPECT_EQ(r.errors, "vren-records: " + source +
+                            ":1: the record kind 'a' is not a capital letter, so the composer never reads it "
+                            "(write it as \\xNN to keep it)\n"
+                            "vren-records: " + source +
+                            ":2: a ':' in the player name splits the fields of a message (write \\x3A to keep it)\n"
+                            "vren-records: " + source + ":5: a record's text has at most 79 characters, not 80\n");
+    EXPECT_FALSE(drive.exists("out/RECORD.DAT"));
+}
+
+TEST_F(VrenRecords, TheCheckRunAsThePlayerFindsWhatThePlayerCannotUse) {
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    copySampleDrive(drive);
+    namespace fs = std::filesystem;
+    fs::permissions(drive.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(drive.path("VREN/VREN-CFG.DAT"), fs::perms::owner_read | fs::perms::owner_write);
+    drive.write("VREN/VREN-OUT.DAT", std::string(1526, ' '));  // root's, readable by all
+    const std::string line = "setpriv --reuid=65534 --regid=65534 --clear-groups " + kTool.string() + " check " +
+                             drive.root().string() + " >" + drive.path("stdout.txt").string() + " 2>&1";
+    const int status = std::system(line.c_str());
+    const std::string output = drive.read("stdout.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+    EXPECT_NE(output.find("\\VREN\\VREN-CFG.DAT (" + drive.path("VREN/VREN-CFG.DAT").string() +
+                          "): Path/File access error\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("\\VREN\\VREN-OUT.DAT (" + drive.path("VREN/VREN-OUT.DAT").string() +
+                          "): Path/File access error: the file is read-only, and accepting a message writes it\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("2 problems on "), std::string::npos) << output;
+}
+
+TEST_F(VrenRecords, TheSampleRecordsReadBackByteForByte) {
+    const std::filesystem::path sample = SAMPLE_DRIVE;
+    EXPECT_TRUE(readsBack("config", sample / "VREN/VREN-CFG.DAT"));
+    EXPECT_TRUE(readsBack("handover", sample / "VREN/VREN-IN.DAT"));
+    EXPECT_TRUE(readsBack("handover", sample.parent_path() / "sample-drive-scenarios/newgame/VREN-IN.DAT"));
+}
+
+TEST_F(VrenRecords, RecordsTheComposerWroteReadBackByteForByte) {
+    const std::filesystem::path sample = SAMPLE_DRIVE;
+    const std::filesystem::path demo = std::filesystem::path(SOURCE_DIR) / "assets/demo";
+    const auto keys = [&](const char* name) {
+        std::ifstream in(demo / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    TempDrive reply;
+    copySampleDrive(reply);
+    ASSERT_EQ(runVrenmess(reply, {.keys = keys("reply.keys")}).status, 0);
+    EXPECT_TRUE(readsBack("outgoing", reply.path("VREN/VREN-OUT.DAT")));
+
+    TempDrive newGame;
+    copySampleDrive(newGame);
+    std::filesystem::copy_file(sample.parent_path() / "sample-drive-scenarios/newgame/VREN-IN.DAT",
+                               newGame.path("VREN/VREN-IN.DAT"), std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(runVrenmess(newGame, {.keys = keys("newgame.keys")}).status, 0);
+    EXPECT_TRUE(readsBack("handover", newGame.path("VREN/VREN-IN.DAT")));
+    EXPECT_GT(std::filesystem::file_size(newGame.path("VREN/VREN-CFG.DAT")),
+              std::filesystem::file_size(sample / "VREN/VREN-CFG.DAT"))
+        << "the run adds a player";
+    EXPECT_TRUE(readsBack("config", newGame.path("VREN/VREN-CFG.DAT")));
+    EXPECT_TRUE(readsBack("outgoing", newGame.path("VREN/VREN-OUT.DAT")));
 }
 
 }  // namespace

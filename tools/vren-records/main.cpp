@@ -1,76 +1,144 @@
-// vren-records: builds the game system's record files from readable text
-// sources, for the sample drive and for tests.
-//   vren-records config SOURCE OUTPUT     \VREN\VREN-CFG.DAT
-//   vren-records handover SOURCE OUTPUT   \VREN\VREN-IN.DAT
+// vren-records: the game system's record files as readable text and back,
+// and a check of a drive before a player meets a failure. See help_texts.cpp.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "record_sources.h"
+#include "config_source.h"
+#include "drive_check.h"
+#include "field_source.h"
+#include "help_texts.h"
+#include "source_text.h"
+#include "vren-image/image_data_file.h"
+#include "vren-image/tool_error.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: vren-records config SOURCE OUTPUT\n"
-    "       vren-records handover SOURCE OUTPUT\n"
-    "Builds a record file of the VREN game system from a UTF-8 text source.\n"
-    "Lines that are empty or start with '#' are comments.\n"
-    "\n"
-    "config: the configuration file VREN-CFG.DAT, one 80-byte record per line:\n"
-    "  the kind letter, then the record's text from position 1 (at most 79\n"
-    "  characters, padded with blanks). For example\n"
-    "    AMARGOT                                  own player, positions 1-25\n"
-    "    P\\VREN\\FACES\\                            face directory\n"
-    "    CNMARGOT                   MARGOT        face record: mark, name, code\n"
-    "    RNDESMOND                                directory record\n"
-    "    ENVRENNET QWK       V01PKZIP   PKUNZIP Vren network board\n"
-    "\n"
-    "handover: the hand-over record VREN-IN.DAT (1676 bytes), from lines\n"
-    "  'name = value' for the fields packetFileName, gameName, fieldTwo,\n"
-    "  messageText and boardC ('name += value' appends). A value loses its\n"
-    "  surrounding blanks unless it stands in double quotes. 'bodyLine = text'\n"
-    "  adds a message line of 70 characters; '{body}' in messageText is replaced\n"
-    "  by the lines run together without trailing blanks. Unset bytes are blanks.\n";
+using namespace vren::records;
 
-std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+constexpr int kStatusDone = 0;
+constexpr int kStatusFailed = 1;
+constexpr int kStatusUsage = 2;
+
+// Whole files in and out; a written file appears whole or not at all.
+std::string readText(const std::filesystem::path& file) {
+    const std::vector<std::uint8_t> bytes = vren::image_tool::readFileBytes(file);
+    return {bytes.begin(), bytes.end()};
 }
 
-void writeFile(const std::filesystem::path& file, const std::string& bytes) {
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + file.string());
+void writeText(const std::filesystem::path& file, const std::string& bytes) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    vren::image_tool::writeFileBytes(file, std::span(data, bytes.size()));
+}
+
+bool isRecordKind(std::string_view word) { return word == "config" || word == "handover" || word == "outgoing"; }
+
+const RecordLayout* fieldLayout(std::string_view kind) {
+    if (kind == "handover") return &handoverLayout();
+    if (kind == "outgoing") return &outgoingLayout();
+    return nullptr;
+}
+
+int writeRecord(const std::string& kind, const std::filesystem::path& source, const std::filesystem::path& output) {
+    const std::string text = readText(source);
+    try {
+        const RecordLayout* layout = fieldLayout(kind);
+        writeText(output, layout ? fieldRecordBytes(*layout, text) : configFileBytes(text));
+    } catch (const SourceFaults& e) {
+        for (const SourceFault& fault : e.faults) {
+            std::cerr << "vren-records: " << source.string() << ":" << fault.line << ": " << fault.what << "\n";
+        }
+        return kStatusFailed;
+    }
+    return kStatusDone;
+}
+
+int dumpRecord(const std::string& kind, const std::filesystem::path& file) {
+    const std::string bytes = readText(file);
+    std::cout << "# " << file.string() << " as text; 'vren-records " << kind
+              << " SOURCE OUTPUT' writes it back\n";
+    if (const RecordLayout* layout = fieldLayout(kind)) {
+        std::cout << fieldRecordSource(*layout, bytes);
+        return kStatusDone;
+    }
+    std::size_t partialBytes = 0;
+    std::cout << configSource(bytes, partialBytes);
+    if (partialBytes == 0) return kStatusDone;
+    std::cerr << "vren-records: " << file.string() << ": ends " << partialBytes
+              << " bytes into a record; those bytes are not in the text\n";
+    return kStatusFailed;
+}
+
+int checkDriveCommand(const std::filesystem::path& drive, const std::string& directory) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(drive, ec)) {
+        throw vren::image_tool::ToolError(drive.string() + ": no such directory to check as a drive");
+    }
+    const DriveReport report = checkDrive(drive, directory);
+    for (const DriveProblem& note : report.notes) std::cout << "note: " << problemLine(note) << "\n";
+    for (const DriveProblem& problem : report.problems) std::cout << problemLine(problem) << "\n";
+    if (report.problems.empty()) {
+        std::cout << "No problems: a run on " << drive.string() << " would meet none.\n";
+        return kStatusDone;
+    }
+    std::cout << report.problems.size() << (report.problems.size() == 1 ? " problem" : " problems") << " on "
+              << drive.string() << ".\n";
+    return kStatusFailed;
+}
+
+int usageError(const std::string& message) {
+    std::cerr << "vren-records: " << message << "\n" << kUsage;
+    return kStatusUsage;
+}
+
+int runCommand(const std::vector<std::string>& args) {
+    const std::string& command = args[0];
+    const std::size_t operands = args.size() - 1;
+    if (isRecordKind(command)) {
+        if (operands != 2) return usageError(command + " takes SOURCE OUTPUT");
+        return writeRecord(command, args[1], args[2]);
+    }
+    if (command == "dump") {
+        if (operands != 2) return usageError("dump takes KIND FILE");
+        if (!isRecordKind(args[1])) {
+            return usageError("no record kind '" + args[1] + "' (config, handover, outgoing)");
+        }
+        return dumpRecord(args[1], args[2]);
+    }
+    if (operands < 1 || operands > 2) return usageError("check takes DRIVE [DIRECTORY]");
+    const std::string directory = operands == 2 ? args[2] : "\\GFX\\";
+    if (directory.find_first_not_of(' ') == std::string::npos) {
+        return usageError("an empty DIRECTORY ends a run of the composer at once; there is nothing to check");
+    }
+    return checkDriveCommand(args[1], directory);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "--help" || command == "-h") {
-        std::cout << kUsage;
-        return 0;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return usageError("no command");
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "--version") {
+        if (args.size() != 1) return usageError(command + " stands alone");
+        std::cout << (command == "--version" ? "vren-records " VREN_VERSION "\n" : kUsage);
+        return kStatusDone;
     }
-    if (argc != 4 || (command != "config" && command != "handover")) {
-        std::cerr << kUsage;
-        return 2;
+    const char* help = commandHelp(command);
+    if (!help) return usageError("unknown command '" + command + "'");
+    if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
+        std::cout << help;
+        return kStatusDone;
     }
-    const std::filesystem::path source = argv[2];
     try {
-        const std::string text = slurp(source);
-        writeFile(argv[3], command == "config" ? vren::records::configFileBytes(text)
-                                               : vren::records::handoverRecordBytes(text));
-    } catch (const vren::records::SourceError& e) {
-        std::cerr << "vren-records: " << source.string() << ":" << e.line << ": " << e.what() << "\n";
-        return 1;
+        return runCommand(args);
     } catch (const std::exception& e) {
         std::cerr << "vren-records: " << e.what() << "\n";
-        return 1;
+        return kStatusFailed;
     }
-    return 0;
 }

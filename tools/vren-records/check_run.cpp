@@ -1,0 +1,32 @@
+#include "check_run.h"
+
+#include "run/start_up.h"
+
+namespace vren::records {
+
+CheckRun::CheckRun(const std::filesystem::path& driveRoot, const std::string& commandLine)
+    : host_(driveRoot), composer_(host_.platform, formCommandLine({commandLine})) {}
+
+std::filesystem::path CheckRun::hostPath(const std::string& dosPath) {
+    try {
+        return files().resolve(dosPath);
+    } catch (const FailureStop&) {
+        return {};
+    }
+}
+
+bool CheckRun::existsOnDrive(const std::string& dosPath) {
+    std::error_code ec;
+    const std::filesystem::path path = hostPath(dosPath);
+    return !path.empty() && std::filesystem::exists(path, ec);
+}
+
+void CheckRun::problem(const std::string& dosPath, std::string failure, std::string detail) {
+    report_.problems.push_back({dosPath, hostPath(dosPath), std::move(failure), std::move(detail)});
+}
+
+void CheckRun::note(const std::string& dosPath, std::string what) {
+    report_.notes.push_back({dosPath, hostPath(dosPath), std::move(what), {}});
+}
+
+}  // namespace vren::records

@@ -1,0 +1,116 @@
+#include "record_checks.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/config_file.h"
+#include "core/handover_record.h"
+#include "core/text.h"
+#include "exchange/outgoing_message.h"
+#include "setup/board_list.h"
+
+namespace vren::records {
+namespace {
+
+constexpr std::size_t kIncomingLineSlots = 500;
+
+// A record file the run opens: a missing one it creates empty, which leaves
+// the run without the file's content; a missing directory stops it.
+bool recordFilePresent(CheckRun& run, const std::string& path, const std::string& whatTheRunLacks) {
+    if (run.existsOnDrive(path)) return true;
+    const std::string directory = path.substr(0, path.find_last_of('\\') + 1);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(run.hostPath(directory), ec)) {
+        run.problem(path, "Path not found", "there is no directory " + directory);
+    } else {
+        run.problem(path, "missing", whatTheRunLacks);
+    }
+    return false;
+}
+
+struct OpenedFile {
+    std::int64_t length;
+    bool readOnly;
+};
+
+// Opens a record file as the run does, reading record 1 into `record` when
+// given; nothing when the open fails, which is a problem then.
+std::optional<OpenedFile> openRecordFile(CheckRun& run, const std::string& path, int recordLength,
+                                         std::string* record = nullptr) {
+    OpenedFile opened{};
+    if (!run.attempt(path, [&] {
+            RecordFile file(run.files(), path, recordLength);
+            opened = {file.length(), file.readOnly()};
+            if (record) *record = file.read(1);
+        })) {
+        return std::nullopt;
+    }
+    return opened;
+}
+
+void readOnlyProblem(CheckRun& run, const std::string& path, const std::string& writtenBy) {
+    run.problem(path, "Path/File access error", "the file is read-only, and " + writtenBy + " writes it");
+}
+
+void checkNewGame(CheckRun& run) {
+    Composer& c = run.composer();
+    if (!run.attempt(ConfigRecord::kPath, [&] { loadBoardList(c); })) return;
+    if (c.list->listCount == 0) {
+        run.problem(ConfigRecord::kPath, "no bulletin board (E or T record marked N)",
+                    "the hand-over asks for a new game, and the player has no board to choose");
+    }
+    c.list.reset();
+}
+
+}  // namespace
+
+Configuration checkConfiguration(CheckRun& run) {
+    const std::string path = ConfigRecord::kPath;
+    const std::string lacks = "the run creates it empty: no sender, no faces, no players or boards to choose";
+    if (!recordFilePresent(run, path, lacks)) return Configuration::absent;
+    const auto opened = openRecordFile(run, path, ConfigRecord::kLength);
+    if (!opened) return Configuration::unreadable;
+    if (opened->length % ConfigRecord::kLength != 0) {
+        run.note(path, std::to_string(opened->length) + " bytes, not a whole number of 80-byte records; the "
+                           "composer reads " + std::to_string(recordCount(opened->length, ConfigRecord::kLength)));
+    }
+    if (opened->readOnly) run.note(path, "read-only: adding, changing or deleting a player would stop the run");
+    if (!run.attempt(path, [&] { loadOwnPlayerName(run.composer()); })) return Configuration::unreadable;
+    if (withoutTrailingBlanks(run.composer().ownPlayerName).empty()) {
+        run.problem(path, "no own-player record (A)", "messages go out without a sender");
+    }
+    return Configuration::readable;
+}
+
+void checkHandover(CheckRun& run) {
+    const std::string path = HandoverRecord::kPath;
+    if (!recordFilePresent(run, path, "the run goes on as an ordinary run without what the game system hands over")) {
+        return;
+    }
+    HandoverRecord record;
+    const auto opened = openRecordFile(run, path, HandoverRecord::kLength, &record.bytes);
+    if (!opened) return;
+    if (opened->length < HandoverRecord::kLength) {
+        run.problem(path, "short", std::to_string(opened->length) +
+                                       " bytes of the record's 1676: the fields read NUL bytes from there");
+    }
+    if (asksForNewGame(record)) {
+        if (opened->readOnly) readOnlyProblem(run, path, "the new-game setup");
+        checkNewGame(run);
+        return;
+    }
+    const std::string text = withoutTrailingBlanks(record.messageText());
+    if (std::count(text.begin(), text.end(), ':') >= static_cast<std::ptrdiff_t>(kIncomingLineSlots)) {
+        run.problem(path, "Subscript out of range", "the incoming text has more than 500 fields");
+    }
+}
+
+// The run writes the accepted message last; failing there loses it.
+void checkOutgoing(CheckRun& run) {
+    const std::string path = OutgoingRecord::kPath;
+    if (!run.existsOnDrive(path)) return;
+    const auto opened = openRecordFile(run, path, OutgoingRecord::kRecordLength);
+    if (opened && opened->readOnly) readOnlyProblem(run, path, "accepting a message");
+}
+
+}  // namespace vren::records
