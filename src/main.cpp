@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/backends/terminal/terminal_backend.h"
@@ -32,7 +35,25 @@ constexpr const char* kUsage =
     "The message composer of the VREN game system. DIRECTORY holds the backdrop\n"
     "files COMPOSER.001-004; the hand-over record is \\VREN\\VREN-IN.DAT.\n"
     "Settings come from the environment: VREN_DRIVE, VREN_DISPLAY (sdl, terminal,\n"
-    "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK.\n";
+    "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK.\n"
+    "  -h, --help   show this text (only as the single argument)\n"
+    "  --version    show the version (only as the single argument)\n"
+    "See vrenmess(6).\n";
+
+// -h, --help and --version are answered only when they stand alone: any
+// other command line is the game system's, however it looks.
+std::optional<int> answerInfoRequest(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1) return std::nullopt;
+    if (arguments[0] == "-h" || arguments[0] == "--help") {
+        std::cout << kUsage;
+        return kStatusNormal;
+    }
+    if (arguments[0] == "--version") {
+        std::cout << "vrenmess " VREN_VERSION "\n";
+        return kStatusNormal;
+    }
+    return std::nullopt;
+}
 
 // Presents the picture and looks for Ctrl-Break before every poll, whatever
 // supplies the keys.
@@ -128,10 +149,7 @@ int runOnce(Settings& settings, Backend& backend, Screen& screen, const std::str
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (arguments.size() == 1 && arguments[0] == "--help") {
-        std::cout << kUsage;
-        return kStatusNormal;
-    }
+    if (const auto status = answerInfoRequest(arguments)) return *status;
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a full disk, not a crash
     std::signal(SIGINT, [](int) { requestBreak(); });
 

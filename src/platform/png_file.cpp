@@ -2,6 +2,7 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@ const std::uint32_t kPalette[16] = {
 };
 
 namespace {
+
+constexpr int kCompressionLevel = 1;  // zlib's fastest that still compresses
 
 struct ContextDeleter {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -36,10 +39,30 @@ File openFile(const std::filesystem::path& file, const char* mode) {
     return f;
 }
 
+// Two pixels a byte, the left one in the high nibble, each row starting on
+// a byte of its own: the PNG layout of a 4-bit palette image.
+std::vector<std::uint8_t> packFourBitRows(int width, int height, const std::vector<std::uint8_t>& indices) {
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 1) / 2;
+    std::vector<std::uint8_t> packed(rowBytes * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = indices.data() + static_cast<std::size_t>(y) * width;
+        std::uint8_t* out = packed.data() + static_cast<std::size_t>(y) * rowBytes;
+        for (int x = 0; x < width; ++x) out[x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? in[x] << 4 : in[x]);
+    }
+    return packed;
+}
+
 }  // namespace
 
 void writeIndexedPng(const std::filesystem::path& file, int width, int height,
                      const std::vector<std::uint8_t>& indices) {
+    if (width <= 0 || height <= 0 || indices.size() != static_cast<std::size_t>(width) * height) {
+        throw PngError(file.string() + ": the picture's size does not match its pixels");
+    }
+    if (std::any_of(indices.begin(), indices.end(), [](std::uint8_t i) { return i > 15; })) {
+        throw PngError(file.string() + ": a pixel is not one of the 16 colours");
+    }
+    const std::vector<std::uint8_t> packed = packFourBitRows(width, height, indices);
     File out = openFile(file, "wb");
     Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     check(spng_set_png_file(ctx.get(), out.get()), file, "writing");
@@ -47,7 +70,7 @@ void writeIndexedPng(const std::filesystem::path& file, int width, int height,
     spng_ihdr ihdr{};
     ihdr.width = static_cast<std::uint32_t>(width);
     ihdr.height = static_cast<std::uint32_t>(height);
-    ihdr.bit_depth = 8;
+    ihdr.bit_depth = 4;
     ihdr.color_type = SPNG_COLOR_TYPE_INDEXED;
     check(spng_set_ihdr(ctx.get(), &ihdr), file, "header");
 
@@ -59,7 +82,11 @@ void writeIndexedPng(const std::filesystem::path& file, int width, int height,
         plte.entries[i].blue = static_cast<std::uint8_t>(kPalette[i]);
     }
     check(spng_set_plte(ctx.get(), &plte), file, "palette");
-    check(spng_encode_image(ctx.get(), indices.data(), indices.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
+    // A screenshot is taken while the player waits: compress fast. Row
+    // filters do not help palette pictures, so none are tried.
+    check(spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel), file, "compression");
+    check(spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING), file, "filter");
+    check(spng_encode_image(ctx.get(), packed.data(), packed.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
           file, "encoding");
     if (std::fflush(out.get()) != 0) throw PngError(file.string() + ": cannot write");
 }

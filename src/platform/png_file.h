@@ -15,8 +15,9 @@ struct PngError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Writes a palette PNG with the 16 colours whose pixel values are the colour
-// indices (0-15), row after row. Throws PngError.
+// Writes a 4-bit palette PNG with the 16 colours whose pixel values are the
+// colour indices (0-15), given one byte a pixel, row after row; fast
+// compression. Throws PngError, also for a pixel above 15.
 void writeIndexedPng(const std::filesystem::path& file, int width, int height,
                      const std::vector<std::uint8_t>& indices);
 

@@ -20,6 +20,30 @@ TEST(StartUpRun, AnEmptyCommandLineEndsAtOnceAndTouchesNothing) {
     }
 }
 
+TEST(StartUpRun, HelpAndVersionAnswerOnlyAsTheSingleArgument) {
+    TempDrive drive;
+    writeBackdropAndFont(drive);
+    for (const char* word : {"-h", "--help"}) {
+        const BinaryRun run = runVrenmess(drive, {.commandLine = word});
+        EXPECT_EQ(run.status, 0) << word;
+        EXPECT_TRUE(run.output.starts_with("usage: vrenmess DIRECTORY")) << run.output;
+        EXPECT_NE(run.output.find("--version"), std::string::npos) << run.output;
+        EXPECT_EQ(run.errors, "");
+    }
+    const BinaryRun version = runVrenmess(drive, {.commandLine = "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "vrenmess " VREN_VERSION "\n");
+    EXPECT_FALSE(drive.exists("VREN/VREN-IN.DAT")) << "no run happened";
+
+    // With more words it is the game system's command line: a backdrop
+    // directory called "-H X\" that is not there.
+    for (const char* word : {"-h", "--help", "--version"}) {
+        const BinaryRun run = runVrenmess(drive, {.commandLine = word, .moreArguments = {"X\\"}});
+        EXPECT_EQ(run.status, 255) << word;
+        EXPECT_NE(run.output.find("Path not found"), std::string::npos) << word << ": " << run.output;
+    }
+}
+
 TEST(StartUpRun, UnusableSettingsAreRefusedBeforeTheRun) {
     TempDrive drive;
     writeBackdropAndFont(drive);

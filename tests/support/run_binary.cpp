@@ -72,8 +72,12 @@ BinaryRun runVrenmess(const TempDrive& drive, const RunOptions& o) {
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string program = VRENMESS_BIN, argument = o.commandLine;
-    char* argv[] = {program.data(), argument.data(), nullptr};
+    std::vector<std::string> arguments{o.program.empty() ? std::string(VRENMESS_BIN) : o.program.string(),
+                                       o.commandLine};
+    arguments.insert(arguments.end(), o.moreArguments.begin(), o.moreArguments.end());
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
     const std::filesystem::path cwd = o.workingDirectory.empty() ? drive.root() : o.workingDirectory;
 
     const pid_t pid = ::fork();
@@ -95,7 +99,7 @@ BinaryRun runVrenmess(const TempDrive& drive, const RunOptions& o) {
         if (o.umask >= 0) ::umask(static_cast<mode_t>(o.umask));
         if (o.user && !dropTo(*o.user)) ::_exit(125);
         ::alarm(60);  // never hang a test run
-        ::execve(argv[0], argv, envp.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     int status = 0;

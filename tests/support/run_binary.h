@@ -30,6 +30,8 @@ struct HostUser {
 
 struct RunOptions {
     std::string commandLine = "\\GFX\\";
+    std::vector<std::string> moreArguments;       // after commandLine, each its own argument
+    std::filesystem::path program;                // empty: build/bin/vrenmess
     std::string keys;                             // key script text; none when empty and noScript
     bool noScript = false;
     std::string clock = "1993-12-24T14:05:09";    // VREN_CLOCK; empty for the real clock

@@ -122,6 +122,16 @@ TEST_F(VrenImageCommand, HelpListsTheCommandsAndDescribesEach) {
     }
 }
 
+TEST_F(VrenImageCommand, VersionOnlyAsTheSingleArgument) {
+    const ToolRun version = run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "vren-image " VREN_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+    const ToolRun more = run("--version encode");
+    EXPECT_EQ(more.status, 2);
+    EXPECT_TRUE(isOneLine(more.err)) << more.err;
+}
+
 TEST_F(VrenImageCommand, EncodeNearestCropThenInfoAndDecode) {
     // The off-palette pixel at (1, 1) is inside the crop and becomes black.
     writeRgbPng(dir_ / "odd.png", 3, 2, {0xFFFFFF, 0x5555FF, 0xFFFFFF, 0xFFFFFF, 0x000001, 0xAA5500});

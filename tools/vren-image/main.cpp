@@ -30,7 +30,8 @@ constexpr std::string_view kOverview =
     "  sheet    font file -> glyph sheet\n"
     "  info     what an image data file or font file holds\n"
     "\n"
-    "\"vren-image <command> --help\" describes one command.\n";
+    "\"vren-image <command> --help\" describes one command;\n"
+    "\"vren-image --version\" shows the version. See vren-image(1).\n";
 
 struct UsageError {
     std::string message;
@@ -164,6 +165,10 @@ int runTool(const std::vector<std::string_view>& words) {
     if (words.empty()) {
         std::cerr << "vren-image: no command given (see vren-image --help)\n";
         return kUsageFault;
+    }
+    if (words.size() == 1 && words[0] == "--version") {
+        std::cout << "vren-image " VREN_VERSION "\n";
+        return 0;
     }
     if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
         std::cout << kOverview;
