@@ -17,6 +17,7 @@
 #include "platform/backends/terminal/terminal_backend.h"
 #include "platform/png_file.h"
 #include "platform/run_end.h"
+#include "platform/window_loader.h"
 #include "core/composer.h"
 #include "run/end_report.h"
 #include "run/start_up.h"
@@ -81,16 +82,16 @@ void saveScreenshot(const Screen& screen, const std::string& file) {
 
 std::unique_ptr<Backend> makeBackend(DisplayKind kind, Screen& screen) {
     switch (kind) {
-    case DisplayKind::sdl: return makeSdlBackend(screen);
+    case DisplayKind::sdl: return openWindowBackend(screen);
     case DisplayKind::terminal: return makeTerminalBackend(screen);
     case DisplayKind::headless: return makeHeadlessBackend(screen);
     case DisplayKind::automatic: break;
     }
     // A window where a display can be opened, else the terminal we were
     // started in, else no display at all.
-    if (sdlAvailable()) {
+    if (windowAvailable()) {
         try {
-            return makeSdlBackend(screen);
+            return openWindowBackend(screen);
         } catch (const BackendError&) {
         }
     }

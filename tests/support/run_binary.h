@@ -30,8 +30,6 @@ struct HostUser {
 
 struct RunOptions {
     std::string commandLine = "\\GFX\\";
-    std::vector<std::string> moreArguments;       // after commandLine, each its own argument
-    std::filesystem::path program;                // empty: build/bin/vrenmess
     std::string keys;                             // key script text; none when empty and noScript
     bool noScript = false;
     std::string clock = "1993-12-24T14:05:09";    // VREN_CLOCK; empty for the real clock
@@ -42,6 +40,8 @@ struct RunOptions {
     long memoryLimitBytes = -1;                   // RLIMIT_AS for the child, -1 for none (none under ASan)
     int umask = -1;                               // the child's umask, -1 to keep the test's
     std::optional<HostUser> user;                 // run as this user (the tests must run as root)
+    std::vector<std::string> moreArguments;       // after commandLine, each its own argument
+    std::filesystem::path program;                // empty: build/bin/vrenmess
 };
 
 // Runs build/bin/vrenmess with VREN_DISPLAY=headless and VREN_DRIVE=drive,

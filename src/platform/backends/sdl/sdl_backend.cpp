@@ -222,10 +222,6 @@ void SdlBackend::drawFrame() {
 
 }  // namespace vren::sdl
 
-// Under LeakSanitizer: libdbus, through which SDL reaches the desktop's input
-// methods, keeps its connection data until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace vren {
 
 bool sdlAvailable() {

@@ -1,0 +1,15 @@
+// The window module's entry: what the program finds with dlsym after it
+// opened vren-window.so.
+#include "platform/window_module.h"
+
+namespace {
+
+const vren::WindowModule kModule{
+    vren::kWindowModuleInterface,
+    vren::sdlAvailable,
+    vren::makeSdlBackend,
+};
+
+}  // namespace
+
+extern "C" const vren::WindowModule* vren_window_module() { return &kModule; }
