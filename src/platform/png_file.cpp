@@ -2,7 +2,6 @@
 
 #include <spng.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -42,14 +41,22 @@ File openFile(const std::filesystem::path& file, const char* mode) {
 // Two pixels a byte, the left one in the high nibble, each row starting on
 // a byte of its own: the PNG layout of a 4-bit palette image.
 std::vector<std::uint8_t> packFourBitRows(int width, int height, const std::vector<std::uint8_t>& indices) {
-    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 1) / 2;
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t rowBytes = (w + 1) / 2;
     std::vector<std::uint8_t> packed(rowBytes * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* in = indices.data() + static_cast<std::size_t>(y) * width;
-        std::uint8_t* out = packed.data() + static_cast<std::size_t>(y) * rowBytes;
-        for (int x = 0; x < width; ++x) out[x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? in[x] << 4 : in[x]);
+    const std::uint8_t* in = indices.data();
+    std::uint8_t* out = packed.data();
+    for (int y = 0; y < height; ++y, in += w, out += rowBytes) {
+        for (std::size_t x = 0; x + 1 < w; x += 2) out[x / 2] = static_cast<std::uint8_t>(in[x] << 4 | in[x + 1]);
+        if (w % 2 != 0) out[w / 2] = static_cast<std::uint8_t>(in[w - 1] << 4);
     }
     return packed;
+}
+
+bool allBelow16(const std::vector<std::uint8_t>& indices) {
+    std::uint8_t seen = 0;
+    for (std::uint8_t i : indices) seen |= i;
+    return seen < 16;
 }
 
 }  // namespace
@@ -59,7 +66,7 @@ void writeIndexedPng(const std::filesystem::path& file, int width, int height,
     if (width <= 0 || height <= 0 || indices.size() != static_cast<std::size_t>(width) * height) {
         throw PngError(file.string() + ": the picture's size does not match its pixels");
     }
-    if (std::any_of(indices.begin(), indices.end(), [](std::uint8_t i) { return i > 15; })) {
+    if (!allBelow16(indices)) {
         throw PngError(file.string() + ": a pixel is not one of the 16 colours");
     }
     const std::vector<std::uint8_t> packed = packFourBitRows(width, height, indices);

@@ -159,16 +159,19 @@ void Screen::drawImage(int x, int y, const ImageArray& image, std::size_t elemen
     if (start + imageSizeBytes(width, height) > image.sizeBytes()) {
         failureStop("Illegal function call", placed + " runs past the end of its array", where);
     }
-    const auto bytes = image.bytes();
-    const int rowBytes = (width + 7) / 8;
-    for (int r = 0; r < height; ++r) {
+    // A row of the image is its four plane rows; byte b of each holds the
+    // plane's bits of pixels 8b to 8b + 7, the leftmost in the top bit.
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
+    const std::uint8_t* planeRows = image.bytes().data() + start + 4;
+    for (int r = 0; r < height; ++r, planeRows += 4 * rowBytes) {
+        std::uint8_t* out = pages_[0].data() + (y + r) * kScreenWidth + x;
         for (int c = 0; c < width; ++c) {
-            int colour = 0;
-            for (int plane = 0; plane < 4; ++plane) {
-                const std::size_t at = start + 4 + static_cast<std::size_t>((4 * r + plane) * rowBytes) + c / 8;
-                if (bytes[at] & (0x80 >> (c % 8))) colour |= 1 << plane;
-            }
-            setPixel(x + c, y + r, colour);
+            const std::size_t at = static_cast<std::size_t>(c) / 8;
+            const int shift = 7 - c % 8;
+            out[c] = static_cast<std::uint8_t>(((planeRows[at] >> shift) & 1) |
+                                               (((planeRows[rowBytes + at] >> shift) & 1) << 1) |
+                                               (((planeRows[2 * rowBytes + at] >> shift) & 1) << 2) |
+                                               (((planeRows[3 * rowBytes + at] >> shift) & 1) << 3));
         }
     }
     forgetText(x, y, x + width - 1, y + height - 1);
