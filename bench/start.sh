@@ -43,9 +43,13 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 check_status() { [ "$(echo "$1" | cut -d' ' -f3)" = 0 ] || { echo "start.sh: $2 ended with status ${1##* }" >&2; exit 1; }; }
 
 printf 'Agreed, the ford it is.{F2}Y{ENTER}' >"$work/short.keys"
+# Each run starts in a fresh copy of the drive and leaves its screenshots
+# there, so none replaces one of an earlier run (ext4 flushes a file that
+# was replaced by truncation when it is closed, which would be timed too).
 reply() {  # reply KEYS [SCREENSHOT]
   fresh_drive
-  VREN_DRIVE=$work/drive VREN_KEYS=$1 VREN_SCREENSHOT=${2:-} timed "$vrenmess" '\GFX\'
+  (cd "$work/drive" && VREN_DRIVE=$work/drive VREN_KEYS=$1 VREN_SCREENSHOT=${2:-} \
+     "$work/run_timed" "$vrenmess" '\GFX\')
 }
 
 : >"$work/pairs"

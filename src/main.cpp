@@ -74,7 +74,7 @@ private:
 
 void saveScreenshot(const Screen& screen, const std::string& file) {
     try {
-        writeIndexedPng(file, kScreenWidth, kScreenHeight, {screen.page(0).begin(), screen.page(0).end()});
+        writeIndexedPng(file, kScreenWidth, kScreenHeight, screen.page(0));
     } catch (const PngError& e) {
         std::cerr << "vrenmess: screenshot: " << e.what() << "\n";
     }

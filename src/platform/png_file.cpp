@@ -3,6 +3,7 @@
 #include <spng.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -40,7 +41,7 @@ File openFile(const std::filesystem::path& file, const char* mode) {
 
 // Two pixels a byte, the left one in the high nibble, each row starting on
 // a byte of its own: the PNG layout of a 4-bit palette image.
-std::vector<std::uint8_t> packFourBitRows(int width, int height, const std::vector<std::uint8_t>& indices) {
+std::vector<std::uint8_t> packFourBitRows(int width, int height, std::span<const std::uint8_t> indices) {
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t rowBytes = (w + 1) / 2;
     std::vector<std::uint8_t> packed(rowBytes * static_cast<std::size_t>(height));
@@ -53,16 +54,23 @@ std::vector<std::uint8_t> packFourBitRows(int width, int height, const std::vect
     return packed;
 }
 
-bool allBelow16(const std::vector<std::uint8_t>& indices) {
-    std::uint8_t seen = 0;
-    for (std::uint8_t i : indices) seen |= i;
-    return seen < 16;
+// Eight pixels at a time: this runs over every pixel of every screenshot.
+bool allBelow16(std::span<const std::uint8_t> indices) {
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= indices.size(); i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, indices.data() + i, 8);
+        seen |= eight;
+    }
+    for (; i < indices.size(); ++i) seen |= indices[i];
+    return (seen & 0xF0F0F0F0F0F0F0F0u) == 0;
 }
 
 }  // namespace
 
 void writeIndexedPng(const std::filesystem::path& file, int width, int height,
-                     const std::vector<std::uint8_t>& indices) {
+                     std::span<const std::uint8_t> indices) {
     if (width <= 0 || height <= 0 || indices.size() != static_cast<std::size_t>(width) * height) {
         throw PngError(file.string() + ": the picture's size does not match its pixels");
     }

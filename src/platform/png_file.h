@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct PngError : std::runtime_error {
 // colour indices (0-15), given one byte a pixel, row after row; fast
 // compression. Throws PngError, also for a pixel above 15.
 void writeIndexedPng(const std::filesystem::path& file, int width, int height,
-                     const std::vector<std::uint8_t>& indices);
+                     std::span<const std::uint8_t> indices);
 
 // A decoded PNG: every pixel as 0xRRGGBB (alpha dropped), row after row.
 struct RgbImage {

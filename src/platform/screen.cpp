@@ -1,6 +1,8 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/image_array.h"
@@ -14,6 +16,19 @@ namespace {
 constexpr unsigned char kTextFont[256][kCellHeight] = {
 #include "text_font_8x14.inc"
 };
+
+// For each byte of a plane row, its eight bits spread over eight bytes,
+// the top bit into the lowest byte (the leftmost pixel): one plane's share
+// of eight pixels' colour indices.
+constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        for (int k = 0; k < 8; ++k) {
+            if (byte & (0x80 >> k)) table[byte] |= std::uint64_t{1} << (8 * k);
+        }
+    }
+    return table;
+}();
 
 }  // namespace
 
@@ -165,13 +180,12 @@ void Screen::drawImage(int x, int y, const ImageArray& image, std::size_t elemen
     const std::uint8_t* planeRows = image.bytes().data() + start + 4;
     for (int r = 0; r < height; ++r, planeRows += 4 * rowBytes) {
         std::uint8_t* out = pages_[0].data() + (y + r) * kScreenWidth + x;
-        for (int c = 0; c < width; ++c) {
-            const std::size_t at = static_cast<std::size_t>(c) / 8;
-            const int shift = 7 - c % 8;
-            out[c] = static_cast<std::uint8_t>(((planeRows[at] >> shift) & 1) |
-                                               (((planeRows[rowBytes + at] >> shift) & 1) << 1) |
-                                               (((planeRows[2 * rowBytes + at] >> shift) & 1) << 2) |
-                                               (((planeRows[3 * rowBytes + at] >> shift) & 1) << 3));
+        for (std::size_t b = 0; b < rowBytes; ++b) {
+            const std::uint64_t eight = kSpreadBits[planeRows[b]] | kSpreadBits[planeRows[rowBytes + b]] << 1 |
+                                        kSpreadBits[planeRows[2 * rowBytes + b]] << 2 |
+                                        kSpreadBits[planeRows[3 * rowBytes + b]] << 3;
+            const std::size_t count = std::min<std::size_t>(8, static_cast<std::size_t>(width) - 8 * b);
+            for (std::size_t k = 0; k < count; ++k) out[8 * b + k] = static_cast<std::uint8_t>(eight >> (8 * k));
         }
     }
     forgetText(x, y, x + width - 1, y + height - 1);
