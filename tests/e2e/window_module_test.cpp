@@ -83,6 +83,40 @@ TEST(WindowModule, ARunWithoutAWindowNeverMapsTheWindowLibrary) {
     }
 }
 
+// In a terminal (a pseudo-terminal of `script`), the dynamic loader's
+// report of each process goes to a file of its own.
+TEST(WindowModule, ATerminalRunNeverMapsTheWindowLibrary) {
+    const fs::path script = "/usr/bin/script";
+    if (!fs::exists(script)) GTEST_SKIP() << "no script(1)";
+    TempDrive drive;
+    copySampleDrive(drive);
+    const fs::path reports = drive.path("loader");
+    fs::create_directories(reports);
+    for (const char* display : {"terminal", ""}) {
+        SCOPED_TRACE(std::string("VREN_DISPLAY=") + display);
+        const BinaryRun run = runVrenmess(
+            drive, {.commandLine = "-qec",
+                    .keys = kQuit,
+                    .environment = {{"VREN_DISPLAY", display}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
+                                    {"TERM", "xterm"}, {"LD_DEBUG", "files"},
+                                    {"LD_DEBUG_OUTPUT", (reports / "ld").string()}},
+                    .moreArguments = {std::string(VRENMESS_BIN) + " '\\GFX\\'", "/dev/null"},
+                    .program = script});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        bool composerSeen = false;
+        for (const auto& report : fs::directory_iterator(reports)) {
+            const std::string text = slurp(report.path());
+            composerSeen = composerSeen || text.find("libspng") != std::string::npos;
+            EXPECT_EQ(text.find("vren-window"), std::string::npos) << report.path();
+            EXPECT_EQ(text.find("libSDL2"), std::string::npos) << report.path();
+        }
+        EXPECT_TRUE(composerSeen) << "the composer's own report is among them";
+        EXPECT_NE(run.output.find("\x1b["), std::string::npos) << "the picture went to the terminal";
+        fs::remove_all(reports);
+        fs::create_directories(reports);
+    }
+}
+
 TEST(WindowModule, AWindowAskedForThatCannotOpenIsOneLineAndStatusTwo) {
     struct Case {
         const char* name;
