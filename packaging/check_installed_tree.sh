@@ -14,10 +14,9 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "check_installed_tree: $*" >&2; exit 1; }
 
-for program in vrenmess vren-image; do
+for program in vrenmess vren-image vren-records; do
   [ "$("$usr/bin/$program" --version)" = "$program $version" ] || fail "$program --version"
 done
-[ -x "$usr/bin/vren-records" ] || fail "no vren-records"
 for page in man6/vrenmess.6 man1/vren-image.1 man1/vren-records.1; do
   [ -f "$usr/share/man/$page.gz" ] || fail "no $page"
 done
