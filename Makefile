@@ -3,9 +3,11 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libspng-dev libgtest-dev fonts-pc libfreetype-dev xvfb xauth tmux dpkg-dev man-db
+PACKAGES := cmake g++ make pkg-config libsdl2-dev libspng-dev libgtest-dev fonts-pc libfreetype-dev xvfb xauth tmux dpkg-dev man-db clang-16
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build test demo demo-newgame clean
+.PHONY: all deps build test fuzz-build fuzz demo demo-newgame clean
 
 all: build
 
@@ -23,6 +25,15 @@ build: deps
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The fuzz targets of tests/fuzz/, built with clang and the sanitizers in a
+# build directory of their own, each run for FUZZ_SECONDS after its corpus.
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -DVREN_FUZZ=ON -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 demo: build
 	@scripts/demo.sh $(BUILD) reply
 
@@ -30,4 +41,4 @@ demo-newgame: build
 	@scripts/demo.sh $(BUILD) newgame
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

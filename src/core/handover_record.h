@@ -40,9 +40,17 @@ struct HandoverRecord {
     std::string messageText() const { return get(kMessageText); }
 };
 
+// A field of the record without its trailing blanks. A missing or short file
+// reads as zero bytes where it ends; those NULs stand for the padding the
+// file lacks and are removed with the blanks, so they never reach a message.
+inline std::string handoverFieldText(std::string_view field) {
+    const auto last = field.find_last_not_of(std::string_view(" \0", 2));
+    return std::string(last == std::string_view::npos ? std::string_view{} : field.substr(0, last + 1));
+}
+
 // gameName without trailing blanks is exactly "NEW GAME".
 inline bool asksForNewGame(const HandoverRecord& record) {
-    return withoutTrailingBlanks(record.gameName()) == "NEW GAME";
+    return handoverFieldText(record.gameName()) == "NEW GAME";
 }
 
 }  // namespace vren

@@ -11,9 +11,25 @@ namespace {
 
 constexpr int kQuestionColour = 14;
 
+// A message that runs past the outgoing record would lose its end and the
+// closing mark on the way out. The player is told by how much and goes back
+// to the editor to shorten it with any key but "Y"; "Y" sends it cut, which
+// is the only way when the part the player cannot edit (the incoming game
+// fields and the names) is too long by itself.
+bool sendDespiteLength(Composer& c) {
+    const OutgoingFit fit = outgoingFit(c, "M", c.state.subject);
+    if (fit.overBy_chars <= 0) return true;
+    const std::string by = std::to_string(fit.overBy_chars);
+    const std::string notice = fit.fixedOverBy_chars > 0
+                                   ? "Message header " + by + " characters too long, send it cut ? (Y or N)"
+                                   : "Message " + by + " characters too long, send it cut ? (Y or N)";
+    return dialogPrompt(c, notice, kQuestionColour) == "Y";
+}
+
 }  // namespace
 
 void acceptMessage(Composer& c) {
+    if (!sendDespiteLength(c)) return;
     const std::string name = inSmallLetters(c.state.playerNames[2]);
     if (dialogPrompt(c, "Happy with this message to " + name + " ? (Y or N)", kQuestionColour) != "Y") return;
     // The success message is shown, and a key awaited, before the write.

@@ -1,10 +1,10 @@
 #include "exchange/import.h"
 
 #include "graphics/font_text.h"
-#include "platform/run_end.h"
 #include "core/composer.h"
 #include "core/handover_record.h"
 #include "core/message_rows.h"
+#include "core/text.h"
 
 namespace vren {
 namespace {
@@ -12,21 +12,18 @@ namespace {
 constexpr std::size_t kQuotedLength = 1330;
 constexpr std::size_t kSliceLength = 70;
 constexpr std::size_t kQuotedPart = 68;
-constexpr int kSubjectWidth = 60;
+constexpr std::size_t kSubjectWidth = 60;
 const std::string kMessageMark = "MESS=";
 const std::string kTextMark = "VRENMESS=";
 
 bool blankOrEmpty(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-// The hand-over record's names, for a failure's detail.
-std::string handoverName(const Composer& c) { return c.platform.files.locate(HandoverRecord::kPath).describe(); }
-
-// An incoming line by number; past entry 500 the table ends.
+// An incoming line by number. Past entry 500 the table ends and a line reads
+// as empty, as the entries after the last stored line do: a message line near
+// the end of a long incoming text gives empty names instead of a stop.
 const std::string& incomingLine(const Composer& c, int n) {
-    if (n < 0 || n >= static_cast<int>(c.incomingLines.size())) {
-        failureStop("Subscript out of range", "the incoming message of " + handoverName(c) + " has no field " +
-                                                  std::to_string(n) + " (the table holds 500)");
-    }
+    static const std::string kNone;
+    if (n < 0 || n >= static_cast<int>(c.incomingLines.size())) return kNone;
     return c.incomingLines[n];
 }
 
@@ -50,12 +47,9 @@ void takePlayersAndSubject(Composer& c, int messageLine) {
     // The sender of the incoming message is the addressee of the reply.
     c.state.playerNames[1] = incomingLine(c, messageLine + 2);
     c.state.playerNames[2] = incomingLine(c, messageLine + 1);
-    const std::string& subject = incomingLine(c, messageLine + 3);
-    if (subject.size() > kSubjectWidth) {
-        failureStop("Illegal function call", "the incoming subject in " + handoverName(c) + " is " +
-                                                 std::to_string(subject.size()) + " characters long, more than 60");
-    }
-    c.state.subject = subject + std::string(kSubjectWidth - subject.size(), ' ');
+    // The sender controls the subject's length: a longer one is cut to the
+    // field, as every other fixed-width field is, rather than stopping the reply.
+    c.state.subject = padded(incomingLine(c, messageLine + 3), kSubjectWidth);
 }
 
 void quoteText(Composer& c, int messageLine) {

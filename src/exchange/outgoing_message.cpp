@@ -28,6 +28,31 @@ void takeDateAndId(Composer& c, OutgoingPieces& pieces) {
     pieces.messageId = c.messageId;
 }
 
+// The pieces that do not depend on the date and identifier.
+OutgoingPieces namesAndSubject(Composer& c, std::string_view kind, std::string_view subject) {
+    loadOwnPlayerName(c);
+    c.incomingLines[5] = "0";
+    OutgoingPieces pieces;
+    pieces.sender = c.ownPlayerName;
+    pieces.addressee = c.state.playerNames[2];
+    pieces.subject = subject;
+    pieces.kind = kind;
+    return pieces;
+}
+
+// As takeDateAndId, on a copy of the generator: the identifier made at the
+// write has the same length, and the write still gets the next number.
+void previewDateAndId(const Composer& c, OutgoingPieces& pieces) {
+    if (c.carriedDate.empty() && c.carriedId.empty()) {
+        Random preview = c.platform.random;
+        pieces.datePiece = datePiece(currentDate(c.platform.clock));
+        pieces.messageId = messageIdText(timeOfDay(c.platform.clock), preview.randomFraction());
+    } else {
+        pieces.datePiece = c.carriedDate;
+        pieces.messageId = c.carriedId;
+    }
+}
+
 }  // namespace
 
 std::string datePiece(std::string_view date) {
@@ -44,18 +69,20 @@ std::string outgoingMessageText(const Composer& c, const OutgoingPieces& p) {
            messageBody(c.buffer) + ":STOP";
 }
 
+OutgoingFit outgoingFit(Composer& c, std::string_view kind, std::string_view subject) {
+    OutgoingPieces pieces = namesAndSubject(c, kind, subject);
+    previewDateAndId(c, pieces);
+    const int length = static_cast<int>(outgoingMessageText(c, pieces).size());
+    const int editable = static_cast<int>(messageBody(c.buffer).size() + withoutTrailingBlanks(subject).size());
+    return {length - OutgoingRecord::kTextWidth, length - editable - OutgoingRecord::kTextWidth};
+}
+
 void writeOutgoingMessage(Composer& c, std::string_view kind, std::string_view subject) {
-    loadOwnPlayerName(c);
-    c.incomingLines[5] = "0";
     OutgoingRecord record;
     record.addresseeName = padded(c.state.playerNames[2], OutgoingRecord::kNameWidth);
     record.messageKind = kind.empty() ? ' ' : kind[0];
 
-    OutgoingPieces pieces;
-    pieces.sender = c.ownPlayerName;
-    pieces.addressee = c.state.playerNames[2];
-    pieces.subject = subject;
-    pieces.kind = kind;
+    OutgoingPieces pieces = namesAndSubject(c, kind, subject);
     takeDateAndId(c, pieces);
     record.outgoingText = padded(outgoingMessageText(c, pieces), OutgoingRecord::kTextWidth);
 

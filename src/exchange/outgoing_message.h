@@ -45,6 +45,17 @@ std::string outgoingMessageText(const Composer& c, const OutgoingPieces& pieces)
 // The date piece dd-mm-yy from a date mm-dd-yyyy.
 std::string datePiece(std::string_view currentDate);
 
+// How far the message text, were it accepted now, runs past the 1500
+// characters of the record (0 or less: it fits), and how far the part that
+// the player cannot edit (everything but the body and the subject) runs past
+// them. Reads the configuration file for the own name and draws nothing; a
+// fresh identifier is measured without taking a number from the generator.
+struct OutgoingFit {
+    int overBy_chars = 0;
+    int fixedOverBy_chars = 0;
+};
+OutgoingFit outgoingFit(Composer& c, std::string_view kind, std::string_view subject);
+
 // Builds the record from the state and stores it; `kind` is "M" and `subject`
 // the 60-character subject.
 void writeOutgoingMessage(Composer& c, std::string_view kind, std::string_view subject);

@@ -3,12 +3,13 @@
 #include "core/image_arrays.h"
 #include "core/composer.h"
 #include "core/text.h"
+#include "graphics/font_text.h"
 
 namespace vren {
 namespace {
 
 constexpr int kNameWidth = 25;
-constexpr int kCellWidth = 6;
+constexpr int kFontCellWidth = 6;
 
 std::string_view withoutSurroundingBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -17,13 +18,13 @@ std::string_view withoutSurroundingBlanks(std::string_view text) {
 }
 
 // Only the capital letters have glyphs here; every other character leaves its
-// cell as it was.
+// cell as it was. A name that runs past the screen's edge is cut there.
 void drawName(Composer& c, int x, std::string_view name) {
     for (std::size_t j = 0; j < name.size(); ++j) {
+        const int cellX = x + kFontCellWidth * static_cast<int>(j);
+        if (cellX >= kScreenWidth) return;
         const unsigned char ch = static_cast<unsigned char>(name[j]);
-        if (ch >= 'A' && ch <= 'Z') {
-            c.screen.drawImage(x + kCellWidth * static_cast<int>(j), kFaceNameY, c.glyphArray, glyphElement(ch - 64));
-        }
+        if (ch >= 'A' && ch <= 'Z') drawGlyph(c, cellX, kFaceNameY, ch - 64);
     }
 }
 

@@ -4,6 +4,20 @@
 #include "core/composer.h"
 
 namespace vren {
+namespace {
+
+constexpr int kFontCellWidth = 6;
+
+// Whether the glyph's picture lies on the screen at (x, y). A glyph whose
+// words lie outside the array is left to drawImage, which stops the run: that
+// is a damaged font file, not text that is too long.
+bool glyphFits(const Composer& c, int x, int y, int slot) {
+    const std::size_t element = glyphElement(slot);
+    if (2 * element + 2 > c.glyphArray.sizeBytes()) return true;
+    return x + c.glyphArray.word(element) <= kScreenWidth && y + c.glyphArray.word(element + 1) <= kScreenHeight;
+}
+
+}  // namespace
 
 int glyphSlot(unsigned char ch) {
     if (ch >= 'A' && ch <= 'Z') return ch - 64;
@@ -15,11 +29,18 @@ int glyphSlot(unsigned char ch) {
     return 0;  // the small letters, '"', ':', control codes and 127-255
 }
 
+void drawGlyph(Composer& c, int x, int y, int slot) {
+    if (glyphFits(c, x, y, slot)) c.screen.drawImage(x, y, c.glyphArray, glyphElement(slot));
+}
+
 void drawFontText(Composer& c, int y, int x, std::string_view text) {
+    // Text that runs past the screen's right edge (a long incoming name or
+    // subject) is cut there: glyphs that do not fit are left out.
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const int cellX = x + 6 * static_cast<int>(i);
+        const int cellX = x + kFontCellWidth * static_cast<int>(i);
+        if (cellX >= kScreenWidth) return;
         if (const int slot = glyphSlot(static_cast<unsigned char>(text[i]))) {
-            c.screen.drawImage(cellX, y, c.glyphArray, glyphElement(slot));
+            drawGlyph(c, cellX, y, slot);
         } else {
             c.screen.fillBox(cellX, y, cellX + 6, y + 6, 0);
         }

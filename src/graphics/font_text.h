@@ -10,7 +10,11 @@ struct Composer;
 // The glyph slot (1-68) of a character, 0 for a character without a glyph.
 int glyphSlot(unsigned char ch);
 
-// One line of text with its top row at y and its first cell at x.
+// The glyph of `slot` with its top-left at (x, y); left out when it would
+// reach past the screen's edge.
+void drawGlyph(Composer& c, int x, int y, int slot);
+
+// One line of text, cut where it reaches the screen's right edge, with its top row at y and its first cell at x.
 void drawFontText(Composer& c, int y, int x, std::string_view text);
 // The subject in its place: drawFontText(212, 42, subject).
 void drawSubject(Composer& c);

@@ -107,11 +107,16 @@ void writeIndexedPng(const std::filesystem::path& file, int width, int height,
 }
 
 RgbImage readPng(const std::filesystem::path& file) {
+    return readPng(file, [](int, int) {});
+}
+
+RgbImage readPng(const std::filesystem::path& file, const std::function<void(int width, int height)>& checkSize) {
     File in = openFile(file, "rb");
     Context ctx(spng_ctx_new(0));
     check(spng_set_png_file(ctx.get(), in.get()), file, "reading");
     spng_ihdr ihdr{};
     check(spng_get_ihdr(ctx.get(), &ihdr), file, "header");
+    checkSize(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height));
 
     std::size_t size = 0;
     check(spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size), file, "size");

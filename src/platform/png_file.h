@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -29,5 +30,9 @@ struct RgbImage {
     std::vector<std::uint32_t> pixels;
 };
 RgbImage readPng(const std::filesystem::path& file);
+// As readPng, with `checkSize` called on the width and height of the header
+// before any pixel is read or room for the pixels is taken: it throws to
+// refuse a size that its caller cannot use.
+RgbImage readPng(const std::filesystem::path& file, const std::function<void(int width, int height)>& checkSize);
 
 }  // namespace vren

@@ -2,7 +2,6 @@
 // the incoming text into incomingLines; "NEW GAME" hands over to the setup.
 #include "setup/handover.h"
 
-#include "platform/run_end.h"
 #include "core/composer.h"
 #include "core/text.h"
 #include "setup/new_game.h"
@@ -20,10 +19,12 @@ void readHandoverRecord(Composer& c) {
     c.platform.files.closeAllFiles();
 }
 
-// The fields between the separators, in order, from line 1. The run stops at
-// the separator that would open a line past the last slot.
+// The fields between the separators, in order, from line 1. The
+// separator that would open a line past the last slot ends the split: the
+// first 500 lines are kept and the rest of the text is ignored, so that a
+// sender's text cannot stop the reply.
 void splitIncomingText(Composer& c) {
-    const std::string text = withoutTrailingBlanks(c.handover.messageText());
+    const std::string text = handoverFieldText(c.handover.messageText());
     c.incomingLineCount = 1;
     c.incomingLines[1].clear();
     for (const char ch : text) {
@@ -31,11 +32,7 @@ void splitIncomingText(Composer& c) {
             c.incomingLines[c.incomingLineCount] += ch;
             continue;
         }
-        if (c.incomingLineCount == kIncomingLineSlots) {
-            failureStop("Subscript out of range", "the incoming message of " +
-                                                      c.platform.files.locate(HandoverRecord::kPath).describe() +
-                                                      " has more than 500 fields");
-        }
+        if (c.incomingLineCount == kIncomingLineSlots) return;
         ++c.incomingLineCount;
         c.incomingLines[c.incomingLineCount].clear();
     }

@@ -54,4 +54,12 @@ std::optional<EntryPlace> placeForNewPlayer(int pageOffset, const LoadedList& li
     }
 }
 
+ListView viewAfterAdd(ListView shown, ListView before, std::optional<EntryPlace> added, int listCount) {
+    if (listCount == 0 || shown.highlightedEntry() <= listCount) return shown;
+    if (added) return {added->pageOffset, added->row};
+    if (before.highlightedEntry() <= listCount) return before;
+    const int last = listCount - 1;
+    return {last / kRowsPerPage * kRowsPerPage, last % kRowsPerPage + 1};
+}
+
 }  // namespace vren

@@ -49,4 +49,12 @@ struct EntryPlace {
 };
 std::optional<EntryPlace> placeForNewPlayer(int pageOffset, const LoadedList& list);
 
+// After "A" has reloaded the list: `shown` is the view the add turned to
+// (its page, the highlight on its row), `before` the view before "A". The
+// highlight stays where it is shown while its row holds a player; on a blank
+// row it goes onto the new player (`added`, where it was edited), or back to
+// where it stood before "A", or onto the last loaded entry, so that Enter
+// never takes a blank row for the choice while the list has players.
+ListView viewAfterAdd(ListView shown, ListView before, std::optional<EntryPlace> added, int listCount);
+
 }  // namespace vren

@@ -92,8 +92,8 @@ void runNewGameSetup(Composer& c) {
     c.list.reset();
     writeBackHandover(c, packetFileNameFor(line), boardCFor(line));
     c.screen.copyPage(1, 0);
-    c.incomingLines[1] = withoutTrailingBlanks(c.handover.messageText());
-    c.incomingLines[2] = withoutTrailingBlanks(c.handover.fieldTwo());
+    c.incomingLines[1] = handoverFieldText(c.handover.messageText());
+    c.incomingLines[2] = handoverFieldText(c.handover.fieldTwo());
 }
 
 }  // namespace vren

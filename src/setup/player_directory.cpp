@@ -82,12 +82,13 @@ void addPlayer(Composer& c, const ListScreen& screen, ListView& view) {
     if (c.list->listCount >= LoadedList::kCapacity) return;
     const auto place = placeForNewPlayer(view.pageOffset, *c.list);
     if (!place) return;
+    const ListView before = view;
     view.pageOffset = place->pageOffset;
     showListRows(c, screen, view);
-    if (const auto name = editName(c, screenRowOf(screen, place->row), kBlankPlayerEntry)) {
-        addDirectoryRecord(c, *name);
-    }
+    const auto name = editName(c, screenRowOf(screen, place->row), kBlankPlayerEntry);
+    if (name) addDirectoryRecord(c, *name);
     loadPlayerDirectory(c);
+    view = viewAfterAdd(view, before, name ? place : std::nullopt, c.list->listCount);
     showListRows(c, screen, view);
 }
 

@@ -8,20 +8,6 @@
 namespace vren::test {
 namespace {
 
-// A screenshot painted onto a screen, so that its text cells can be read.
-Screen screenFromShot(const std::filesystem::path& png) {
-    const std::vector<std::uint8_t> pixels = readScreenshot(png);
-    Screen screen;
-    if (pixels.size() != std::size_t(kScreenWidth) * kScreenHeight) {
-        ADD_FAILURE() << "no screenshot " << png;
-        return screen;
-    }
-    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
-        screen.fillBox(i % kScreenWidth, i / kScreenWidth, i % kScreenWidth, i / kScreenWidth, pixels[i]);
-    }
-    return screen;
-}
-
 void prepareDrive(const TempDrive& drive) {
     if (std::filesystem::exists(std::filesystem::path(SAMPLE_DRIVE) / "VREN")) {
         copySampleDrive(drive);

@@ -7,7 +7,6 @@
 
 #include <functional>
 
-#include "core/handover_record.h"
 #include "image_fixtures.h"
 #include "run_binary.h"
 
@@ -15,14 +14,6 @@ namespace vren::test {
 namespace {
 
 const std::string kAccept = "{F2}Y{ENTER}";
-
-void writeIncoming(const TempDrive& drive, const std::string& text) {
-    HandoverRecord h;
-    h.bytes.assign(HandoverRecord::kLength, ' ');
-    h.set(HandoverRecord::kGameName, "VREN CONQUEST");
-    h.set(HandoverRecord::kMessageText, text);
-    drive.write("VREN/VREN-IN.DAT", h.bytes);
-}
 
 struct DetailCase {
     const char* name;
@@ -64,15 +55,6 @@ TEST(FailureDetail, EachFailureNamesWhatFailedOnStandardError) {
          "Illegal function call",
          "vrenmess: the face \\VREN\\FACES\\MARGOT.FCE ({ROOT}/VREN/FACES/MARGOT.FCE), 48 x 121 at 100,230, does not "
          "fit on the 640 x 350 screen: Illegal function call\n"},
-        {"more than 500 incoming fields", [](const TempDrive& d) { writeIncoming(d, std::string(501, ':')); }, {},
-         "Subscript out of range",
-         "vrenmess: the incoming message of \\VREN\\VREN-IN.DAT ({ROOT}/VREN/VREN-IN.DAT) has more than 500 fields: "
-         "Subscript out of range\n"},
-        {"an incoming subject of 61 characters",
-         [](const TempDrive& d) { writeIncoming(d, "G:R:D:I:0:M:MESS=1:DESMOND:MARGOT:" + std::string(61, 'S') + ":STOP"); },
-         {}, "Illegal function call",
-         "vrenmess: the incoming subject in \\VREN\\VREN-IN.DAT ({ROOT}/VREN/VREN-IN.DAT) is 61 characters long, more "
-         "than 60: Illegal function call\n"},
         {"a full disk", [](const TempDrive&) {}, {.keys = kAccept, .fileSizeLimitBytes = 1000}, "Disk full",
          "vrenmess: \\VREN\\VREN-OUT.DAT ({ROOT}/VREN/VREN-OUT.DAT): Disk full\n"},
         {"a read-only message file",

@@ -200,6 +200,32 @@ TEST_F(NewGameRun, TheOwnPlayerIsRefusedAndTheDirectoryShownAgain) {
     EXPECT_EQ(drive.read("VREN/VREN-IN.DAT"), newGameHandover());
 }
 
+// "A" on a full first page edits the new player on the second page; the
+// highlight, on row 5 before, never stays on a blank row there, so Enter
+// chooses a player instead of ending the setup.
+TEST_F(NewGameRun, AfterAnAddOnAFullPageEnterChoosesAPlayer) {
+    std::vector<std::string> config = gameSystemConfig();
+    for (int i = 1; i <= 7; ++i) config.push_back(player("FILLER " + std::to_string(i)));  // entries 4-10
+    drive.write("VREN/VREN-CFG.DAT", joined(config));
+    const struct {
+        const char* name;
+        const char* keys;
+        const char* chosen;
+    } cases[] = {
+        {"the new player is chosen", "{DOWN}{DOWN}{DOWN}{DOWN}aZED{ENTER}{ENTER}", "ZED"},
+        {"an add given up: the player it stood on", "{DOWN}{DOWN}{DOWN}{DOWN}a{ESC}{ENTER}", "FILLER 2"},
+    };
+    for (const auto& k : cases) {
+        drive.write("VREN/VREN-CFG.DAT", joined(config));
+        std::filesystem::remove(drive.path("VREN/VREN-OUT.DAT"));
+        const BinaryRun result = run(std::string(k.keys) + "{ENTER}Hi{F2}Yx");
+        ASSERT_EQ(result.status, 0) << k.name << result.errors;
+        const std::string out = drive.read("VREN/VREN-OUT.DAT");
+        ASSERT_EQ(out.size(), 1526u) << k.name << ": a message was sent";
+        EXPECT_EQ(out.substr(1500, 25), padded(k.chosen, 25)) << k.name;
+    }
+}
+
 TEST_F(NewGameRun, ANameThatDiffersOnlyInCaseIsAnotherPlayer) {
     std::vector<std::string> config = gameSystemConfig();
     config.push_back(player("Local Hero"));  // entry 4, as the game system stored it

@@ -11,86 +11,13 @@
 
 #include "exchange/message_id.h"
 #include "image_fixtures.h"
+#include "reply_fixture.h"
 #include "run_binary.h"
 #include "core/config_file.h"
-#include "core/handover_record.h"
 
 namespace vren::test {
 namespace {
 
-const std::string kAccept = "{F2}Y{ENTER}";
-
-std::string line70(std::string text) {
-    text.resize(70, ' ');
-    return text;
-}
-
-// The 1526 bytes of the outgoing record: text, addressee, kind.
-std::string outgoingRecord(const std::string& text, const std::string& addressee) {
-    std::string bytes = text.substr(0, 1500);
-    bytes.resize(1500, ' ');
-    std::string name = addressee.substr(0, 25);
-    name.resize(25, ' ');
-    return bytes + name + "M";
-}
-
-// The incoming message from DESMOND to MARGOT, in the layout the composer writes.
-struct Incoming {
-    std::string game = "VREN CONQUEST";
-    std::string round = "GAME 0042";
-    std::string date = "22-12-93";
-    std::string id = "09.41.27.18305";
-    std::string sender = "DESMOND";
-    std::string addressee = "MARGOT";
-    std::string subject = "THE NORTH GATE";
-    std::string body = line70("HOW ARE YOU?") + "FINE.";
-    std::string text() const {
-        return game + ":" + round + ":" + date + ":" + id + ":0:M:MESS=1:" + sender + ":" + addressee + ":" + subject +
-               ":PLAY=2:" + sender + ":Y:" + addressee + ":Y:VRENMESS=" + body + ":STOP";
-    }
-};
-
-class Reply : public ::testing::Test {
-protected:
-    void SetUp() override {
-        writeBackdropAndFont(drive);
-        config(configRecordBytes('A', "MARGOT"));
-        drive.write("VREN/FACES/MARGOT.FCE", imageFile(patternPicture(48, 50, 1)));
-        drive.write("VREN/FACES/DESMOND.FCE", imageFile(patternPicture(48, 50, 2)));
-        drive.write("VREN/FACES/NPH.FCE", imageFile(solidPicture(48, 50, 5)));
-        drive.write("VREN/FACES/NPY.FCE", imageFile(solidPicture(48, 50, 6)));
-    }
-public:
-    // The configuration file: `own` (the own-player record, or any other)
-    // before the face directory and the two players' face records.
-    void config(const std::string& own) {
-        drive.write("VREN/VREN-CFG.DAT", own + configRecordBytes('P', "\\VREN\\FACES\\") + faceRecord("MARGOT") +
-                                             faceRecord("DESMOND"));
-    }
-
-protected:
-    static std::string faceRecord(const std::string& name) {
-        return configRecordBytes('C', "N" + line70(name).substr(0, 25) + name);
-    }
-    void handover(const Incoming& in) {
-        HandoverRecord h;
-        h.bytes.assign(HandoverRecord::kLength, ' ');
-        h.set(HandoverRecord::kPacketFileName, "VRENNET.QWK");
-        h.set(HandoverRecord::kGameName, "VREN CONQUEST");
-        ASSERT_LE(in.text().size(), 1500u);
-        h.set(HandoverRecord::kMessageText, in.text());
-        drive.write("VREN/VREN-IN.DAT", h.bytes);
-    }
-    BinaryRun run(const std::string& keys, long fileSizeLimitBytes = -1) {
-        return runVrenmess(drive, {.keys = keys, .fileSizeLimitBytes = fileSizeLimitBytes});
-    }
-    std::string out() { return drive.read("VREN/VREN-OUT.DAT"); }
-    TempDrive drive;
-};
-
-// The quoted lines as the import makes them; line 1 comes back from the line
-// editor 70 characters long, the others stay as quoted.
-const std::string kQuotedBody = "*>HOW ARE YOU?" + std::string(56, ' ') + "*>FINE.";
 
 TEST_F(Reply, TheOutgoingRecordByteForByte) {
     Random same;
@@ -105,6 +32,7 @@ TEST_F(Reply, TheOutgoingRecordByteForByte) {
         std::function<void(Incoming&, Reply&)> change;
         std::string expectedText;
         std::string expectedAddressee = "DESMOND";
+        std::string keys = kAccept;
     };
     const Case cases[] = {
         {"a reply carries date and identifier", [](Incoming&, Reply&) {},
@@ -131,7 +59,8 @@ TEST_F(Reply, TheOutgoingRecordByteForByte) {
          },
          ("VREN CONQUEST OF THE NORTH:GAME 0042:22-12-93:09.41.27.18305:0:M:MESS=1:" + ownLong +
           ":DESMOND:THE NORTH GATE:PLAY=2:" + ownLong + ":Y:DESMOND:Y:VRENMESS=" + fullQuote + ":STOP")
-             .substr(0, 1500)},
+             .substr(0, 1500),
+         "DESMOND", "{F2}Y" + kAccept.substr(4)},  // "Y" to the length notice sends it cut
         {"no own-player record", [](Incoming&, Reply& r) { r.config(configRecordBytes('L', "setting")); },
          "VREN CONQUEST:GAME 0042:22-12-93:09.41.27.18305:0:M:MESS=1::DESMOND:THE NORTH GATE:PLAY=2::Y:"
          "DESMOND:Y:VRENMESS=" + kQuotedBody + ":STOP"},
@@ -146,7 +75,7 @@ TEST_F(Reply, TheOutgoingRecordByteForByte) {
         Incoming in;
         k.change(in, *this);
         handover(in);
-        const BinaryRun r = run(kAccept);
+        const BinaryRun r = run(k.keys);
         ASSERT_EQ(r.status, 0) << k.name << "\n" << r.output << r.errors;
         EXPECT_EQ(out(), outgoingRecord(k.expectedText, k.expectedAddressee)) << k.name;
     }

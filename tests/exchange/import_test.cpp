@@ -148,9 +148,10 @@ TEST_F(Import, ANewGameClearsTheLinesAndCarriesNothing) {
     }
 }
 
-TEST_F(Import, ImpossibleSubjectsEndTheRun) {
-    setIncoming(t.c, "A:B:::MESS=1:F:T:" + std::string(61, 'S'));
-    EXPECT_EQ(expectFailure([&] { importIncomingMessage(t.c); }).text, "Illegal function call");
+TEST_F(Import, LongSubjectsAreCutAndFieldsPastTheTableAreEmpty) {
+    setIncoming(t.c, "A:B:::MESS=1:F:T:" + std::string(59, 'S') + "XYZ");
+    importIncomingMessage(t.c);
+    EXPECT_EQ(t.c.state.subject, std::string(59, 'S') + "X");
 
     SetUp();
     setIncoming(t.c, "A:B:::MESS=1:F:T:" + std::string(60, 'S'));
@@ -162,7 +163,9 @@ TEST_F(Import, ImpossibleSubjectsEndTheRun) {
         t.c.incomingLines.fill({});
         t.c.incomingLines[last] = "MESS=1";
         t.c.incomingLineCount = static_cast<std::int16_t>(last);
-        EXPECT_EQ(expectFailure([&] { importIncomingMessage(t.c); }).text, "Subscript out of range") << last;
+        if (last < 500) t.c.incomingLines[last + 1] = "SENDER";
+        importIncomingMessage(t.c);
+        EXPECT_EQ(t.c.state.subject, std::string(60, ' ')) << last;
     }
     SetUp();
     t.c.incomingLines.fill({});

@@ -88,6 +88,38 @@ TEST_F(OutgoingMessage, OnlyOneCarriedFieldEmptyCarriesBothAsTheyAre) {
     EXPECT_TRUE(out().starts_with("GAMESYS:ROUND 3:01-02-93::0:M:")) << out().substr(0, 60);
 }
 
+// The length notice measures the text the write makes: a full body with the
+// game field grown until the text has 1500 + `over` characters.
+TEST_F(OutgoingMessage, TheFitMeasuresTheTextTheWriteMakes) {
+    for (int n = 1; n <= 19; ++n) t.c.buffer.lines[n] = std::string(70, 'x');
+    const std::string rest = ":ROUND 3:01-02-93:10.11.12.345:0:M:MESS=1:MARGOT:DESMOND:HELLO" + kTail +
+                             std::string(1330, 'x') + ":STOP";
+    const struct {
+        const char* name;
+        int over;
+    } cases[] = {{"one short", -1}, {"exactly 1500", 0}, {"one over", 1}, {"far over", 130}};
+    for (const auto& k : cases) {
+        t.c.incomingLines[1] = std::string(static_cast<std::size_t>(1500 + k.over) - rest.size(), 'G');
+        const OutgoingFit fit = outgoingFit(t.c, "M", line70("HELLO").substr(0, 60));
+        EXPECT_EQ(fit.overBy_chars, k.over) << k.name;
+        EXPECT_EQ(fit.fixedOverBy_chars, k.over - 1330 - 5) << k.name << ": body and subject can be shortened";
+        write();
+        EXPECT_EQ(out(), record(t.c.incomingLines[1] + rest, "DESMOND", 'M')) << k.name;
+    }
+}
+
+TEST_F(OutgoingMessage, MeasuringTakesNoNumberFromTheGenerator) {
+    t.c.carriedDate.clear();
+    t.c.carriedId.clear();
+    Random same;
+    same.seedRandom(secondsSinceMidnight(t.tp.clock));
+    const std::string id = messageIdText("14:05:09", same.randomFraction());
+    (void)outgoingFit(t.c, "M", "HELLO");
+    (void)outgoingFit(t.c, "M", "HELLO");
+    write();
+    EXPECT_EQ(t.c.messageId, id);
+}
+
 TEST_F(OutgoingMessage, PiecesThatChangeTheRecord) {
     const std::string longName = "A NAME OF THIRTY CHARACTERS !!";
     const std::string xs(1330, 'x');

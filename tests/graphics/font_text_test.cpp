@@ -85,12 +85,16 @@ TEST_F(FontText, TheSubjectFillsSixtyCells) {
     EXPECT_EQ(t.screen().pixel(402, 212), 8);
 }
 
-TEST_F(FontText, AGlyphPastTheEdgeStopsTheRunAfterThoseToItsLeft) {
-    EXPECT_EQ(expectFailure([&] { drawFontText(t.c, 0, 630, "ABC"); }).text, "Illegal function call");
+TEST_F(FontText, TextIsCutWhereItReachesTheEdge) {
+    drawFontText(t.c, 0, 630, "ABC");  // B would reach past x 639
     expectGlyph(1, 630, 0);
-    EXPECT_EQ(t.screen().pixel(636, 0), 8);
+    EXPECT_EQ(t.screen().pixel(636, 0), 8) << "the glyph that does not fit is left out";
     drawFontText(t.c, 343, 636, "a");  // a black square is cut at the edge instead
     EXPECT_EQ(t.screen().pixel(639, 349), 0);
+    drawFontText(t.c, 20, 0, std::string(200, 'W'));
+    expectGlyph(23, 6 * 105, 20);
+    drawFontText(t.c, 345, 10, "A");  // the glyph would reach below the last row
+    EXPECT_EQ(t.screen().pixel(10, 345), 8);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(Handover, TheIncomingTextIsSplitAtEachColon) {
     }
 }
 
-TEST_F(Handover, FiveHundredLinesFitAndTheFiveHundredthSeparatorStopsTheRun) {
+TEST_F(Handover, FiveHundredLinesAreKeptAndTheRestIsIgnored) {
     std::string text;
     for (int i = 1; i < 500; ++i) text += std::to_string(i % 10) + ":";
     writeRecord(recordWith("", text + "LAST"));
@@ -62,16 +62,21 @@ TEST_F(Handover, FiveHundredLinesFitAndTheFiveHundredthSeparatorStopsTheRun) {
     EXPECT_EQ(t.c.incomingLines[499], "9");
     EXPECT_EQ(t.c.incomingLines[500], "LAST");
 
-    writeRecord(recordWith("", text + "LAST:MORE"));
-    EXPECT_EQ(expectFailure([&] { processHandover(t.c); }).text, "Subscript out of range");
+    for (const char* rest : {"LAST:MORE", "LAST::::::", "LAST:MORE:AND:MORE"}) {
+        writeRecord(recordWith("", text + rest));
+        processHandover(t.c);
+        EXPECT_EQ(t.c.incomingLineCount, 500) << rest;
+        EXPECT_EQ(t.c.incomingLines[500], "LAST") << "nothing stored past line 500: " << rest;
+    }
+    writeRecord(recordWith("", std::string(1500, ':')));
+    processHandover(t.c);
     EXPECT_EQ(t.c.incomingLineCount, 500);
-    EXPECT_EQ(t.c.incomingLines[500], "LAST") << "nothing stored past line 500";
 }
 
 TEST_F(Handover, AMissingFileReadsAsZeroBytesAndIsCreatedEmpty) {
     processHandover(t.c);
     EXPECT_EQ(t.c.handover.bytes, std::string(HandoverRecord::kLength, '\0'));
-    EXPECT_EQ(lines(), std::vector<std::string>{std::string(1500, '\0')}) << "NULs are no blanks";
+    EXPECT_EQ(lines(), std::vector<std::string>{""}) << "the missing padding counts as blanks";
     EXPECT_TRUE(t.tp.drive.exists("VREN/VREN-IN.DAT"));
     EXPECT_EQ(t.tp.drive.read("VREN/VREN-IN.DAT"), "");
 }
@@ -83,7 +88,7 @@ TEST_F(Handover, AShortFileEndsInZeroBytes) {
     EXPECT_EQ(t.c.handover.bytes.size(), std::size_t(HandoverRecord::kLength));
     EXPECT_EQ(t.c.handover.bytes.substr(0, 148), full.bytes.substr(0, 148));
     EXPECT_EQ(t.c.handover.bytes.substr(148), std::string(HandoverRecord::kLength - 148, '\0'));
-    EXPECT_EQ(lines(), (std::vector<std::string>{"A", std::string(1498, '\0')}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"A", ""}));
 }
 
 TEST_F(Handover, OnlyNewGameInCapitalsWithTrailingBlanksAsksForTheSetup) {
@@ -96,8 +101,10 @@ TEST_F(Handover, OnlyNewGameInCapitalsWithTrailingBlanksAsksForTheSetup) {
         EXPECT_EQ(asksForNewGame(recordWith(gameName, "")), wanted) << "'" << gameName << "'";
     }
     HandoverRecord nulPadded = recordWith("NEW GAME", "");
-    nulPadded.bytes[HandoverRecord::kGameName.offset + 8] = '\0';
-    EXPECT_FALSE(asksForNewGame(nulPadded)) << "only blanks are trailing blanks";
+    nulPadded.bytes.replace(HandoverRecord::kGameName.offset + 8, 17, 17, '\0');
+    EXPECT_TRUE(asksForNewGame(nulPadded)) << "a short file's zero bytes are its missing padding";
+    nulPadded.bytes[HandoverRecord::kGameName.offset + 9] = 'S';
+    EXPECT_FALSE(asksForNewGame(nulPadded)) << "a NUL inside the text is no padding";
 }
 
 TEST_F(Handover, ANewGameIsNotSplit) {

@@ -121,5 +121,28 @@ TEST(ListNavigation, PlaceOfANewPlayer) {
     }
 }
 
+struct ViewAfterAddCase {
+    const char* name;
+    ListView shown;  // the page the add turned to, the highlight on its old row
+    ListView before;
+    std::optional<EntryPlace> added;
+    int listCount;
+    ListView expected;
+};
+
+TEST(ListNavigation, AfterAnAddTheHighlightRestsOnAPlayer) {
+    const ViewAfterAddCase cases[] = {
+        {"same page, the row holds a player: stays", {0, 3}, {0, 3}, EntryPlace{0, 5}, 5, {0, 3}},
+        {"next page, its row blank: onto the new player", {10, 5}, {0, 5}, EntryPlace{10, 1}, 11, {10, 1}},
+        {"next page, add given up: back where it stood", {10, 5}, {0, 5}, std::nullopt, 10, {0, 5}},
+        {"next page, its row a player: stays there", {10, 1}, {0, 1}, EntryPlace{10, 2}, 12, {10, 1}},
+        {"the row before is blank too: onto the last entry", {10, 7}, {0, 7}, std::nullopt, 3, {0, 3}},
+        {"an empty list stays as it is", {0, 4}, {0, 4}, std::nullopt, 0, {0, 4}},
+    };
+    for (const ViewAfterAddCase& k : cases) {
+        EXPECT_EQ(viewAfterAdd(k.shown, k.before, k.added, k.listCount), k.expected) << k.name;
+    }
+}
+
 }  // namespace
 }  // namespace vren::test

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -129,6 +130,19 @@ std::vector<std::uint8_t> readScreenshot(const std::filesystem::path& png) {
         indices.push_back(index);
     }
     return indices;
+}
+
+Screen screenFromShot(const std::filesystem::path& png) {
+    const std::vector<std::uint8_t> pixels = readScreenshot(png);
+    Screen screen;
+    if (pixels.size() != std::size_t(kScreenWidth) * kScreenHeight) {
+        ADD_FAILURE() << "no screenshot " << png;
+        return screen;
+    }
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
+        screen.fillBox(i % kScreenWidth, i / kScreenWidth, i % kScreenWidth, i / kScreenWidth, pixels[i]);
+    }
+    return screen;
 }
 
 }  // namespace vren::test

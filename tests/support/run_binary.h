@@ -53,5 +53,8 @@ void copySampleDrive(const TempDrive& drive);
 
 // A screenshot's colour indices, row after row (640 x 350).
 std::vector<std::uint8_t> readScreenshot(const std::filesystem::path& png);
+// A screenshot painted onto a screen, so that its text cells can be read
+// (textAt); a missing or odd-sized shot fails the test and gives a blank one.
+Screen screenFromShot(const std::filesystem::path& png);
 
 }  // namespace vren::test

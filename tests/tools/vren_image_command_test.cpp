@@ -63,8 +63,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    ToolRun run(const std::string& arguments) {
-        const std::string command = "cd '" + dir_.string() + "' && '" VREN_IMAGE_BIN "' " + arguments +
+    // `limits` are shell commands run before the tool (ulimit ... &&).
+    ToolRun run(const std::string& arguments, const std::string& limits = "") {
+        const std::string command = "cd '" + dir_.string() + "' && " + limits + "'" VREN_IMAGE_BIN "' " + arguments +
                                     " >stdout.txt 2>stderr.txt";
         const int raw = std::system(command.c_str());
         return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, contents(dir_ / "stdout.txt"), contents(dir_ / "stderr.txt")};
@@ -72,6 +73,27 @@ protected:
 
     fs::path dir_;
 };
+
+// CRC-32 of PNG chunks (ISO 3309), bit by bit: tests patch a header.
+std::uint32_t pngCrc(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char ch : bytes) {
+        crc ^= static_cast<std::uint8_t>(ch);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A small black PNG whose header then claims `width` columns: the pixel data
+// no longer matches, as in a hostile or damaged file.
+void writePngClaimingWidth(const fs::path& file, std::uint32_t width, int height) {
+    writeRgbPng(file, 1, height, std::vector<std::uint32_t>(static_cast<std::size_t>(height), 0));
+    std::string bytes = contents(file);
+    for (int i = 0; i < 4; ++i) bytes[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+    const std::uint32_t crc = pngCrc(std::string_view(bytes).substr(12, 17));
+    for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 bool isOneLine(const std::string& text) {
     return !text.empty() && text.back() == '\n' && text.find('\n') == text.size() - 1;
@@ -106,6 +128,76 @@ TEST_F(VrenImageCommand, RefusalsGiveOneLineAndTheirStatus) {
         EXPECT_TRUE(isOneLine(result.err)) << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_FALSE(fs::exists(dir_ / "out.fce"));
+    }
+}
+
+// The size in the header is refused before room for the pixels is taken;
+// under a 512 MB address-space limit an allocation of the claimed size
+// could not even be tried.
+TEST_F(VrenImageCommand, ImpossibleSizesAreRefusedFromTheHeader) {
+    writePngClaimingWidth(dir_ / "huge.png", 16777232, 30);
+    const struct {
+        const char* name;
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"whole picture", "encode huge.png out.fce", "the 16777232 x 30 image takes 251658484 bytes; an image data file holds at most 65534"},
+        {"cut from it", "encode --crop 0,0,8,8 huge.png out.fce", "the 16777232 x 30 PNG is larger than any picture is cut from"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun result = run(c.arguments, "ulimit -v 524288 && ");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(isOneLine(result.err)) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(dir_ / "out.fce"));
+    }
+}
+
+// info names every use a picture fits; encode writes the file and warns when
+// the picture does not fit the use its name stands for.
+TEST_F(VrenImageCommand, InfoNamesTheUsesAndEncodeWarnsOnAMisfit) {
+    const std::string bandsOneToThree =
+        "backdrop band 1 (from row 0), backdrop band 2 (from row 91), backdrop band 3 (from row 181)";
+    const std::string everyBand = bandsOneToThree + ", backdrop band 4 (from row 271), ";
+    const struct {
+        const char* name;
+        int width, height;
+        const char* file;
+        const char* warning;  // "" for none
+        std::string fits;
+    } cases[] = {
+        {"a face", 48, 50, "DESMOND.FCE", "", everyBand + "writer's face, addressee's face"},
+        {"a face too tall", 96, 130, "TALL.FCE",
+         "the 96 x 130 picture is over the face limits (540 x 120 for the writer, 330 x 120 for the addressee)",
+         bandsOneToThree},
+        {"a face for the writer only", 400, 60, "wide.fce", "fits only the writer's face", everyBand + "writer's face"},
+        {"band 4 too tall", 640, 91, "COMPOSER.004",
+         "does not fit backdrop band 4 (from row 271): at most 640 x 79 fits there", bandsOneToThree},
+        {"band 1", 640, 91, "COMPOSER.001", "", bandsOneToThree},
+        {"fits nothing", 700, 10, "OTHER.DAT", "fits none of the composer's uses", "none of the composer's uses"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t pixels = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
+        writeRgbPng(dir_ / "in.png", c.width, c.height, std::vector<std::uint32_t>(pixels, 0xAA0000));
+        const ToolRun encoded = run(std::string("encode in.png ") + c.file);
+        EXPECT_EQ(encoded.status, 0) << encoded.err;
+        EXPECT_TRUE(fs::exists(dir_ / c.file)) << "the file is written all the same";
+        if (*c.warning == '\0') {
+            EXPECT_EQ(encoded.err, "");
+        } else {
+            EXPECT_TRUE(isOneLine(encoded.err)) << encoded.err;
+            EXPECT_EQ(encoded.err.rfind(std::string("vren-image: warning: ") + c.file + ": ", 0), 0u) << encoded.err;
+            EXPECT_NE(encoded.err.find(c.warning), std::string::npos) << encoded.err;
+        }
+        const ToolRun info = run(std::string("info ") + c.file);
+        EXPECT_EQ(info.status, 0);
+        EXPECT_NE(info.out.find(std::string("fits        ") + c.fits), std::string::npos) << info.out;
+        EXPECT_EQ(info.out.find("warning     ") != std::string::npos, *c.warning != '\0') << info.out;
+        if (*c.warning != '\0') {
+            EXPECT_NE(info.out.find(c.warning), std::string::npos) << info.out;
+        }
     }
 }
 

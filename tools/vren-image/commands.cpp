@@ -9,6 +9,7 @@
 #include "glyph_sheet.h"
 #include "image_data_file.h"
 #include "image_info.h"
+#include "picture_uses.h"
 #include "platform/image_array.h"
 #include "platform/image_layout.h"
 #include "platform/png_file.h"
@@ -35,10 +36,34 @@ std::string systemReason() {
     return errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
 }
 
+std::string tooLargeText(std::uint64_t width, std::uint64_t height) {
+    return "the " + std::to_string(width) + " x " + std::to_string(height) + " image takes " +
+           std::to_string(pictureBytes(width, height)) + " bytes; an image data file holds at most 65534";
+}
+
+// The largest PNG a picture is cut from: four times the screen each way.
+constexpr std::uint64_t kLargestCutFromPixels = 2560ull * 1400ull;
+
+// Refuses, from the PNG's header alone, a size no image data file can hold,
+// before room for its pixels is taken: the picture (the crop, or else the
+// whole PNG) must fit the 65,534 bytes, and a PNG that is cut must be of a
+// size pictures are drawn in.
+void checkPngSize(const std::optional<CropRect>& crop, int width, int height) {
+    const std::uint64_t w = crop ? static_cast<std::uint64_t>(crop->width) : static_cast<std::uint64_t>(width);
+    const std::uint64_t h = crop ? static_cast<std::uint64_t>(crop->height) : static_cast<std::uint64_t>(height);
+    if (pictureBytes(w, h) > kPictureArrayBytes) throw ToolError(tooLargeText(w, h));
+    if (crop && static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kLargestCutFromPixels) {
+        throw ToolError("the " + std::to_string(width) + " x " + std::to_string(height) +
+                        " PNG is larger than any picture is cut from (2560 x 1400 pixels)");
+    }
+}
+
 // PngError texts name the file already.
-RgbImage readPngFile(const std::filesystem::path& png) {
+RgbImage readPngFile(const std::filesystem::path& png, const std::optional<CropRect>& crop) {
     try {
-        return readPng(png);
+        return readPng(png, [&](int width, int height) {
+            aboutFile(png, [&] { checkPngSize(crop, width, height); });
+        });
     } catch (const PngError& e) {
         throw ToolError(e.what());
     }
@@ -77,19 +102,18 @@ IndexedPicture imageAtStart(std::span<const std::uint8_t> data, std::ostream& no
 
 }  // namespace
 
-void encodeCommand(const EncodeRequest& request) {
-    const RgbImage image = readPngFile(request.png);
+void encodeCommand(const EncodeRequest& request, std::ostream& notes) {
+    const RgbImage image = readPngFile(request.png, request.crop);
+    IndexedPicture picture;
     const std::vector<std::uint8_t> data = aboutFile(request.png, [&] {
-        const IndexedPicture picture = indexedFromRgb(image, request.crop, request.match);
+        picture = indexedFromRgb(image, request.crop, request.match);
         std::vector<std::uint8_t> image = encodeImage(picture);
-        if (image.size() > kPictureArrayBytes) {
-            throw ToolError("the " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
-                            " image takes " + std::to_string(image.size()) +
-                            " bytes; an image data file holds at most 65534");
-        }
+        if (image.size() > kPictureArrayBytes) throw ToolError(tooLargeText(picture.width, picture.height));
         return image;
     });
     writeFileBytes(request.imageFile, imageFileBytes(data));
+    const std::string warning = useWarning(request.imageFile, picture.width, picture.height);
+    if (!warning.empty()) notes << "vren-image: warning: " << request.imageFile.string() << ": " << warning << "\n";
 }
 
 void decodeCommand(const std::filesystem::path& imageFile, const std::filesystem::path& png, std::ostream& notes) {
@@ -123,7 +147,7 @@ void sheetCommand(const std::filesystem::path& fontFile, const std::filesystem::
 
 void infoCommand(const std::filesystem::path& file, std::ostream& out) {
     const std::vector<std::uint8_t> bytes = readFileBytes(file);
-    const std::string description = aboutFile(file, [&] { return describeImageFile(bytes); });
+    const std::string description = aboutFile(file, [&] { return describeImageFile(bytes, file); });
     out << "file        " << file.string() << "\n" << description;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <ostream>
 
@@ -17,7 +18,9 @@ struct EncodeRequest {
     ColourMatch match = ColourMatch::exact;
 };
 
-void encodeCommand(const EncodeRequest& request);
+// `notes` receives a warning when the picture does not fit the use the
+// target's name stands for (see picture_uses.h).
+void encodeCommand(const EncodeRequest& request, std::ostream& notes = std::cerr);
 // `notes` receives remarks that are no faults (data beyond the image).
 void decodeCommand(const std::filesystem::path& imageFile, const std::filesystem::path& png, std::ostream& notes);
 void fontCommand(const std::filesystem::path& sheet, const std::filesystem::path& fontFile);

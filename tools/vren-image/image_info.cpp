@@ -4,6 +4,7 @@
 
 #include "font_data.h"
 #include "image_data_file.h"
+#include "picture_uses.h"
 #include "platform/image_array.h"
 #include "platform/image_layout.h"
 #include "tool_error.h"
@@ -73,7 +74,17 @@ std::string describeFont(std::span<const std::uint8_t> data) {
     return out + strayBytesNote(data);
 }
 
-std::string describeData(std::span<const std::uint8_t> data) {
+// Where the composer can show the image; a file that fits none of its uses,
+// or not the one its name stands for, stops a run when it is drawn.
+std::string usesFields(int width, int height, const std::filesystem::path& name) {
+    std::string list;
+    for (PictureUse use : usesFitted(width, height)) list += (list.empty() ? "" : ", ") + useName(use);
+    const std::string misfit = useWarning(name, width, height);
+    return field("fits", list.empty() ? "none of the composer's uses" : list) +
+           (misfit.empty() ? "" : field("warning", misfit + "; the composer stops a run that draws it there"));
+}
+
+std::string describeData(std::span<const std::uint8_t> data, const std::filesystem::path& name) {
     if (data.size() < 4) return field("holds", "no image: fewer than the 4 bytes of width and height");
     const int width = data[0] | (data[1] << 8);
     const int height = data[2] | (data[3] << 8);
@@ -81,7 +92,7 @@ std::string describeData(std::span<const std::uint8_t> data) {
     if (imageBytes != data.size() && isFont(data)) return describeFont(data);
     const std::string image = sizeText(width, height) + " (" + bytesText(imageBytes) + ")";
     if (imageBytes > data.size()) return field("holds", "too little data for the " + image + " image it announces");
-    std::string out = field("holds", "one image, " + image);
+    std::string out = field("holds", "one image, " + image) + usesFields(width, height, name);
     if (imageBytes < data.size()) out += field("note", bytesText(data.size() - imageBytes) + " of data after the image");
     if (data.size() > kPictureArrayBytes) out += field("warning", "more data than a 65,534-byte picture array holds");
     return out;
@@ -104,10 +115,10 @@ std::string trailingBytes(std::span<const std::uint8_t> file, const ImageFileHea
 
 }  // namespace
 
-std::string describeImageFile(std::span<const std::uint8_t> file) {
+std::string describeImageFile(std::span<const std::uint8_t> file, const std::filesystem::path& name) {
     const ImageFileHeader header = checkedImageFileHeader(file);
     std::string out = headerFields(file, header);
-    if (file.size() >= dataEnd(header)) out += describeData(imageFileData(file));
+    if (file.size() >= dataEnd(header)) out += describeData(imageFileData(file), name);
     return out + trailingBytes(file, header);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 
@@ -11,7 +12,9 @@ namespace vren::image_tool {
 
 // Lines of "field  value". Throws ToolError when the file has no complete
 // header or the wrong marker; a file that ends before its data is described,
-// with that fault named.
-std::string describeImageFile(std::span<const std::uint8_t> file);
+// with that fault named. `name` is the file's name, for the use it stands
+// for (a .FCE face, a COMPOSER.00n band): a picture that does not fit it is
+// warned about.
+std::string describeImageFile(std::span<const std::uint8_t> file, const std::filesystem::path& name = {});
 
 }  // namespace vren::image_tool

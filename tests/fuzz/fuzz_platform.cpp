@@ -1,0 +1,83 @@
+#include "fuzz_platform.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "platform/run_end.h"
+
+namespace vren::fuzz {
+namespace {
+
+class Drive {
+public:
+    Drive() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vren-fuzz-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::perror("vren fuzz: temporary drive");
+            std::abort();
+        }
+        root = pattern;
+        std::filesystem::copy(SAMPLE_DRIVE, root, std::filesystem::copy_options::recursive);
+    }
+    ~Drive() {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    std::filesystem::path root;
+};
+
+}  // namespace
+
+const std::filesystem::path& fuzzDrive() {
+    static const Drive drive;
+    return drive.root;
+}
+
+void writeDriveFile(std::string_view relative, std::string_view bytes) {
+    std::ofstream out(fuzzDrive() / relative, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    require(out.good(), "cannot write a file of the fuzz drive");
+}
+
+std::string readDriveFile(std::string_view relative) {
+    std::ifstream in(fuzzDrive() / relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void restoreDriveFile(std::string_view relative) {
+    std::filesystem::copy_file(std::filesystem::path(SAMPLE_DRIVE) / relative, fuzzDrive() / relative,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+FuzzComposer::FuzzComposer()
+    : keyboard_({}, [](const std::string&) {}),
+      files_(fuzzDrive(), fuzzDrive()),
+      platform_{screen_, keyboard_, files_, clock_, random_, console_},
+      c(platform_, "\\GFX\\") {
+    c.keys = buildKeyCodeTable();
+    c.state.bannerText = "PROTOTYPE - JUST FOR FUN";
+}
+
+bool endsInFailureStop(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const FailureStop&) {
+        return true;
+    } catch (const RunEnded&) {
+    } catch (const KeyScriptEnded&) {
+    } catch (const BreakRequested&) {
+    }
+    return false;
+}
+
+void require(bool holds, std::string_view what) {
+    if (holds) return;
+    std::fprintf(stderr, "vren fuzz finding: %.*s\n", static_cast<int>(what.size()), what.data());
+    std::abort();
+}
+
+}  // namespace vren::fuzz

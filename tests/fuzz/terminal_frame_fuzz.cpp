@@ -1,0 +1,63 @@
+// Text that came from outside (an incoming name, a subject, a list entry)
+// printed on the screen and sent to a terminal by the frame writer, at
+// several terminal sizes and in both colour modes. The bytes sent hold
+// control characters only inside the writer's own escape sequences: none
+// from the data reaches the terminal.
+#include "fuzz_platform.h"
+#include "platform/backends/terminal/terminal_frame.h"
+
+namespace {
+
+// The length of the control sequence (ESC [ parameters final byte) at the
+// start of `rest`, or 0 when it is none.
+std::size_t controlSequenceLength(std::string_view rest) {
+    if (rest.size() < 3 || rest[0] != '\x1b' || rest[1] != '[') return 0;
+    for (std::size_t i = 2; i < rest.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(rest[i]);
+        if (b >= 0x40 && b <= 0x7e) return i + 1;
+        if (b < 0x20 || b > 0x3f) return 0;
+    }
+    return 0;
+}
+
+void requireNoRawControls(std::string_view sent) {
+    for (std::size_t i = 0; i < sent.size();) {
+        if (const std::size_t n = controlSequenceLength(sent.substr(i))) {
+            i += n;
+            continue;
+        }
+        const unsigned char b = static_cast<unsigned char>(sent[i]);
+        vren::fuzz::require(b >= 0x20 && b != 0x7f, "a raw control byte sent to the terminal");
+        // C1 controls in UTF-8: C2 80 to C2 9F.
+        const bool c1 = b == 0xc2 && i + 1 < sent.size() && static_cast<unsigned char>(sent[i + 1]) < 0xa0;
+        vren::fuzz::require(!c1, "a C1 control sent to the terminal");
+        ++i;
+    }
+}
+
+void printAll(vren::Screen& screen, std::string_view data) {
+    screen.enterGraphicsMode();
+    for (std::size_t at = 0; at + 2 < data.size(); at += 40) {
+        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(data[at + k]); };
+        screen.moveCursor(1 + b(0) % 25, 1 + b(1) % 80);
+        screen.setTextColors(b(2) % 16, b(2) / 16);
+        screen.printText(data.substr(at + 3, 37));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace vren;
+    if (size > 4000) return -1;
+    Screen screen;
+    printAll(screen, fuzz::asText(data, size));
+    const TerminalFrame blank;
+    for (const TerminalSize terminal : {TerminalSize{80, 25}, TerminalSize{30, 10}}) {
+        const TerminalFrame next = composeFrame(screen, terminal);
+        for (const ColourMode mode : {ColourMode::ansi16, ColourMode::trueColour}) {
+            requireNoRawControls(frameUpdate(blank, next, mode));
+        }
+    }
+    return 0;
+}

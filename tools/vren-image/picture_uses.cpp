@@ -1,0 +1,106 @@
+#include "picture_uses.h"
+
+#include <cctype>
+
+namespace vren::image_tool {
+namespace {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 350;
+constexpr std::uint64_t kGlyphSlotBytes = 100;
+// Names are drawn in the font from row 334, the lowest text of the screen.
+constexpr int kNameRow = 334;
+constexpr int kFaceRow = 230;
+
+struct Place {
+    int x, y;
+};
+
+Place placeOf(PictureUse use) {
+    switch (use) {
+    case PictureUse::band1: return {0, 0};
+    case PictureUse::band2: return {0, 91};
+    case PictureUse::band3: return {0, 181};
+    case PictureUse::band4: return {0, 271};
+    case PictureUse::glyph: return {kScreenWidth - 6, kNameRow};
+    case PictureUse::writerFace: return {100, kFaceRow};
+    case PictureUse::addresseeFace: return {310, kFaceRow};
+    }
+    return {kScreenWidth, kScreenHeight};
+}
+
+std::string inCapitals(std::string text) {
+    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+std::string sizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+}  // namespace
+
+std::uint64_t pictureBytes(std::uint64_t width, std::uint64_t height) {
+    return 4 + 4 * ((width + 7) / 8) * height;
+}
+
+bool fitsUse(PictureUse use, int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    const Place place = placeOf(use);
+    // A glyph is drawn in 6-pixel cells up to the screen's edge; it must
+    // also fit its 100-byte slot.
+    const int right = use == PictureUse::glyph ? 6 : kScreenWidth - place.x;
+    if (use == PictureUse::glyph && pictureBytes(width, height) > kGlyphSlotBytes) return false;
+    return width <= right && height <= kScreenHeight - place.y;
+}
+
+std::vector<PictureUse> usesFitted(int width, int height) {
+    std::vector<PictureUse> uses;
+    for (PictureUse use : {PictureUse::band1, PictureUse::band2, PictureUse::band3, PictureUse::band4,
+                           PictureUse::glyph, PictureUse::writerFace, PictureUse::addresseeFace}) {
+        if (fitsUse(use, width, height)) uses.push_back(use);
+    }
+    return uses;
+}
+
+std::string useName(PictureUse use) {
+    switch (use) {
+    case PictureUse::band1: return "backdrop band 1 (from row 0)";
+    case PictureUse::band2: return "backdrop band 2 (from row 91)";
+    case PictureUse::band3: return "backdrop band 3 (from row 181)";
+    case PictureUse::band4: return "backdrop band 4 (from row 271)";
+    case PictureUse::glyph: return "glyph";
+    case PictureUse::writerFace: return "writer's face";
+    case PictureUse::addresseeFace: return "addressee's face";
+    }
+    return "";
+}
+
+std::optional<PictureUse> useOfFileName(const std::filesystem::path& file) {
+    const std::string name = inCapitals(file.filename().string());
+    if (name == "COMPOSER.001") return PictureUse::band1;
+    if (name == "COMPOSER.002") return PictureUse::band2;
+    if (name == "COMPOSER.003") return PictureUse::band3;
+    if (name == "COMPOSER.004") return PictureUse::band4;
+    if (name.size() > 4 && name.ends_with(".FCE")) return PictureUse::addresseeFace;
+    return std::nullopt;
+}
+
+std::string useWarning(const std::filesystem::path& file, int width, int height) {
+    const std::string picture = "the " + sizeText(width, height) + " picture";
+    const auto use = useOfFileName(file);
+    if (!use) {
+        if (!usesFitted(width, height).empty()) return "";
+        return picture + " fits none of the composer's uses (bands, glyph, faces)";
+    }
+    if (fitsUse(*use, width, height)) return "";
+    if (*use == PictureUse::addresseeFace) {
+        if (fitsUse(PictureUse::writerFace, width, height)) {
+            return picture + " fits only the writer's face; the addressee's takes at most 330 x 120";
+        }
+        return picture + " is over the face limits (540 x 120 for the writer, 330 x 120 for the addressee)";
+    }
+    const Place place = placeOf(*use);
+    return picture + " does not fit " + useName(*use) + ": at most " +
+           sizeText(kScreenWidth, kScreenHeight - place.y) + " fits there";
+}
+
+}  // namespace vren::image_tool
