@@ -1,12 +1,11 @@
 #include "picture_uses.h"
 
-#include <cctype>
+#include "platform/letter_case.h"
+#include "platform/screen.h"
 
 namespace vren::image_tool {
 namespace {
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 350;
 constexpr std::uint64_t kGlyphSlotBytes = 100;
 // Names are drawn in the font from row 334, the lowest text of the screen.
 constexpr int kNameRow = 334;
@@ -27,11 +26,6 @@ Place placeOf(PictureUse use) {
     case PictureUse::addresseeFace: return {310, kFaceRow};
     }
     return {kScreenWidth, kScreenHeight};
-}
-
-std::string inCapitals(std::string text) {
-    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return text;
 }
 
 std::string sizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
