@@ -60,8 +60,12 @@ seed config_file sample "$drive/VREN/VREN-CFG.DAT"
 "$records" config "$source_dir/assets/records/config.txt" "$work/config.dat"
 head -c 200 "$work/config.dat" >"$work/config-short.dat" && seed config_file short "$work/config-short.dat"
 
-# Record sources for vren-records.
+# Record sources for vren-records, the dumps it makes of the sample drive's
+# records, and record bytes (which the target also dumps and reads back).
 for src in "$source_dir"/assets/records/{config,newgame,reply}.txt; do seed records_text "$(basename "$src")" "$src"; done
+"$records" dump config "$drive/VREN/VREN-CFG.DAT" >"$work/config.dump" && seed records_text config.dump "$work/config.dump"
+"$records" dump handover "$work/short.dat" >"$work/short.dump" && seed records_text short.dump "$work/short.dump"
+seed records_text reply.dat "$work/reply.dat"
 
 # Key scripts and clock settings.
 for keys in "$source_dir"/assets/demo/*.keys; do seed key_script "$(basename "$keys")" "$keys"; done

@@ -14,7 +14,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   for dir in "$here"/corpus/*/; do targets+=("$(basename "$dir")"); done
 fi
 if [ ${#targets[@]} -gt 1 ] && [ "${FUZZ_JOBS:-$(nproc)}" -gt 1 ]; then
-  printf '%s\n' "${targets[@]}" | FUZZ_JOBS=1 xargs -P "${FUZZ_JOBS:-$(nproc)}" -n 1 "$0" "$build" "$seconds"
+  printf '%s\n' "${targets[@]}" | FUZZ_JOBS=1 xargs -P "${FUZZ_JOBS:-$(nproc)}" -n 1 "$here/run.sh" "$build" "$seconds"
   exit
 fi
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0
