@@ -1,5 +1,7 @@
 #include "picture_uses.h"
 
+#include "graphics/faces.h"
+#include "graphics/screen_setup.h"
 #include "platform/letter_case.h"
 #include "platform/screen.h"
 
@@ -7,23 +9,22 @@ namespace vren::image_tool {
 namespace {
 
 constexpr std::uint64_t kGlyphSlotBytes = 100;
-// Names are drawn in the font from row 334, the lowest text of the screen.
-constexpr int kNameRow = 334;
-constexpr int kFaceRow = 230;
 
 struct Place {
     int x, y;
 };
 
+// The places the composer draws at; a glyph's lowest is the line of the
+// names under the faces, in the last cell of the screen.
 Place placeOf(PictureUse use) {
     switch (use) {
-    case PictureUse::band1: return {0, 0};
-    case PictureUse::band2: return {0, 91};
-    case PictureUse::band3: return {0, 181};
-    case PictureUse::band4: return {0, 271};
-    case PictureUse::glyph: return {kScreenWidth - 6, kNameRow};
-    case PictureUse::writerFace: return {100, kFaceRow};
-    case PictureUse::addresseeFace: return {310, kFaceRow};
+    case PictureUse::band1: return {0, kBackdropBands[0].y};
+    case PictureUse::band2: return {0, kBackdropBands[1].y};
+    case PictureUse::band3: return {0, kBackdropBands[2].y};
+    case PictureUse::band4: return {0, kBackdropBands[3].y};
+    case PictureUse::glyph: return {kScreenWidth - 6, kFaceNameY};
+    case PictureUse::writerFace: return {kFacePlaces[0].faceX, kFacePlaces[0].faceY};
+    case PictureUse::addresseeFace: return {kFacePlaces[1].faceX, kFacePlaces[1].faceY};
     }
     return {kScreenWidth, kScreenHeight};
 }
@@ -70,10 +71,10 @@ std::string useName(PictureUse use) {
 
 std::optional<PictureUse> useOfFileName(const std::filesystem::path& file) {
     const std::string name = inCapitals(file.filename().string());
-    if (name == "COMPOSER.001") return PictureUse::band1;
-    if (name == "COMPOSER.002") return PictureUse::band2;
-    if (name == "COMPOSER.003") return PictureUse::band3;
-    if (name == "COMPOSER.004") return PictureUse::band4;
+    constexpr PictureUse bands[] = {PictureUse::band1, PictureUse::band2, PictureUse::band3, PictureUse::band4};
+    for (std::size_t k = 0; k < kBackdropBands.size(); ++k) {
+        if (name == kBackdropBands[k].file) return bands[k];
+    }
     if (name.size() > 4 && name.ends_with(".FCE")) return PictureUse::addresseeFace;
     return std::nullopt;
 }
