@@ -49,13 +49,6 @@ std::vector<std::string> childEnvironment(const TempDrive& drive, const RunOptio
     return out;
 }
 
-// The sanitizers reserve more address space than any memory limit allows.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 bool dropTo(const HostUser& user) {
     return ::setgroups(user.groups.size(), user.groups.data()) == 0 && ::setgid(user.gid) == 0 &&
            ::setuid(user.uid) == 0;

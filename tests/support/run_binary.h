@@ -15,6 +15,14 @@
 
 namespace vren::test {
 
+// The sanitizers reserve more address space than any memory limit allows, so
+// a memory limit is left out in a sanitized build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct BinaryRun {
     int status = -1;
     std::string output;  // standard output

@@ -14,6 +14,7 @@
 
 #include "platform/png_file.h"
 #include "vren-image/image_data_file.h"
+#include "run_binary.h"
 
 namespace vren::image_tool {
 namespace {
@@ -132,8 +133,8 @@ TEST_F(VrenImageCommand, RefusalsGiveOneLineAndTheirStatus) {
 }
 
 // The size in the header is refused before room for the pixels is taken;
-// under a 512 MB address-space limit an allocation of the claimed size
-// could not even be tried.
+// under a 512 MB address-space limit (left out under the sanitizers) an
+// allocation of the claimed size could not even be tried.
 TEST_F(VrenImageCommand, ImpossibleSizesAreRefusedFromTheHeader) {
     writePngClaimingWidth(dir_ / "huge.png", 16777232, 30);
     const struct {
@@ -146,7 +147,7 @@ TEST_F(VrenImageCommand, ImpossibleSizesAreRefusedFromTheHeader) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolRun result = run(c.arguments, "ulimit -v 524288 && ");
+        const ToolRun result = run(c.arguments, test::kSanitized ? "" : "ulimit -v 524288 && ");
         EXPECT_EQ(result.status, 1);
         EXPECT_TRUE(isOneLine(result.err)) << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
