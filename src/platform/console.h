@@ -25,4 +25,14 @@ public:
     void pauseBriefly() override;
 };
 
+// A console that writes nothing and never waits: for runs that only read
+// what a run would do (the drive check, fuzzing).
+class SilentConsole final : public Console {
+public:
+    void writeOutput(std::string_view) override {}
+    void writeError(std::string_view) override {}
+    bool interactive() const override { return false; }
+    void pauseBriefly() override {}
+};
+
 }  // namespace vren

@@ -33,17 +33,10 @@ public:
     FuzzComposer();
 
 private:
-    class QuietConsole final : public Console {
-    public:
-        void writeOutput(std::string_view) override {}
-        void writeError(std::string_view) override {}
-        bool interactive() const override { return false; }
-        void pauseBriefly() override {}
-    };
     Screen screen_;
     FixedClock clock_{LocalTime{1993, 12, 24, 14, 5, 9, 0.0}};
     Random random_;
-    QuietConsole console_;
+    SilentConsole console_;
     ScriptKeyboard keyboard_;
     Files files_;
     Platform platform_;

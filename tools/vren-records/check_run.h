@@ -51,13 +51,6 @@ public:
     DriveReport takeReport() { return std::move(report_); }
 
 private:
-    class SilentConsole final : public Console {
-    public:
-        void writeOutput(std::string_view) override {}
-        void writeError(std::string_view) override {}
-        bool interactive() const override { return false; }
-        void pauseBriefly() override {}
-    };
     struct Host {
         explicit Host(const std::filesystem::path& root) : files(root) {}
         Screen screen;
