@@ -18,9 +18,9 @@ constexpr int kQuestionColour = 14;
 // fields and the names) is too long by itself.
 bool sendDespiteLength(Composer& c) {
     const OutgoingFit fit = outgoingFit(c, "M", c.state.subject);
-    if (fit.overBy_chars <= 0) return true;
-    const std::string by = std::to_string(fit.overBy_chars);
-    const std::string notice = fit.fixedOverBy_chars > 0
+    if (fit.overByChars <= 0) return true;
+    const std::string by = std::to_string(fit.overByChars);
+    const std::string notice = fit.fixedOverByChars > 0
                                    ? "Message header " + by + " characters too long, send it cut ? (Y or N)"
                                    : "Message " + by + " characters too long, send it cut ? (Y or N)";
     return dialogPrompt(c, notice, kQuestionColour) == "Y";

@@ -51,8 +51,8 @@ std::string datePiece(std::string_view currentDate);
 // them. Reads the configuration file for the own name and draws nothing; a
 // fresh identifier is measured without taking a number from the generator.
 struct OutgoingFit {
-    int overBy_chars = 0;
-    int fixedOverBy_chars = 0;
+    int overByChars = 0;
+    int fixedOverByChars = 0;
 };
 OutgoingFit outgoingFit(Composer& c, std::string_view kind, std::string_view subject);
 

@@ -101,8 +101,8 @@ TEST_F(OutgoingMessage, TheFitMeasuresTheTextTheWriteMakes) {
     for (const auto& k : cases) {
         t.c.incomingLines[1] = std::string(static_cast<std::size_t>(1500 + k.over) - rest.size(), 'G');
         const OutgoingFit fit = outgoingFit(t.c, "M", line70("HELLO").substr(0, 60));
-        EXPECT_EQ(fit.overBy_chars, k.over) << k.name;
-        EXPECT_EQ(fit.fixedOverBy_chars, k.over - 1330 - 5) << k.name << ": body and subject can be shortened";
+        EXPECT_EQ(fit.overByChars, k.over) << k.name;
+        EXPECT_EQ(fit.fixedOverByChars, k.over - 1330 - 5) << k.name << ": body and subject can be shortened";
         write();
         EXPECT_EQ(out(), record(t.c.incomingLines[1] + rest, "DESMOND", 'M')) << k.name;
     }

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writeOutgoingMessage(c, "M", c.state.subject);
         // A message the length notice lets through without a word arrives whole.
         const std::string text = withoutTrailingBlanks(fuzz::readDriveFile("VREN/VREN-OUT.DAT").substr(0, 1500));
-        fuzz::require(fit.overBy_chars > 0 || text.ends_with(":STOP"), "a message cut without a notice");
+        fuzz::require(fit.overByChars > 0 || text.ends_with(":STOP"), "a message cut without a notice");
     });
     fuzz::require(!stopped, "an incoming record stopped the reply");
     return 0;
