@@ -16,6 +16,7 @@ bool glyphFits(const Composer& c, int x, int y, int slot) {
     if (2 * element + 2 > c.glyphArray.sizeBytes()) return true;
     return x + c.glyphArray.word(element) <= kScreenWidth && y + c.glyphArray.word(element + 1) <= kScreenHeight;
 }
+constexpr int kGlyphHeight = 7;
 
 }  // namespace
 
@@ -38,13 +39,15 @@ void drawFontText(Composer& c, int y, int x, std::string_view text) {
     // subject) is cut there: glyphs that do not fit are left out.
     for (std::size_t i = 0; i < text.size(); ++i) {
         const int cellX = x + kFontCellWidth * static_cast<int>(i);
-        if (cellX >= kScreenWidth) return;
+        if (cellX >= kScreenWidth) break;
         if (const int slot = glyphSlot(static_cast<unsigned char>(text[i]))) {
             drawGlyph(c, cellX, y, slot);
         } else {
-            c.screen.fillBox(cellX, y, cellX + 6, y + 6, 0);
+            c.screen.fillBox(cellX, y, cellX + kFontCellWidth, y + kGlyphHeight - 1, 0);
         }
     }
+    // A terminal shows glyphs as blobs: it shows the characters instead.
+    c.screen.markFontText(x, y, kFontCellWidth, kGlyphHeight, text);
 }
 
 void drawSubject(Composer& c) { drawFontText(c, 212, 42, c.state.subject); }
