@@ -317,6 +317,34 @@ TEST_F(TerminalBackendTest, OneTerminalAtATime) {
     EXPECT_THROW(makeTerminalBackendOn(screen, other.path, ColourMode::ansi16), BackendError);
 }
 
+TEST(TerminalAbilitiesFromEnvironment, ColoursAndCharactersAsTheTerminalSays) {
+    const struct {
+        const char* name;
+        const char* term;
+        const char* colorterm;
+        const char* noColor;
+        const char* codeset;
+        TerminalAbilities abilities;
+    } cases[] = {
+        {"xterm", "xterm-256color", nullptr, nullptr, "UTF-8", {ColourMode::ansi16, true}},
+        {"tmux", "tmux-256color", nullptr, nullptr, "UTF-8", {ColourMode::ansi16, true}},
+        {"screen", "screen", nullptr, nullptr, "UTF-8", {ColourMode::ansi16, true}},
+        {"vt100", "vt100", nullptr, nullptr, "UTF-8", {ColourMode::basic16, true}},
+        {"the Linux console", "linux", nullptr, nullptr, "UTF-8", {ColourMode::basic16, true}},
+        {"dumb", "dumb", nullptr, nullptr, "UTF-8", {ColourMode::basic16, true}},
+        {"TERM unset", nullptr, nullptr, nullptr, "UTF-8", {ColourMode::basic16, true}},
+        {"24-bit", "xterm", "truecolor", nullptr, "UTF-8", {ColourMode::trueColour, true}},
+        {"24-bit by its other name", "linux", "24bit", nullptr, "utf8", {ColourMode::trueColour, true}},
+        {"NO_COLOR wins", "xterm", "truecolor", "1", "UTF-8", {ColourMode::none, true}},
+        {"an empty NO_COLOR is none", "xterm", nullptr, "", "UTF-8", {ColourMode::ansi16, true}},
+        {"the C locale", "xterm", nullptr, nullptr, "ANSI_X3.4-1968", {ColourMode::ansi16, false}},
+        {"Latin-1", "xterm", nullptr, nullptr, "ISO-8859-1", {ColourMode::ansi16, false}},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(terminalAbilities(k.term, k.colorterm, k.noColor, k.codeset), k.abilities) << k.name;
+    }
+}
+
 TEST(TerminalColourMode, TwentyFourBitColourWhenColortermSaysSo) {
     const struct {
         const char* value;
