@@ -7,6 +7,9 @@ namespace vren {
 namespace {
 
 constexpr int kFontCellWidth = 6;
+constexpr int kGlyphHeight = 8;
+// A character without a glyph blanks a little more than the glyph's width.
+constexpr int kBlankRows = 7;
 
 // Whether the glyph's picture lies on the screen at (x, y). A glyph whose
 // words lie outside the array is left to drawImage, which stops the run: that
@@ -16,7 +19,6 @@ bool glyphFits(const Composer& c, int x, int y, int slot) {
     if (2 * element + 2 > c.glyphArray.sizeBytes()) return true;
     return x + c.glyphArray.word(element) <= kScreenWidth && y + c.glyphArray.word(element + 1) <= kScreenHeight;
 }
-constexpr int kGlyphHeight = 7;
 
 }  // namespace
 
@@ -43,7 +45,7 @@ void drawFontText(Composer& c, int y, int x, std::string_view text) {
         if (const int slot = glyphSlot(static_cast<unsigned char>(text[i]))) {
             drawGlyph(c, cellX, y, slot);
         } else {
-            c.screen.fillBox(cellX, y, cellX + kFontCellWidth, y + kGlyphHeight - 1, 0);
+            c.screen.fillBox(cellX, y, cellX + kFontCellWidth, y + kBlankRows - 1, 0);
         }
     }
     // A terminal shows glyphs as blobs: it shows the characters instead.
