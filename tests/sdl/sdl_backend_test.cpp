@@ -54,6 +54,8 @@ protected:
         clearBreak();
         try {
             backend = std::make_unique<SdlBackend>(screen);
+            screen.enterGraphicsMode();  // the first drawing opens the window
+            backend->present();
         } catch (const BackendError& e) {
             GTEST_SKIP() << "no offscreen window: " << e.what();
         }
@@ -254,7 +256,7 @@ TEST_F(OffscreenWindow, AnExposedOrResizedWindowIsDrawnAgain) {
 }
 
 TEST_F(OffscreenWindow, AltEnterTogglesFullScreen) {
-    const auto fullScreen = [&] { return (SDL_GetWindowFlags(backend->window()) & SDL_WINDOW_FULLSCREEN) != 0; };
+    const auto fullScreen = [&] { return backend->fullScreen(); };
     ASSERT_FALSE(fullScreen());
     pushKey(SDLK_RETURN, KMOD_LALT);
     backend->present();

@@ -41,6 +41,7 @@ public:
     Keyboard* deviceKeyboard() override { return &keyboard_; }
     void present() override;
     void restore() override;
+    bool failureWaitsForKey(bool console) const override { return console; }
     std::string readKey();
 
 private:
