@@ -270,6 +270,36 @@ TEST_F(OffscreenWindow, AltEnterTogglesFullScreen) {
     EXPECT_EQ(readAll(), std::vector<std::string>{}) << "Alt+Enter types nothing";
 }
 
+// A typed key changes a cell or two: only their rectangle is converted and
+// sent, not the whole window.
+TEST_F(OffscreenWindow, OnlyWhatChangedIsSent) {
+    screen.fillBox(0, 0, 639, 349, 1);
+    SDL_Delay(40);
+    backend->present();
+    int width = 0, height = 0;
+    SDL_GetWindowSize(backend->window(), &width, &height);
+    const std::uint64_t before = backend->framesShown();
+    screen.setTextColors(14, 1);
+    screen.moveCursor(10, 20);
+    screen.printText("AB");
+    SDL_Delay(40);
+    backend->present();
+    ASSERT_EQ(backend->framesShown(), before + 1);
+    EXPECT_GT(backend->pixelsSent(), 0u);
+    EXPECT_LT(backend->pixelsSent(), static_cast<std::uint64_t>(width) * height / 50)
+        << "two cells of a " << width << " x " << height << " window";
+}
+
+TEST_F(OffscreenWindow, NoWindowBeforeTheFirstDrawing) {
+    Screen blank;
+    SdlBackend quiet(blank);
+    quiet.present();
+    EXPECT_EQ(quiet.window(), nullptr) << "a run that has not drawn shows nothing";
+    blank.enterGraphicsMode();
+    quiet.present();
+    EXPECT_NE(quiet.window(), nullptr);
+}
+
 TEST_F(OffscreenWindow, AfterRestoreNoPollWaits) {
     backend->restore();
     EXPECT_EQ(backend->window(), nullptr);

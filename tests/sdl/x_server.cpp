@@ -65,7 +65,12 @@ XServer::~XServer() {
 }
 
 _XDisplay* XServer::connection() {
-    if (!connection_ && running()) connection_ = XOpenDisplay(display_.c_str());
+    if (!connection_ && running()) {
+        connection_ = XOpenDisplay(display_.c_str());
+        // A key sent as the composer ends finds its window gone: that is no
+        // reason for Xlib's default handler to end the test program.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     return connection_;
 }
 
