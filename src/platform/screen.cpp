@@ -169,6 +169,14 @@ void Screen::newLine() {
 // A glyph row at a time: the row's eight colours are made from two masks and
 // written only where they differ from what is there.
 void Screen::putCell(unsigned char ch) {
+    const int index = (cursorRow_ - 1) * kTextColumns + cursorColumn_ - 1;
+    const TextCell cell{ch, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_), true};
+    // A printed cell holds exactly its glyph's pixels (whatever draws over
+    // it makes it a picture cell): the same character again changes nothing.
+    const TextCell& now = marks_[0].cells[index];
+    if (now.printed && now.ch == cell.ch && now.foreground == cell.foreground && now.background == cell.background) {
+        return;
+    }
     const int left = (cursorColumn_ - 1) * kCellWidth;
     const int top = (cursorRow_ - 1) * kCellHeight;
     const std::uint64_t lit = kEveryByte * static_cast<std::uint64_t>(foreground_);
@@ -182,8 +190,7 @@ void Screen::putCell(unsigned char ch) {
         std::memcpy(bytes, &colours, sizeof bytes);
         writeRow(left, top + y, bytes, kCellWidth);
     }
-    setCell((cursorRow_ - 1) * kTextColumns + cursorColumn_ - 1,
-            TextCell{ch, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_), true});
+    setCell(index, cell);
 }
 
 void Screen::printText(std::string_view text) {
