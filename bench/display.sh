@@ -23,13 +23,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cpu_ns() {  # CPU time of every thread of process $1, in nanoseconds
-    local total=0 ns
-    for stat in /proc/"$1"/task/*/schedstat; do
-        read -r ns _ <"$stat" && total=$((total + ns))
-    done
-    echo "$total"
-}
+# shellcheck source=cpu_time.sh
+source "$here/cpu_time.sh"
 
 drive() {  # a fresh copy of the sample drive in $work/$1
     rm -rf "${work:?}/$1" && mkdir -p "$work/$1" && cp -r "$build/sample-drive/." "$work/$1/"

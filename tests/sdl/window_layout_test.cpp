@@ -70,6 +70,16 @@ bool eventually(const std::function<bool()>& ready) {
     return false;
 }
 
+bool windowOpens(XServer& server) {
+    return eventually([&] { return server.composerWindow().width > 0; });
+}
+
+RunOptions scripted() {
+    RunOptions options;
+    options.keys = kScript;
+    return options;
+}
+
 // The window's pixels against the headless picture, after undoing the scale:
 // window pixel (x, y) of the picture shows picture pixel
 // ((x - left) * 640 / width, (y - top) * 350 / height).
@@ -133,9 +143,7 @@ TEST_F(WindowLayout, EveryPixelAtCommonScreenSizes) {
         SCOPED_TRACE(std::to_string(k.width) + " x " + std::to_string(k.height));
         XServer server(k.width, k.height);
         if (!server.running()) GTEST_SKIP() << "no Xvfb";
-        RunOptions options;
-        options.keys = kScript;
-        WindowRun run(server, drive, options);
+        WindowRun run(server, drive, scripted());
         EXPECT_TRUE(showsPicture(server));
         const XServer::Place place = server.composerWindow();
         EXPECT_EQ(place.width, k.window.width);
@@ -160,9 +168,7 @@ void altEnterBothWays(XServer& server, const std::function<::testing::AssertionR
 TEST_F(WindowLayout, AltEnterWithoutAWindowManager) {
     XServer server(1280, 1024);
     if (!server.running()) GTEST_SKIP() << "no Xvfb";
-    RunOptions options;
-    options.keys = kScript;
-    WindowRun run(server, drive, options);
+    WindowRun run(server, drive, scripted());
     ASSERT_TRUE(showsPicture(server));
     altEnterBothWays(server, [&] { return showsPicture(server); });
     server.typeToComposer(XK_Pause, ControlMask);
@@ -181,9 +187,7 @@ TEST_F(WindowLayout, AltEnterWithAWindowManager) {
     }
     std::this_thread::sleep_for(500ms);  // the manager takes the screen
     {
-        RunOptions options;
-        options.keys = kScript;
-        WindowRun run(server, drive, options);
+        WindowRun run(server, drive, scripted());
         ASSERT_TRUE(showsPicture(server));
         altEnterBothWays(server, [&] { return showsPicture(server); });
         server.typeToComposer(XK_Pause, ControlMask);
@@ -197,9 +201,7 @@ TEST_F(WindowLayout, ClosingTheWindowInTheEditorAsksTheQuitQuestion) {
     XServer server;
     if (!server.running()) GTEST_SKIP() << "no Xvfb";
     {
-        RunOptions options;
-        options.keys = kScript;
-        WindowRun run(server, drive, options);
+        WindowRun run(server, drive, scripted());
         ASSERT_TRUE(showsPicture(server));
         server.closeComposerWindow();
         std::this_thread::sleep_for(500ms);
@@ -211,10 +213,8 @@ TEST_F(WindowLayout, ClosingTheWindowInTheEditorAsksTheQuitQuestion) {
         EXPECT_FALSE(drive.exists("VREN/VREN-OUT.DAT"));
     }
     {
-        RunOptions options;
-        options.keys = kScript;
-        WindowRun run(server, drive, options);
-        ASSERT_TRUE(eventually([&] { return server.composerWindow().width > 0; }));
+        WindowRun run(server, drive, scripted());
+        ASSERT_TRUE(windowOpens(server));
         std::this_thread::sleep_for(300ms);
         server.closeComposerWindow();
         std::this_thread::sleep_for(300ms);
@@ -232,7 +232,7 @@ TEST(WindowFailure, AFailureWaitsForAKeyThoughNoTerminalStartedIt) {
     RunOptions options;
     options.noScript = true;
     WindowRun run(server, empty, options);
-    ASSERT_TRUE(eventually([&] { return server.composerWindow().width > 0; }));
+    ASSERT_TRUE(windowOpens(server));
     std::this_thread::sleep_for(1500ms);
     EXPECT_FALSE(run.done()) << "the failure screen stays";
     server.typeToComposer(XK_space);
