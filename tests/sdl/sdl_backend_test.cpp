@@ -290,6 +290,24 @@ TEST_F(OffscreenWindow, OnlyWhatChangedIsSent) {
         << "two cells of a " << width << " x " << height << " window";
 }
 
+TEST_F(OffscreenWindow, AFailureAlwaysWaitsForAKey) {
+    EXPECT_TRUE(backend->failureWaitsForKey(false)) << "the window is the player's screen";
+    EXPECT_TRUE(backend->failureWaitsForKey(true));
+}
+
+// Closing types the key the composer asked for once; a second close, or
+// one when none is asked for, is Ctrl-Break.
+TEST_F(OffscreenWindow, ClosingTypesTheCloseKeyOnce) {
+    backend->setCloseKey(ext(64));
+    pushWindowEvent(backend->window(), SDL_WINDOWEVENT_CLOSE);
+    backend->present();
+    EXPECT_FALSE(breakPending());
+    EXPECT_EQ(readAll(), std::vector<std::string>{ext(64)});
+    pushWindowEvent(backend->window(), SDL_WINDOWEVENT_CLOSE);
+    backend->present();
+    EXPECT_TRUE(breakPending());
+}
+
 TEST_F(OffscreenWindow, NoWindowBeforeTheFirstDrawing) {
     Screen blank;
     SdlBackend quiet(blank);

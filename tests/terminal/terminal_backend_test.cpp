@@ -211,6 +211,17 @@ TEST_F(TerminalBackendTest, ARunThatNeverDrewLeavesTheScreenAlone) {
     EXPECT_FALSE(raw(pty.modes()));
 }
 
+// A failure waits for a key where someone can press it: in a terminal, when
+// the standard streams are one; headless, never.
+TEST_F(TerminalBackendTest, AFailureWaitsWhereSomeoneCanPressAKey) {
+    const auto terminal = open();
+    EXPECT_TRUE(terminal->failureWaitsForKey(true));
+    EXPECT_FALSE(terminal->failureWaitsForKey(false));
+    const auto headless = makeHeadlessBackend(screen);
+    EXPECT_FALSE(headless->failureWaitsForKey(true));
+    EXPECT_FALSE(headless->failureWaitsForKey(false));
+}
+
 // A page the process may not touch: writing to it is a real fault.
 void writeToAForbiddenPage() {
     void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
