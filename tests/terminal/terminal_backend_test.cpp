@@ -356,6 +356,18 @@ TEST(TerminalAbilitiesFromEnvironment, ColoursAndCharactersAsTheTerminalSays) {
     }
 }
 
+TEST(TerminalAbilitiesFromEnvironment, TheCharacterSetOfALocaleThatIsNotInstalled) {
+    EXPECT_EQ(localeName("de_DE.UTF-8", "C", "C"), "de_DE.UTF-8");
+    EXPECT_EQ(localeName("", "fr_FR.ISO-8859-1", "C.UTF-8"), "fr_FR.ISO-8859-1");
+    EXPECT_EQ(localeName(nullptr, nullptr, "en_US.utf8"), "en_US.utf8");
+    EXPECT_EQ(localeName(nullptr, "", nullptr), "C");
+    EXPECT_EQ(codesetOfLocaleName("en_US.UTF-8"), "UTF-8");
+    EXPECT_EQ(codesetOfLocaleName("de_DE.UTF-8@euro"), "UTF-8");
+    EXPECT_EQ(codesetOfLocaleName("C"), "ANSI_X3.4-1968");
+    EXPECT_FALSE(terminalAbilities("xterm", nullptr, nullptr, codesetOfLocaleName("POSIX")).utf8);
+    EXPECT_TRUE(terminalAbilities("xterm", nullptr, nullptr, codesetOfLocaleName("en_GB.utf8")).utf8);
+}
+
 TEST(TerminalColourMode, TwentyFourBitColourWhenColortermSaysSo) {
     const struct {
         const char* value;

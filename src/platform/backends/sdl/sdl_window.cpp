@@ -225,7 +225,10 @@ void SdlBackend::layOut(SDL_Surface* surface) {
 void SdlBackend::drawChanges() {
     std::vector<PixelArea> areas = screen_.takeChangedAreas();
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-    if (!surface) return;
+    if (!surface) {
+        laidOutFor_ = nullptr;  // the changes taken are drawn with the whole picture next time
+        return;
+    }
     const bool whole = surface != laidOutFor_ || PixelSize{surface->w, surface->h} != scaler_.windowSize();
     if (whole) {
         layOut(surface);

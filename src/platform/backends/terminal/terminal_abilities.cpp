@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 namespace vren {
@@ -46,11 +47,27 @@ TerminalAbilities terminalAbilities(const char* term, const char* colorterm, con
 }
 
 std::string environmentCodeset() {
-    const locale_t wanted = ::newlocale(LC_CTYPE_MASK, "", locale_t{});
-    if (!wanted) return "ANSI_X3.4-1968";  // a locale that is not installed: plain C
-    std::string name = ::nl_langinfo_l(CODESET, wanted);
-    ::freelocale(wanted);
-    return name;
+    if (const locale_t wanted = ::newlocale(LC_CTYPE_MASK, "", locale_t{})) {
+        std::string name = ::nl_langinfo_l(CODESET, wanted);
+        ::freelocale(wanted);
+        return name;
+    }
+    // A locale that is not installed here (common on servers reached over
+    // SSH) still names the character set the terminal was set up for.
+    return codesetOfLocaleName(localeName(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")));
+}
+
+std::string_view localeName(const char* lcAll, const char* lcCtype, const char* lang) {
+    for (const char* name : {lcAll, lcCtype, lang}) {
+        if (name && *name) return name;
+    }
+    return "C";
+}
+
+std::string codesetOfLocaleName(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return "ANSI_X3.4-1968";  // "C", "POSIX", "de_DE": no UTF-8
+    return std::string(name.substr(dot + 1, name.find('@', dot) - dot - 1));
 }
 
 }  // namespace vren

@@ -31,5 +31,10 @@ TerminalAbilities terminalAbilities(const char* term, const char* colorterm, con
 // The name of the character set of the locale the environment asks for
 // (LC_ALL, LC_CTYPE, LANG), without changing the program's own locale.
 std::string environmentCodeset();
+// The locale the environment asks for: LC_ALL, else LC_CTYPE, else LANG
+// (nullptr or empty when not set), else "C"; and the character set its name
+// gives ("de_DE.UTF-8@euro": "UTF-8").
+std::string_view localeName(const char* lcAll, const char* lcCtype, const char* lang);
+std::string codesetOfLocaleName(std::string_view name);
 
 }  // namespace vren
