@@ -223,3 +223,44 @@ TEST(ScreenMarks, FramesLastUntilTheirOutlineIsDrawnOver) {
 
 }  // namespace
 }  // namespace vren::test
+
+namespace vren::test {
+namespace {
+
+// Printing the same character again is skipped only while the cell still
+// holds it: drawn over, copied over or scrolled, it is printed afresh.
+TEST(ScreenText, TheSameCharacterAgainRepaintsACellThatWasDrawnOver) {
+    const struct {
+        const char* name;
+        void (*spoil)(Screen&);
+    } cases[] = {
+        {"a box over part of it", [](Screen& s) { s.fillBox(2, 2, 4, 4, 12); }},
+        {"a saved page without it", [](Screen& s) { s.copyPage(1, 0); }},
+        {"the page scrolled", [](Screen& s) {
+             s.moveCursor(25, 1);
+             s.printLine("");
+         }},
+    };
+    for (const auto& k : cases) {
+        Screen s;
+        s.enterGraphicsMode();
+        s.fillBox(0, 0, 639, 349, 12);
+        s.copyPage(0, 1);
+        s.setTextColors(14, 1);
+        s.moveCursor(1, 1);
+        s.printText("W");
+        const Page printed = s.page(0);
+        k.spoil(s);
+        s.setTextColors(14, 1);
+        s.moveCursor(1, 1);
+        s.printText("W");
+        for (int y = 0; y < kCellHeight; ++y) {
+            for (int x = 0; x < kCellWidth; ++x) {
+                ASSERT_EQ(s.pixel(x, y), printed[y * kScreenWidth + x]) << k.name << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vren::test

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/backends/sdl/key_translator.h"
@@ -71,7 +72,7 @@ private:
     void toggleFullScreen();
     void showFrameIfDue();
     void drawChanges();
-    SDL_Surface* canvasFor(SDL_Surface* surface);
+    std::vector<SDL_Rect> drawAreas(const std::vector<PixelArea>& areas, SDL_Surface* surface);
     void layOut(SDL_Surface* surface);
     bool changedSinceShown(const PixelArea& area);
 

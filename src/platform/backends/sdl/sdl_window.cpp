@@ -237,19 +237,7 @@ void SdlBackend::drawChanges() {
         std::erase_if(areas, [&](const PixelArea& area) { return !changedSinceShown(area); });
     }
     if (!canvas_ && surface->format->BytesPerPixel != 4) return;  // no canvas could be made
-    SDL_Surface* target = canvas_ ? canvas_.get() : surface;
-    std::vector<SDL_Rect> rects;
-    if (SDL_LockSurface(target) != 0) return;
-    const WindowPixels pixels{static_cast<std::uint32_t*>(target->pixels), {target->w, target->h},
-                              target->pitch / 4};
-    for (const PixelArea& area : areas) {
-        const PixelRect drawn = scaler_.draw(screen_.page(0), area, colours_, pixels);
-        if (drawn.width > 0) rects.push_back(toSdl(drawn));
-    }
-    SDL_UnlockSurface(target);
-    if (canvas_) {
-        for (SDL_Rect rect : rects) SDL_BlitSurface(canvas_.get(), &rect, surface, &rect);
-    }
+    const std::vector<SDL_Rect> rects = drawAreas(areas, surface);
     if (whole || pacer_.repaintNeeded()) {
         SDL_UpdateWindowSurface(window_.get());
         pixelsSent_ = static_cast<std::uint64_t>(surface->w) * surface->h;
@@ -261,6 +249,26 @@ void SdlBackend::drawChanges() {
         return;
     }
     ++framesShown_;
+}
+
+// Draws the areas into the canvas (the window surface itself or the copy
+// of it) and brings them to the window surface; returns the window
+// rectangles drawn.
+std::vector<SDL_Rect> SdlBackend::drawAreas(const std::vector<PixelArea>& areas, SDL_Surface* surface) {
+    SDL_Surface* target = canvas_ ? canvas_.get() : surface;
+    std::vector<SDL_Rect> rects;
+    if (SDL_LockSurface(target) != 0) return rects;
+    const WindowPixels pixels{static_cast<std::uint32_t*>(target->pixels), {target->w, target->h},
+                              target->pitch / 4};
+    for (const PixelArea& area : areas) {
+        const PixelRect drawn = scaler_.draw(screen_.page(0), area, colours_, pixels);
+        if (drawn.width > 0) rects.push_back(toSdl(drawn));
+    }
+    SDL_UnlockSurface(target);
+    if (canvas_) {
+        for (SDL_Rect rect : rects) SDL_BlitSurface(canvas_.get(), &rect, surface, &rect);
+    }
+    return rects;
 }
 
 }  // namespace vren::sdl
