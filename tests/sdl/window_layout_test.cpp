@@ -70,6 +70,13 @@ bool eventually(const std::function<bool()>& ready) {
     return false;
 }
 
+// Ctrl-Break in the window ends the run with status 0.
+void breakOff(XServer& server, WindowRun& run) {
+    server.typeToComposer(XK_Pause, ControlMask);
+    const BinaryRun& ended = run.finish();
+    EXPECT_EQ(ended.status, 0) << ended.output << ended.errors;
+}
+
 bool windowOpens(XServer& server) {
     return eventually([&] { return server.composerWindow().width > 0; });
 }
@@ -107,7 +114,8 @@ protected:
         RunOptions headless;
         headless.keys = kScript;
         headless.screenshot = drive.root().parent_path() / (drive.root().filename().string() + "-headless.png");
-        ASSERT_EQ(runVrenmess(headlessDrive, headless).status, 3);
+        const BinaryRun run = runVrenmess(headlessDrive, headless);
+        ASSERT_EQ(run.status, 3) << run.output << run.errors;
         picture = readScreenshot(headless.screenshot);
         std::filesystem::remove(headless.screenshot);
         ASSERT_EQ(picture.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight));
@@ -148,8 +156,7 @@ TEST_F(WindowLayout, EveryPixelAtCommonScreenSizes) {
         const XServer::Place place = server.composerWindow();
         EXPECT_EQ(place.width, k.window.width);
         EXPECT_EQ(place.height, k.window.height);
-        server.typeToComposer(XK_Pause, ControlMask);  // Ctrl-Break
-        EXPECT_EQ(run.finish().status, 0);
+        breakOff(server, run);
     }
 }
 
@@ -171,8 +178,7 @@ TEST_F(WindowLayout, AltEnterWithoutAWindowManager) {
     WindowRun run(server, drive, scripted());
     ASSERT_TRUE(showsPicture(server));
     altEnterBothWays(server, [&] { return showsPicture(server); });
-    server.typeToComposer(XK_Pause, ControlMask);
-    EXPECT_EQ(run.finish().status, 0);
+    breakOff(server, run);
 }
 
 TEST_F(WindowLayout, AltEnterWithAWindowManager) {
@@ -190,8 +196,7 @@ TEST_F(WindowLayout, AltEnterWithAWindowManager) {
         WindowRun run(server, drive, scripted());
         ASSERT_TRUE(showsPicture(server));
         altEnterBothWays(server, [&] { return showsPicture(server); });
-        server.typeToComposer(XK_Pause, ControlMask);
-        EXPECT_EQ(run.finish().status, 0);
+        breakOff(server, run);
     }
     ::kill(manager, SIGTERM);
     ::waitpid(manager, nullptr, 0);
