@@ -277,22 +277,25 @@ void Screen::markFontText(int x, int y, int pitch, int height, std::string_view 
 
 void Screen::drawImage(int x, int y, const ImageArray& image, std::size_t element, std::string_view what,
                        std::source_location where) {
-    const std::string name = what.empty() ? "an image" : std::string(what);
+    // The failure texts are made only when needed: glyphs are drawn by the thousand.
+    const auto name = [&] { return what.empty() ? std::string("an image") : std::string(what); };
     const std::size_t start = 2 * (element - 1);
     if (element < 1 || start + 4 > image.sizeBytes()) {
-        failureStop("Illegal function call", name + ": element " + std::to_string(element) + " lies outside its array",
+        failureStop("Illegal function call", name() + ": element " + std::to_string(element) + " lies outside its array",
                     where);
     }
     const int width = image.word(element);
     const int height = image.word(element + 1);
     if (width == 0 || height == 0) return;
-    const std::string placed = name + ", " + std::to_string(width) + " x " + std::to_string(height) + " at " +
-                               std::to_string(x) + "," + std::to_string(y) + ",";
+    const auto placed = [&] {
+        return name() + ", " + std::to_string(width) + " x " + std::to_string(height) + " at " + std::to_string(x) +
+               "," + std::to_string(y) + ",";
+    };
     if (x < 0 || y < 0 || x + width - 1 > kScreenWidth - 1 || y + height - 1 > kScreenHeight - 1) {
-        failureStop("Illegal function call", placed + " does not fit on the 640 x 350 screen", where);
+        failureStop("Illegal function call", placed() + " does not fit on the 640 x 350 screen", where);
     }
     if (start + imageSizeBytes(width, height) > image.sizeBytes()) {
-        failureStop("Illegal function call", placed + " runs past the end of its array", where);
+        failureStop("Illegal function call", placed() + " runs past the end of its array", where);
     }
     const auto bytes = image.bytes();
     const std::size_t planeRowsBytes = 4 * static_cast<std::size_t>((width + 7) / 8);
