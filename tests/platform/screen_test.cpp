@@ -100,11 +100,6 @@ TEST(ScreenMode, ClearScreenBlanksPageZeroAndHomesTheCursor) {
     EXPECT_EQ(s.cursorColumn(), 1);
 }
 
-}  // namespace
-}  // namespace vren::test
-
-namespace vren::test {
-namespace {
 
 TEST(ScreenTextCells, PrintedCellsAreKnownUntilDrawnOver) {
     Screen s;
@@ -125,11 +120,6 @@ TEST(ScreenTextCells, PrintedCellsAreKnownUntilDrawnOver) {
     EXPECT_TRUE(s.textCell(2, 3).printed);
 }
 
-}  // namespace
-}  // namespace vren::test
-
-namespace vren::test {
-namespace {
 
 // Drawing what is already there is no change: a backend that watches the
 // revision does nothing while the composer repaints the same picture.
@@ -221,11 +211,6 @@ TEST(ScreenMarks, FramesLastUntilTheirOutlineIsDrawnOver) {
     EXPECT_TRUE(s.frames().empty()) << "putting the saved picture back removes the dialog's frames";
 }
 
-}  // namespace
-}  // namespace vren::test
-
-namespace vren::test {
-namespace {
 
 // Printing the same character again is skipped only while the cell still
 // holds it: drawn over, copied over or scrolled, it is printed afresh.
