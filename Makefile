@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libspng-dev libgtest-dev fonts-pc libfreetype-dev xvfb xauth tmux dpkg-dev man-db clang-16
+PACKAGES := cmake g++ make pkg-config libsdl2-dev libspng-dev libgtest-dev fonts-pc libfreetype-dev xvfb xauth tmux dpkg-dev man-db clang-16 libx11-dev openbox
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 

@@ -17,13 +17,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 c++ -std=c++20 -O2 -o "$work/first_frame" "$here/first_frame.cpp" -lX11
 
-cpu_ns() {  # CPU time of every thread of process $1, in nanoseconds
-    local total=0 ns
-    for stat in /proc/"$1"/task/*/schedstat; do
-        read -r ns _ <"$stat" && total=$((total + ns))
-    done
-    echo "$total"
-}
+# shellcheck source=cpu_time.sh
+source "$here/cpu_time.sh"
 
 composer_pid() {  # the vrenmess process at or below the one we started
     pgrep -x -P "$1" vrenmess || echo "$1"

@@ -66,10 +66,28 @@ public:
         checkBreak();
         return keys_.readKey();
     }
+    void setCloseKey(std::string key) override {
+        if (Keyboard* device = backend_.deviceKeyboard()) device->setCloseKey(std::move(key));
+    }
 
 private:
     Backend& backend_;
     Keyboard& keys_;
+};
+
+// The standard streams, except that the backend decides whether a failure
+// waits for a key: a window always does, headless never.
+class RunConsole final : public Console {
+public:
+    explicit RunConsole(const Backend& backend) : backend_(backend) {}
+    void writeOutput(std::string_view text) override { standard_.writeOutput(text); }
+    void writeError(std::string_view text) override { standard_.writeError(text); }
+    bool interactive() const override { return backend_.failureWaitsForKey(standard_.interactive()); }
+    void pauseBriefly() override { standard_.pauseBriefly(); }
+
+private:
+    const Backend& backend_;
+    StandardConsole standard_;
 };
 
 void saveScreenshot(const Screen& screen, const std::string& file) {
@@ -118,7 +136,7 @@ int runOnce(Settings& settings, Backend& backend, Screen& screen, const std::str
     SystemClock systemClock;
     FixedClock fixedClock(settings.clock.value_or(LocalTime{}));
     Random random;
-    StandardConsole console;
+    RunConsole console(backend);
     Platform platform{screen, keyboard, files, settings.clock ? static_cast<const Clock&>(fixedClock) : systemClock,
                       random, console};
     Composer composer(platform, commandLine);

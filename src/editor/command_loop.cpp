@@ -103,11 +103,29 @@ void nextLine(Composer& c) {
     moveView(c, lineBelow);
 }
 
+// While the editor waits for a key, closing the window asks the quit
+// question as F6 does; anywhere else it is Ctrl-Break.
+class CloseAsQuitKey {
+public:
+    explicit CloseAsQuitKey(Composer& c) : keyboard_(c.platform.keyboard) {
+        keyboard_.setCloseKey(extendedKey(c.keys.keyF6));
+    }
+    ~CloseAsQuitKey() { keyboard_.setCloseKey({}); }
+    CloseAsQuitKey(const CloseAsQuitKey&) = delete;
+    CloseAsQuitKey& operator=(const CloseAsQuitKey&) = delete;
+
+private:
+    Keyboard& keyboard_;
+};
+
 void editorPass(Composer& c) {
     showLineCounter(c, currentLine(c));
     const int n = currentLine(c);
-    const FieldEnd end = editLine(c, c.state.cursorRow, kMessageColumn, EditorBuffer::kLineWidth,
-                                  c.buffer.lines[n], EditMode::messageLine, LetterCase::asTyped);
+    const FieldEnd end = [&] {
+        const CloseAsQuitKey closing(c);
+        return editLine(c, c.state.cursorRow, kMessageColumn, EditorBuffer::kLineWidth, c.buffer.lines[n],
+                        EditMode::messageLine, LetterCase::asTyped);
+    }();
     showLineCounter(c, currentLine(c));
     c.buffer.lines[n] = c.state.editText;  // kept whatever the key, Escape included
     switch (end.exit) {

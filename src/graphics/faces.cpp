@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kNameWidth = 25;
 constexpr int kFontCellWidth = 6;
+constexpr int kGlyphHeight = 8;
 
 std::string_view withoutSurroundingBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -22,10 +23,15 @@ std::string_view withoutSurroundingBlanks(std::string_view text) {
 void drawName(Composer& c, int x, std::string_view name) {
     for (std::size_t j = 0; j < name.size(); ++j) {
         const int cellX = x + kFontCellWidth * static_cast<int>(j);
-        if (cellX >= kScreenWidth) return;
+        if (cellX >= kScreenWidth) break;
         const unsigned char ch = static_cast<unsigned char>(name[j]);
         if (ch >= 'A' && ch <= 'Z') drawGlyph(c, cellX, kFaceNameY, ch - 64);
     }
+    // A terminal shows the name itself, without the blanks that centre it.
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first == std::string_view::npos) return;
+    c.screen.markFontText(x + kFontCellWidth * static_cast<int>(first), kFaceNameY, kFontCellWidth, kGlyphHeight,
+                          withoutSurroundingBlanks(name));
 }
 
 void drawFace(Composer& c, const FacePlace& place) {

@@ -7,6 +7,9 @@ namespace vren {
 namespace {
 
 constexpr int kFontCellWidth = 6;
+constexpr int kGlyphHeight = 8;
+// A character without a glyph blanks a little more than the glyph's width.
+constexpr int kBlankRows = 7;
 
 // Whether the glyph's picture lies on the screen at (x, y). A glyph whose
 // words lie outside the array is left to drawImage, which stops the run: that
@@ -38,13 +41,15 @@ void drawFontText(Composer& c, int y, int x, std::string_view text) {
     // subject) is cut there: glyphs that do not fit are left out.
     for (std::size_t i = 0; i < text.size(); ++i) {
         const int cellX = x + kFontCellWidth * static_cast<int>(i);
-        if (cellX >= kScreenWidth) return;
+        if (cellX >= kScreenWidth) break;
         if (const int slot = glyphSlot(static_cast<unsigned char>(text[i]))) {
             drawGlyph(c, cellX, y, slot);
         } else {
-            c.screen.fillBox(cellX, y, cellX + 6, y + 6, 0);
+            c.screen.fillBox(cellX, y, cellX + kFontCellWidth, y + kBlankRows - 1, 0);
         }
     }
+    // A terminal shows glyphs as blobs: it shows the characters instead.
+    c.screen.markFontText(x, y, kFontCellWidth, kGlyphHeight, text);
 }
 
 void drawSubject(Composer& c) { drawFontText(c, 212, 42, c.state.subject); }

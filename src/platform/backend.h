@@ -21,6 +21,9 @@ public:
     virtual void present() = 0;
     // Gives back the display the program found.
     virtual void restore() = 0;
+    // Whether a failure waits for a key before the run ends, when the
+    // standard streams are (`console` true) or are not a terminal.
+    virtual bool failureWaitsForKey(bool console) const = 0;
 };
 
 struct BackendError : std::runtime_error {

@@ -11,6 +11,10 @@ class Keyboard {
 public:
     virtual ~Keyboard() = default;
     virtual std::string readKey() = 0;
+    // What closing the window does from now on: it types `key` (once), or,
+    // when `key` is empty, ends the run as Ctrl-Break does. Keyboards
+    // without a window have nothing to close.
+    virtual void setCloseKey(std::string key) { static_cast<void>(key); }
 };
 
 // A keyboard that never has a key: for a run with no key source at all.

@@ -1,11 +1,11 @@
 #include "platform/screen.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/image_array.h"
+#include "platform/image_layout.h"
 #include "platform/run_end.h"
 
 namespace vren {
@@ -17,18 +17,48 @@ constexpr unsigned char kTextFont[256][kCellHeight] = {
 #include "text_font_8x14.inc"
 };
 
-// For each byte of a plane row, its eight bits spread over eight bytes,
-// the top bit into the lowest byte (the leftmost pixel): one plane's share
-// of eight pixels' colour indices.
-constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
-    std::array<std::uint64_t, 256> table{};
-    for (int byte = 0; byte < 256; ++byte) {
-        for (int k = 0; k < 8; ++k) {
-            if (byte & (0x80 >> k)) table[byte] |= std::uint64_t{1} << (8 * k);
+// For each glyph row pattern, 0xFF in the bytes of its lit pixels (the
+// leftmost pixel first in memory), so that a row is two masks, not eight tests.
+constexpr std::array<std::uint64_t, 256> kRowMasks = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits) {
+        for (int x = 0; x < kCellWidth; ++x) {
+            if (bits & (0x80 >> x)) masks[bits] |= std::uint64_t{0xFF} << (8 * x);
         }
     }
-    return table;
+    return masks;
 }();
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+
+// The cell that holds pixel row y, column x; rows and columns from 1.
+int rowOf(int y) { return y / kCellHeight + 1; }
+int columnOf(int x) { return x / kCellWidth + 1; }
+
+PixelArea clipped(int x1, int y1, int x2, int y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    return {std::max(x1, 0), std::max(y1, 0), std::min(x2, kScreenWidth - 1), std::min(y2, kScreenHeight - 1)};
+}
+
+PixelArea joined(const PixelArea& a, const PixelArea& b) {
+    if (a.empty()) return b;
+    return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+}
+
+// The most frequent colour of an area of a page, and the most frequent one
+// besides it (the same colour when there is no other).
+std::pair<std::uint8_t, std::uint8_t> twoMainColours(const Page& page, const PixelArea& area) {
+    std::array<int, 16> counts{};
+    for (int y = area.y1; y <= area.y2; ++y) {
+        for (int x = area.x1; x <= area.x2; ++x) ++counts[page[y * kScreenWidth + x] & 15];
+    }
+    const auto first = static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    counts[first] = 0;
+    const auto most = std::max_element(counts.begin(), counts.end());
+    const auto second = *most > 0 ? static_cast<std::uint8_t>(most - counts.begin()) : first;
+    return {first, second};
+}
 
 }  // namespace
 
@@ -36,17 +66,16 @@ Screen::Screen() = default;
 
 void Screen::enterGraphicsMode() {
     for (Page& p : pages_) p.fill(0);
-    cells_ = {};
+    marks_ = {};
     graphicsMode_ = true;
     cursorRow_ = cursorColumn_ = 1;
-    ++revision_;
+    changed({0, 0, kScreenWidth - 1, kScreenHeight - 1});
 }
 
 void Screen::clearScreen() {
-    pages_[0].fill(0);
-    cells_[0] = {};
+    fillBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 0);
+    for (int i = 0; i < kTextColumns * kTextRows; ++i) setCell(i, TextCell{});
     cursorRow_ = cursorColumn_ = 1;
-    ++revision_;
 }
 
 void Screen::setTextColor(int foreground) { foreground_ = foreground & 15; }
@@ -61,8 +90,51 @@ void Screen::moveCursor(int row, int column) {
     cursorColumn_ = std::clamp(column, 1, kTextColumns);
 }
 
-void Screen::setPixel(int x, int y, int colour) {
-    pages_[0][y * kScreenWidth + x] = static_cast<std::uint8_t>(colour);
+void Screen::changed(const PixelArea& area) {
+    ++revision_;
+    for (int band = area.y1 / kCellHeight; band <= area.y2 / kCellHeight; ++band) {
+        const PixelArea inBand{area.x1, std::max(area.y1, band * kCellHeight), area.x2,
+                               std::min(area.y2, band * kCellHeight + kCellHeight - 1)};
+        changedBands_[band] = joined(changedBands_[band], inBand);
+    }
+    PageMarks& marks = marks_[0];
+    std::erase_if(marks.fontText, [&](const FontMark& m) { return m.glyph.overlaps(area); });
+    std::erase_if(marks.frames, [&](const FrameMark& f) {
+        const PixelArea inside{f.outline.x1 + 1, f.outline.y1 + 1, f.outline.x2 - 1, f.outline.y2 - 1};
+        const bool withinInside = !inside.empty() && area.x1 >= inside.x1 && area.x2 <= inside.x2 &&
+                                  area.y1 >= inside.y1 && area.y2 <= inside.y2;
+        return f.outline.overlaps(area) && !withinInside;
+    });
+}
+
+std::vector<PixelArea> Screen::takeChangedAreas() {
+    std::vector<PixelArea> areas;
+    for (PixelArea& band : changedBands_) {
+        if (!band.empty()) areas.push_back(band);
+        band = PixelArea{};
+    }
+    return areas;
+}
+
+void Screen::writeRow(int x, int y, const std::uint8_t* colours, int count) {
+    std::uint8_t* row = &pages_[0][y * kScreenWidth + x];
+    const auto [first, unused] = std::mismatch(colours, colours + count, row);
+    if (first == colours + count) return;
+    int last = count - 1;
+    while (colours[last] == row[last]) --last;
+    const int from = static_cast<int>(first - colours);
+    std::copy(colours + from, colours + last + 1, row + from);
+    changed({x + from, y, x + last, y});
+}
+
+void Screen::setCell(int index, const TextCell& cell) {
+    TextCell& now = marks_[0].cells[index];
+    if (now.ch == cell.ch && now.foreground == cell.foreground && now.background == cell.background &&
+        now.printed == cell.printed) {
+        return;
+    }
+    now = cell;
+    ++revision_;
 }
 
 void Screen::scrollUp() {
@@ -70,16 +142,17 @@ void Screen::scrollUp() {
     const int rowPixels = kCellHeight * kScreenWidth;
     std::copy(p.begin() + rowPixels, p.end(), p.begin());
     std::fill(p.end() - rowPixels, p.end(), 0);
-    TextCells& cells = cells_[0];
+    TextCells& cells = marks_[0].cells;
     std::copy(cells.begin() + kTextColumns, cells.end(), cells.begin());
     std::fill(cells.end() - kTextColumns, cells.end(), TextCell{});
-    ++revision_;
+    changed({0, 0, kScreenWidth - 1, kScreenHeight - 1});
 }
 
 void Screen::forgetText(int x1, int y1, int x2, int y2) {
-    for (int row = y1 / kCellHeight; row <= y2 / kCellHeight; ++row) {
-        for (int column = x1 / kCellWidth; column <= x2 / kCellWidth; ++column) {
-            cells_[0][row * kTextColumns + column].printed = false;
+    for (int row = rowOf(y1); row <= rowOf(y2); ++row) {
+        for (int column = columnOf(x1); column <= columnOf(x2); ++column) {
+            const int index = (row - 1) * kTextColumns + column - 1;
+            if (marks_[0].cells[index].printed) setCell(index, TextCell{});
         }
     }
 }
@@ -93,18 +166,31 @@ void Screen::newLine() {
     }
 }
 
+// A glyph row at a time: the row's eight colours are made from two masks and
+// written only where they differ from what is there.
 void Screen::putCell(unsigned char ch) {
+    const int index = (cursorRow_ - 1) * kTextColumns + cursorColumn_ - 1;
+    const TextCell cell{ch, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_), true};
+    // A printed cell holds exactly its glyph's pixels (whatever draws over
+    // it makes it a picture cell): the same character again changes nothing.
+    const TextCell& now = marks_[0].cells[index];
+    if (now.printed && now.ch == cell.ch && now.foreground == cell.foreground && now.background == cell.background) {
+        return;
+    }
     const int left = (cursorColumn_ - 1) * kCellWidth;
     const int top = (cursorRow_ - 1) * kCellHeight;
+    const std::uint64_t lit = kEveryByte * static_cast<std::uint64_t>(foreground_);
+    const std::uint64_t unlit = kEveryByte * static_cast<std::uint64_t>(background_);
     for (int y = 0; y < kCellHeight; ++y) {
-        const unsigned char bits = kTextFont[ch][y];
-        for (int x = 0; x < kCellWidth; ++x) {
-            setPixel(left + x, top + y, (bits & (0x80 >> x)) ? foreground_ : background_);
-        }
+        const std::uint64_t mask = kRowMasks[kTextFont[ch][y]];
+        const std::uint64_t colours = (lit & mask) | (unlit & ~mask);
+        std::uint8_t* at = &pages_[0][(top + y) * kScreenWidth + left];
+        if (std::memcmp(at, &colours, sizeof colours) == 0) continue;
+        std::uint8_t bytes[kCellWidth];
+        std::memcpy(bytes, &colours, sizeof bytes);
+        writeRow(left, top + y, bytes, kCellWidth);
     }
-    cells_[0][(cursorRow_ - 1) * kTextColumns + cursorColumn_ - 1] =
-        TextCell{ch, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_), true};
-    ++revision_;
+    setCell(index, cell);
 }
 
 void Screen::printText(std::string_view text) {
@@ -130,22 +216,28 @@ void Screen::printNumberField(int n, int width) {
 }
 
 void Screen::copyPage(int from, int to) {
-    pages_[to] = pages_[from];
-    cells_[to] = cells_[from];
-    if (to == 0) ++revision_;
+    if (to != 0) {
+        pages_[to] = pages_[from];
+        marks_[to] = marks_[from];
+        return;
+    }
+    for (int y = 0; y < kScreenHeight; ++y) writeRow(0, y, &pages_[from][y * kScreenWidth], kScreenWidth);
+    for (int i = 0; i < kTextColumns * kTextRows; ++i) setCell(i, marks_[from].cells[i]);
+    PageMarks& shown = marks_[0];
+    if (shown.fontText != marks_[from].fontText || shown.frames != marks_[from].frames) {
+        shown.fontText = marks_[from].fontText;
+        shown.frames = marks_[from].frames;
+        ++revision_;
+    }
 }
 
 void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    x1 = std::max(x1, 0), y1 = std::max(y1, 0);
-    x2 = std::min(x2, kScreenWidth - 1), y2 = std::min(y2, kScreenHeight - 1);
-    if (x1 > x2 || y1 > y2) return;
-    for (int y = y1; y <= y2; ++y) {
-        for (int x = x1; x <= x2; ++x) setPixel(x, y, colour & 15);
-    }
-    forgetText(x1, y1, x2, y2);
-    ++revision_;
+    const PixelArea area = clipped(x1, y1, x2, y2);
+    if (area.empty()) return;
+    std::array<std::uint8_t, kScreenWidth> row;
+    row.fill(static_cast<std::uint8_t>(colour & 15));
+    for (int y = area.y1; y <= area.y2; ++y) writeRow(area.x1, y, row.data(), area.x2 - area.x1 + 1);
+    forgetText(area.x1, area.y1, area.x2, area.y2);
 }
 
 void Screen::drawBox(int x1, int y1, int x2, int y2, int colour) {
@@ -153,43 +245,67 @@ void Screen::drawBox(int x1, int y1, int x2, int y2, int colour) {
     fillBox(x1, y2, x2, y2, colour);
     fillBox(x1, y1, x1, y2, colour);
     fillBox(x2, y1, x2, y2, colour);
+    const PixelArea outline = clipped(x1, y1, x2, y2);
+    if (outline.empty()) return;
+    const FrameMark frame{outline, static_cast<std::uint8_t>(colour & 15)};
+    std::vector<FrameMark>& frames = marks_[0].frames;
+    if (std::find(frames.begin(), frames.end(), frame) != frames.end()) return;
+    frames.push_back(frame);
+    ++revision_;
+}
+
+void Screen::markFontText(int x, int y, int pitch, int height, std::string_view text) {
+    const int row = std::clamp(rowOf(y + height / 2), 1, kTextRows);
+    const int length = static_cast<int>(text.size());
+    // The nearest cell to the first glyph, moved left where the text would
+    // run past the last column.
+    int column = std::clamp((x + kCellWidth / 2) / kCellWidth + 1, 1, kTextColumns);
+    column = std::max(1, std::min(column, kTextColumns - length + 1));
+    std::vector<FontMark>& marks = marks_[0].fontText;
+    for (int i = 0; i < length && column + i <= kTextColumns; ++i) {
+        const PixelArea glyph = clipped(x + pitch * i, y, x + pitch * (i + 1) - 1, y + height - 1);
+        if (glyph.empty()) continue;
+        const auto [background, foreground] = twoMainColours(pages_[0], glyph);
+        const FontMark mark{glyph, row, column + i, static_cast<unsigned char>(text[i]), foreground, background};
+        const auto same = std::find_if(marks.begin(), marks.end(), [&](const FontMark& m) { return m.glyph == glyph; });
+        if (same != marks.end() && *same == mark) continue;
+        if (same != marks.end()) marks.erase(same);
+        marks.push_back(mark);
+        ++revision_;
+    }
 }
 
 void Screen::drawImage(int x, int y, const ImageArray& image, std::size_t element, std::string_view what,
                        std::source_location where) {
-    const std::string name = what.empty() ? "an image" : std::string(what);
+    // The failure texts are made only when needed: glyphs are drawn by the thousand.
+    const auto name = [&] { return what.empty() ? std::string("an image") : std::string(what); };
     const std::size_t start = 2 * (element - 1);
     if (element < 1 || start + 4 > image.sizeBytes()) {
-        failureStop("Illegal function call", name + ": element " + std::to_string(element) + " lies outside its array",
+        failureStop("Illegal function call", name() + ": element " + std::to_string(element) + " lies outside its array",
                     where);
     }
     const int width = image.word(element);
     const int height = image.word(element + 1);
     if (width == 0 || height == 0) return;
-    const std::string placed = name + ", " + std::to_string(width) + " x " + std::to_string(height) + " at " +
-                               std::to_string(x) + "," + std::to_string(y) + ",";
+    const auto placed = [&] {
+        return name() + ", " + std::to_string(width) + " x " + std::to_string(height) + " at " + std::to_string(x) +
+               "," + std::to_string(y) + ",";
+    };
     if (x < 0 || y < 0 || x + width - 1 > kScreenWidth - 1 || y + height - 1 > kScreenHeight - 1) {
-        failureStop("Illegal function call", placed + " does not fit on the 640 x 350 screen", where);
+        failureStop("Illegal function call", placed() + " does not fit on the 640 x 350 screen", where);
     }
     if (start + imageSizeBytes(width, height) > image.sizeBytes()) {
-        failureStop("Illegal function call", placed + " runs past the end of its array", where);
+        failureStop("Illegal function call", placed() + " runs past the end of its array", where);
     }
-    // A row of the image is its four plane rows; byte b of each holds the
-    // plane's bits of pixels 8b to 8b + 7, the leftmost in the top bit.
-    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
-    const std::uint8_t* planeRows = image.bytes().data() + start + 4;
-    for (int r = 0; r < height; ++r, planeRows += 4 * rowBytes) {
-        std::uint8_t* out = pages_[0].data() + (y + r) * kScreenWidth + x;
-        for (std::size_t b = 0; b < rowBytes; ++b) {
-            const std::uint64_t eight = kSpreadBits[planeRows[b]] | kSpreadBits[planeRows[rowBytes + b]] << 1 |
-                                        kSpreadBits[planeRows[2 * rowBytes + b]] << 2 |
-                                        kSpreadBits[planeRows[3 * rowBytes + b]] << 3;
-            const std::size_t count = std::min<std::size_t>(8, static_cast<std::size_t>(width) - 8 * b);
-            for (std::size_t k = 0; k < count; ++k) out[8 * b + k] = static_cast<std::uint8_t>(eight >> (8 * k));
-        }
+    const auto bytes = image.bytes();
+    const std::size_t planeRowsBytes = 4 * static_cast<std::size_t>((width + 7) / 8);
+    std::array<std::uint8_t, kScreenWidth> row;
+    for (int r = 0; r < height; ++r) {
+        decodePlanarRow(bytes.subspan(start + 4 + planeRowsBytes * r, planeRowsBytes),
+                        std::span(row).first(width));
+        writeRow(x, y + r, row.data(), width);
     }
     forgetText(x, y, x + width - 1, y + height - 1);
-    ++revision_;
 }
 
 }  // namespace vren

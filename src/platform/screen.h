@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <source_location>
 #include <string_view>
+#include <vector>
 
 namespace vren {
 
@@ -31,6 +32,44 @@ struct TextCell {
     bool printed = false;
 };
 using TextCells = std::array<TextCell, kTextColumns * kTextRows>;
+
+// Pixels x1-x2, y1-y2, corners included.
+struct PixelArea {
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = -1;
+    int y2 = -1;
+    bool empty() const { return x1 > x2 || y1 > y2; }
+    bool overlaps(const PixelArea& o) const { return x1 <= o.x2 && o.x1 <= x2 && y1 <= o.y2 && o.y1 <= y2; }
+    friend bool operator==(const PixelArea&, const PixelArea&) = default;
+};
+
+// A character of the program's own bitmap font as drawn on page 0, and the
+// text cell (row, column from 1) nearest to it, so that a terminal can show
+// it as a character. Gone once a pixel of its glyph changes.
+struct FontMark {
+    PixelArea glyph;
+    int row = 0;
+    int column = 0;
+    unsigned char ch = ' ';
+    std::uint8_t foreground = 0;
+    std::uint8_t background = 0;
+    friend bool operator==(const FontMark&, const FontMark&) = default;
+};
+
+// A one-pixel frame drawn with drawBox, until a pixel of its outline changes.
+struct FrameMark {
+    PixelArea outline;
+    std::uint8_t colour = 0;
+    friend bool operator==(const FrameMark&, const FrameMark&) = default;
+};
+
+// What page 0 shows besides its pixels: printed text, font text and frames.
+struct PageMarks {
+    TextCells cells{};
+    std::vector<FontMark> fontText;
+    std::vector<FrameMark> frames;
+};
 
 class Screen {
 public:
@@ -66,6 +105,10 @@ public:
     // Corners included; what lies off the screen is cut off.
     void fillBox(int x1, int y1, int x2, int y2, int colour);
     void drawBox(int x1, int y1, int x2, int y2, int colour);
+    // Says that `text` was just drawn in the bitmap font from (x, y), one
+    // glyph of `pitch` x `height` pixels a character: each character goes to
+    // its own cell, from the cell nearest to the first one on.
+    void markFontText(int x, int y, int pitch, int height, std::string_view text);
 
     // Draws the image whose width word is `element` of `image`, top-left at
     // (x, y), by replacement. An image that does not fit on the screen, or
@@ -78,20 +121,30 @@ public:
     std::uint8_t pixel(int x, int y, int page = 0) const { return pages_[page][y * kScreenWidth + x]; }
     const Page& page(int n) const { return pages_[n]; }
     // The text cell at row, column (from 1) of page 0.
-    const TextCell& textCell(int row, int column) const { return cells_[0][(row - 1) * kTextColumns + column - 1]; }
+    const TextCell& textCell(int row, int column) const { return marks_[0].cells[(row - 1) * kTextColumns + column - 1]; }
+    const std::vector<FontMark>& fontText() const { return marks_[0].fontText; }
+    const std::vector<FrameMark>& frames() const { return marks_[0].frames; }
 
-    // Grows whenever page 0 changes, so a backend presents only what is new.
+    // Grows whenever a pixel or a mark of page 0 really changes (drawing the
+    // same again is no change), so a backend presents only what is new.
     std::uint64_t revision() const { return revision_; }
+    // The areas of page 0 whose pixels changed since the last call, at most
+    // one for each band of text rows; the next call starts afresh.
+    std::vector<PixelArea> takeChangedAreas();
 
 private:
-    void setPixel(int x, int y, int colour);
+    // Puts `count` colours at (x, y) of page 0 and notes what changed.
+    void writeRow(int x, int y, const std::uint8_t* colours, int count);
+    void changed(const PixelArea& area);
     void putCell(unsigned char ch);
     void scrollUp();
     // Drawing over pixels x1-x2, y1-y2 of page 0 makes their cells pictures.
     void forgetText(int x1, int y1, int x2, int y2);
+    void setCell(int index, const TextCell& cell);
 
     std::array<Page, 2> pages_{};
-    std::array<TextCells, 2> cells_{};
+    std::array<PageMarks, 2> marks_{};
+    std::array<PixelArea, kTextRows> changedBands_{};
     bool graphicsMode_ = false;
     int cursorRow_ = 1;
     int cursorColumn_ = 1;

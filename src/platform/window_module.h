@@ -22,7 +22,7 @@ struct WindowModule {
     std::unique_ptr<Backend> (*open)(Screen& screen);
 };
 
-inline constexpr int kWindowModuleInterface = 1;
+inline constexpr int kWindowModuleInterface = 2;
 inline constexpr const char* kWindowModuleEntry = "vren_window_module";
 
 }  // namespace vren

@@ -100,11 +100,6 @@ TEST(ScreenMode, ClearScreenBlanksPageZeroAndHomesTheCursor) {
     EXPECT_EQ(s.cursorColumn(), 1);
 }
 
-}  // namespace
-}  // namespace vren::test
-
-namespace vren::test {
-namespace {
 
 TEST(ScreenTextCells, PrintedCellsAreKnownUntilDrawnOver) {
     Screen s;
@@ -123,6 +118,133 @@ TEST(ScreenTextCells, PrintedCellsAreKnownUntilDrawnOver) {
     EXPECT_TRUE(s.textCell(2, 3).printed) << "the saved page brings its text back";
     s.fillBox(700, 400, 800, 500, 1);  // wholly off the screen: nothing happens
     EXPECT_TRUE(s.textCell(2, 3).printed);
+}
+
+
+// Drawing what is already there is no change: a backend that watches the
+// revision does nothing while the composer repaints the same picture.
+TEST(ScreenChanges, OnlyRealChangesCount) {
+    struct Case {
+        const char* name;
+        void (*draw)(Screen&);
+    };
+    const Case cases[] = {
+        {"the same text again", [](Screen& s) { s.moveCursor(3, 4), s.printText("COLUMN 12"); }},
+        {"the same box again", [](Screen& s) { s.fillBox(100, 100, 200, 150, 5); }},
+        {"the same frame again", [](Screen& s) { s.drawBox(10, 10, 300, 80, 11); }},
+        {"the saved page back unchanged", [](Screen& s) { s.copyPage(1, 0); }},
+        {"the same font text again", [](Screen& s) { s.markFontText(42, 212, 6, 7, "RIVER"); }},
+    };
+    for (const Case& c : cases) {
+        Screen s;
+        s.enterGraphicsMode();
+        s.setTextColors(14, 0);
+        s.moveCursor(3, 4), s.printText("COLUMN 12");
+        s.fillBox(100, 100, 200, 150, 5);
+        s.drawBox(10, 10, 300, 80, 11);
+        s.markFontText(42, 212, 6, 7, "RIVER");
+        s.copyPage(0, 1);
+        s.takeChangedAreas();
+        const auto before = s.revision();
+        c.draw(s);
+        EXPECT_EQ(s.revision(), before) << c.name;
+        EXPECT_TRUE(s.takeChangedAreas().empty()) << c.name;
+    }
+}
+
+TEST(ScreenChanges, ChangedAreasAreTheChangedPixelsPerBandOfTextRows) {
+    Screen s;
+    s.enterGraphicsMode();
+    s.takeChangedAreas();
+    s.setTextColors(15, 0);
+    s.moveCursor(2, 11);
+    s.printText("AB");  // row 2: pixels y 14-27
+    s.fillBox(5, 30, 6, 30, 3);  // row 3 only
+    const std::vector<PixelArea> areas = s.takeChangedAreas();
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_GE(areas[0].x1, 80);
+    EXPECT_LE(areas[0].x2, 95);
+    EXPECT_GE(areas[0].y1, 14);
+    EXPECT_LE(areas[0].y2, 27);
+    EXPECT_EQ(areas[1], (PixelArea{5, 30, 6, 30}));
+    EXPECT_TRUE(s.takeChangedAreas().empty()) << "each change is handed out once";
+}
+
+TEST(ScreenMarks, FontTextGoesToConsecutiveCellsInItsColours) {
+    Screen s;
+    s.enterGraphicsMode();
+    s.fillBox(42, 212, 42 + 6 * 3 - 2, 212 + 5, 14);  // stands for three lit glyphs
+    s.markFontText(42, 212, 6, 7, "RIV");
+    ASSERT_EQ(s.fontText().size(), 3u);
+    EXPECT_EQ(s.fontText()[0].row, 16);
+    EXPECT_EQ(s.fontText()[0].column, 6);
+    EXPECT_EQ(s.fontText()[2].column, 8);
+    EXPECT_EQ(s.fontText()[1].ch, 'I');
+    EXPECT_EQ(s.fontText()[1].foreground, 0) << "the colour of fewer pixels is the lettering";
+    EXPECT_EQ(s.fontText()[1].background, 14);
+    s.copyPage(0, 1);
+    s.fillBox(49, 214, 49, 214, 2);  // one pixel of the 'I'
+    EXPECT_EQ(s.fontText().size(), 2u) << "a changed glyph is no longer that character";
+    s.copyPage(1, 0);
+    EXPECT_EQ(s.fontText().size(), 3u) << "the saved page brings it back";
+    s.markFontText(580, 0, 6, 7, "LONG TEXT");
+    EXPECT_EQ(s.fontText().back().column, 80) << "text near the edge stays on the grid";
+}
+
+TEST(ScreenMarks, FramesLastUntilTheirOutlineIsDrawnOver) {
+    Screen s;
+    s.enterGraphicsMode();
+    s.copyPage(0, 1);
+    s.fillBox(50, 50, 590, 100, 0);
+    s.drawBox(50, 50, 590, 100, 11);
+    s.drawBox(51, 51, 589, 99, 9);
+    s.drawBox(49, 49, 591, 101, 9);
+    ASSERT_EQ(s.frames().size(), 3u) << "nested frames leave each other alone";
+    s.setTextColors(15, 0);
+    s.moveCursor(6, 10);
+    s.printText("Happy with this message ?");
+    EXPECT_EQ(s.frames().size(), 3u) << "text inside a frame leaves it";
+    s.fillBox(300, 0, 310, 349, 4);
+    EXPECT_TRUE(s.frames().empty());
+    s.drawBox(10, 10, 20, 20, 3);
+    s.copyPage(1, 0);
+    EXPECT_TRUE(s.frames().empty()) << "putting the saved picture back removes the dialog's frames";
+}
+
+
+// Printing the same character again is skipped only while the cell still
+// holds it: drawn over, copied over or scrolled, it is printed afresh.
+TEST(ScreenText, TheSameCharacterAgainRepaintsACellThatWasDrawnOver) {
+    const struct {
+        const char* name;
+        void (*spoil)(Screen&);
+    } cases[] = {
+        {"a box over part of it", [](Screen& s) { s.fillBox(2, 2, 4, 4, 12); }},
+        {"a saved page without it", [](Screen& s) { s.copyPage(1, 0); }},
+        {"the page scrolled", [](Screen& s) {
+             s.moveCursor(25, 1);
+             s.printLine("");
+         }},
+    };
+    for (const auto& k : cases) {
+        Screen s;
+        s.enterGraphicsMode();
+        s.fillBox(0, 0, 639, 349, 12);
+        s.copyPage(0, 1);
+        s.setTextColors(14, 1);
+        s.moveCursor(1, 1);
+        s.printText("W");
+        const Page printed = s.page(0);
+        k.spoil(s);
+        s.setTextColors(14, 1);
+        s.moveCursor(1, 1);
+        s.printText("W");
+        for (int y = 0; y < kCellHeight; ++y) {
+            for (int x = 0; x < kCellWidth; ++x) {
+                ASSERT_EQ(s.pixel(x, y), printed[y * kScreenWidth + x]) << k.name << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ protected:
         if (!server.running()) GTEST_SKIP() << "no Xvfb";
         display = std::make_unique<test::ScopedEnvironment>("DISPLAY", server.display());
         backend = std::make_unique<SdlBackend>(screen);
+        screen.enterGraphicsMode();
+        backend->present();  // the first drawing opens the window
         window = xWindowOf(backend->window());
         ASSERT_NE(window, 0u);
         settle();

@@ -54,6 +54,8 @@ protected:
         clearBreak();
         try {
             backend = std::make_unique<SdlBackend>(screen);
+            screen.enterGraphicsMode();  // the first drawing opens the window
+            backend->present();
         } catch (const BackendError& e) {
             GTEST_SKIP() << "no offscreen window: " << e.what();
         }
@@ -254,7 +256,7 @@ TEST_F(OffscreenWindow, AnExposedOrResizedWindowIsDrawnAgain) {
 }
 
 TEST_F(OffscreenWindow, AltEnterTogglesFullScreen) {
-    const auto fullScreen = [&] { return (SDL_GetWindowFlags(backend->window()) & SDL_WINDOW_FULLSCREEN) != 0; };
+    const auto fullScreen = [&] { return backend->fullScreen(); };
     ASSERT_FALSE(fullScreen());
     pushKey(SDLK_RETURN, KMOD_LALT);
     backend->present();
@@ -266,6 +268,54 @@ TEST_F(OffscreenWindow, AltEnterTogglesFullScreen) {
     backend->present();
     EXPECT_FALSE(fullScreen());
     EXPECT_EQ(readAll(), std::vector<std::string>{}) << "Alt+Enter types nothing";
+}
+
+// A typed key changes a cell or two: only their rectangle is converted and
+// sent, not the whole window.
+TEST_F(OffscreenWindow, OnlyWhatChangedIsSent) {
+    screen.fillBox(0, 0, 639, 349, 1);
+    SDL_Delay(40);
+    backend->present();
+    int width = 0, height = 0;
+    SDL_GetWindowSize(backend->window(), &width, &height);
+    const std::uint64_t before = backend->framesShown();
+    screen.setTextColors(14, 1);
+    screen.moveCursor(10, 20);
+    screen.printText("AB");
+    SDL_Delay(40);
+    backend->present();
+    ASSERT_EQ(backend->framesShown(), before + 1);
+    EXPECT_GT(backend->pixelsSent(), 0u);
+    EXPECT_LT(backend->pixelsSent(), static_cast<std::uint64_t>(width) * height / 50)
+        << "two cells of a " << width << " x " << height << " window";
+}
+
+TEST_F(OffscreenWindow, AFailureAlwaysWaitsForAKey) {
+    EXPECT_TRUE(backend->failureWaitsForKey(false)) << "the window is the player's screen";
+    EXPECT_TRUE(backend->failureWaitsForKey(true));
+}
+
+// Closing types the key the composer asked for once; a second close, or
+// one when none is asked for, is Ctrl-Break.
+TEST_F(OffscreenWindow, ClosingTypesTheCloseKeyOnce) {
+    backend->setCloseKey(ext(64));
+    pushWindowEvent(backend->window(), SDL_WINDOWEVENT_CLOSE);
+    backend->present();
+    EXPECT_FALSE(breakPending());
+    EXPECT_EQ(readAll(), std::vector<std::string>{ext(64)});
+    pushWindowEvent(backend->window(), SDL_WINDOWEVENT_CLOSE);
+    backend->present();
+    EXPECT_TRUE(breakPending());
+}
+
+TEST_F(OffscreenWindow, NoWindowBeforeTheFirstDrawing) {
+    Screen blank;
+    SdlBackend quiet(blank);
+    quiet.present();
+    EXPECT_EQ(quiet.window(), nullptr) << "a run that has not drawn shows nothing";
+    blank.enterGraphicsMode();
+    quiet.present();
+    EXPECT_NE(quiet.window(), nullptr);
 }
 
 TEST_F(OffscreenWindow, AfterRestoreNoPollWaits) {

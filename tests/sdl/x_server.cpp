@@ -7,9 +7,12 @@
 #include <unistd.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 
 namespace vren::test {
 namespace {
@@ -31,10 +34,10 @@ std::string readDisplayNumber(int fd) {
 
 }  // namespace
 
-XServer::XServer() {
+XServer::XServer(int width, int height) : width_(width), height_(height) {
     int fds[2];
     if (::pipe(fds) != 0) return;
-    const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
+    const std::string screen = std::to_string(width_) + "x" + std::to_string(height_) + "x24";
     const std::string fd = std::to_string(fds[1]);
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -62,21 +65,121 @@ XServer::~XServer() {
 }
 
 _XDisplay* XServer::connection() {
-    if (!connection_ && running()) connection_ = XOpenDisplay(display_.c_str());
+    if (!connection_ && running()) {
+        connection_ = XOpenDisplay(display_.c_str());
+        // A key sent as the composer ends finds its window gone: that is no
+        // reason for Xlib's default handler to end the test program.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     return connection_;
 }
 
 RgbImage XServer::screenshot() {
     Display* x = connection();
     if (!x) return {};
-    XImage* shot = XGetImage(x, DefaultRootWindow(x), 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    XImage* shot = XGetImage(x, DefaultRootWindow(x), 0, 0, width_, height_, AllPlanes, ZPixmap);
     if (!shot) return {};
-    RgbImage image{kWidth, kHeight, std::vector<std::uint32_t>(kWidth * kHeight)};
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) image.pixels[y * kWidth + x] = XGetPixel(shot, x, y) & 0xFFFFFF;
+    RgbImage image{width_, height_, std::vector<std::uint32_t>(static_cast<std::size_t>(width_) * height_)};
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) image.pixels[y * width_ + x] = XGetPixel(shot, x, y) & 0xFFFFFF;
     }
     XDestroyImage(shot);
     return image;
+}
+
+namespace {
+
+// The viewable window titled `title` at or below `window`; 0 when none.
+unsigned long findTitled(Display* x, Window window, const char* title) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(x, window, &a) && a.map_state == IsViewable) {
+        char* name = nullptr;
+        const bool match = XFetchName(x, window, &name) && name && std::string(name) == title;
+        if (name) XFree(name);
+        if (match) return window;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    unsigned long found = 0;
+    if (XQueryTree(x, window, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) found = findTitled(x, children[i], title);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+unsigned long XServer::composerWindowId() {
+    Display* x = connection();
+    return x ? findTitled(x, DefaultRootWindow(x), kComposerTitle) : 0;
+}
+
+void XServer::watchNewWindows() {
+    Display* x = connection();
+    if (!x) return;
+    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    XSync(x, True);  // drop what came before
+}
+
+int XServer::newWindowsSeen() {
+    Display* x = connection();
+    if (!x) return 0;
+    XSync(x, False);
+    int created = 0;
+    while (XPending(x)) {
+        XEvent event;
+        XNextEvent(x, &event);
+        if (event.type == CreateNotify) ++created;
+    }
+    return created;
+}
+
+XServer::Place XServer::composerWindow() {
+    const unsigned long window = composerWindowId();
+    Display* x = connection();
+    if (!window || !x) return {};
+    XWindowAttributes a{};
+    XGetWindowAttributes(x, window, &a);
+    // Under a window manager the window sits in a frame: where it is on the screen.
+    int screenX = 0, screenY = 0;
+    Window child = 0;
+    XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &screenX, &screenY, &child);
+    return {screenX, screenY, a.width, a.height};
+}
+
+bool XServer::closeComposerWindow() {
+    Display* x = connection();
+    unsigned long window = composerWindowId();
+    if (!x || !window) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(x, window, False, NoEventMask, &event) != 0;
+    XFlush(x);
+    return sent;
+}
+
+// SDL follows the modifier keys by their own presses, not by the state bits
+// of other keys: the modifiers are pressed first and let go last.
+bool XServer::typeToComposer(unsigned long keySym, unsigned state) {
+    const unsigned long window = composerWindowId();
+    if (!window) return false;
+    const std::pair<unsigned, unsigned long> modifiers[] = {
+        {ShiftMask, XK_Shift_L}, {ControlMask, XK_Control_L}, {Mod1Mask, XK_Alt_L}};
+    bool sent = true;
+    for (const auto& [bit, modifier] : modifiers) {
+        if (state & bit) sent = sendKey(window, modifier, true, 0) && sent;
+    }
+    sent = sendKey(window, keySym, true, state) && sendKey(window, keySym, false, state) && sent;
+    for (const auto& [bit, modifier] : modifiers) {
+        if (state & bit) sent = sendKey(window, modifier, false, state) && sent;
+    }
+    return sent;
 }
 
 bool XServer::sendKey(unsigned long window, unsigned long keySym, bool press, unsigned state) {

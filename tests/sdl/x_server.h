@@ -12,12 +12,15 @@ struct _XDisplay;  // Xlib's Display, kept out of the tests that use this
 
 namespace vren::test {
 
+constexpr const char* kComposerTitle = "VREN message composer";
+
 class XServer {
 public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 1024;
 
-    XServer();  // running() tells whether it came up
+    // A screen of `width` x `height`; running() tells whether it came up.
+    explicit XServer(int width = kWidth, int height = kHeight);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -25,8 +28,25 @@ public:
     bool running() const { return pid_ > 0 && !display_.empty(); }
     const std::string& display() const { return display_; }  // ":N"
 
+    int width() const { return width_; }
+    int height() const { return height_; }
+
     // The whole X screen; an empty image when it cannot be read.
     RgbImage screenshot();
+    // The composer's window, found by its title: where it is on the screen
+    // (all 0 while there is none), and asking it to close as a window
+    // manager's close button does.
+    struct Place {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Place&) const = default;
+    };
+    Place composerWindow();
+    bool closeComposerWindow();
+    // Presses and releases `keySym` with modifier bits `state` in the composer's window.
+    bool typeToComposer(unsigned long keySym, unsigned state = 0);
+    // Counts the windows created from now on, by anyone.
+    void watchNewWindows();
+    int newWindowsSeen();
     // Sends window `window` a key press or release of `keySym` (an X key
     // symbol) with the modifier bits `state`, as the X server would.
     bool sendKey(unsigned long window, unsigned long keySym, bool press, unsigned state = 0);
@@ -34,6 +54,10 @@ public:
 private:
     _XDisplay* connection();
 
+    unsigned long composerWindowId();
+
+    int width_;
+    int height_;
     pid_t pid_ = -1;
     std::string display_;
     _XDisplay* connection_ = nullptr;

@@ -55,6 +55,7 @@ protected:
         if (!server.running()) GTEST_SKIP() << "no Xvfb";
         display = std::make_unique<test::ScopedEnvironment>("DISPLAY", server.display());
         backend = std::make_unique<SdlBackend>(screen);
+        screen.enterGraphicsMode();  // the first drawing opens the window
         settle();
     }
     void TearDown() override { backend.reset(); }
@@ -123,12 +124,12 @@ TEST_F(XWindow, ResizedWindowLetterboxesThePicture) {
     const RgbImage image = xScreen();
     ASSERT_EQ(image.width, test::XServer::kWidth) << "no screenshot of the X screen";
     const Box picture = litArea(image);
-    EXPECT_EQ(picture.width(), 467) << "500 rows hold the picture once: bars all round";
-    EXPECT_EQ(picture.height(), 350);
+    EXPECT_EQ(picture.width(), 667) << "500 rows hold the picture at 1.43 rows a row: bars left and right";
+    EXPECT_EQ(picture.height(), 500);
     int x = 0, y = 0;
     SDL_GetWindowPosition(backend->window(), &x, &y);
-    EXPECT_EQ(picture.x0 - x, (1000 - 467) / 2);
-    EXPECT_EQ(picture.y0 - y, (500 - 350) / 2);
+    EXPECT_EQ(picture.x0 - x, (1000 - 667) / 2);
+    EXPECT_EQ(picture.y0 - y, 0);
     EXPECT_EQ(wrongPixels(image, picture), 0);
 }
 

@@ -211,6 +211,17 @@ TEST_F(TerminalBackendTest, ARunThatNeverDrewLeavesTheScreenAlone) {
     EXPECT_FALSE(raw(pty.modes()));
 }
 
+// A failure waits for a key where someone can press it: in a terminal, when
+// the standard streams are one; headless, never.
+TEST_F(TerminalBackendTest, AFailureWaitsWhereSomeoneCanPressAKey) {
+    const auto terminal = open();
+    EXPECT_TRUE(terminal->failureWaitsForKey(true));
+    EXPECT_FALSE(terminal->failureWaitsForKey(false));
+    const auto headless = makeHeadlessBackend(screen);
+    EXPECT_FALSE(headless->failureWaitsForKey(true));
+    EXPECT_FALSE(headless->failureWaitsForKey(false));
+}
+
 // A page the process may not touch: writing to it is a real fault.
 void writeToAForbiddenPage() {
     void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -315,6 +326,46 @@ TEST_F(TerminalBackendTest, OneTerminalAtATime) {
     const auto backend = open();
     PseudoTerminal other;
     EXPECT_THROW(makeTerminalBackendOn(screen, other.path, ColourMode::ansi16), BackendError);
+}
+
+TEST(TerminalAbilitiesFromEnvironment, ColoursAndCharactersAsTheTerminalSays) {
+    const struct {
+        const char* name;
+        const char* term;
+        const char* colorterm;
+        const char* noColor;
+        const char* codeset;
+        TerminalAbilities abilities;
+    } cases[] = {
+        {"xterm", "xterm-256color", nullptr, nullptr, "UTF-8", {ColourMode::ansi16, true}},
+        {"tmux", "tmux-256color", nullptr, nullptr, "UTF-8", {ColourMode::ansi16, true}},
+        {"screen", "screen", nullptr, nullptr, "UTF-8", {ColourMode::ansi16, true}},
+        {"vt100", "vt100", nullptr, nullptr, "UTF-8", {ColourMode::basic16, true}},
+        {"the Linux console", "linux", nullptr, nullptr, "UTF-8", {ColourMode::basic16, true}},
+        {"dumb", "dumb", nullptr, nullptr, "UTF-8", {ColourMode::basic16, true}},
+        {"TERM unset", nullptr, nullptr, nullptr, "UTF-8", {ColourMode::basic16, true}},
+        {"24-bit", "xterm", "truecolor", nullptr, "UTF-8", {ColourMode::trueColour, true}},
+        {"24-bit by its other name", "linux", "24bit", nullptr, "utf8", {ColourMode::trueColour, true}},
+        {"NO_COLOR wins", "xterm", "truecolor", "1", "UTF-8", {ColourMode::none, true}},
+        {"an empty NO_COLOR is none", "xterm", nullptr, "", "UTF-8", {ColourMode::ansi16, true}},
+        {"the C locale", "xterm", nullptr, nullptr, "ANSI_X3.4-1968", {ColourMode::ansi16, false}},
+        {"Latin-1", "xterm", nullptr, nullptr, "ISO-8859-1", {ColourMode::ansi16, false}},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(terminalAbilities(k.term, k.colorterm, k.noColor, k.codeset), k.abilities) << k.name;
+    }
+}
+
+TEST(TerminalAbilitiesFromEnvironment, TheCharacterSetOfALocaleThatIsNotInstalled) {
+    EXPECT_EQ(localeName("de_DE.UTF-8", "C", "C"), "de_DE.UTF-8");
+    EXPECT_EQ(localeName("", "fr_FR.ISO-8859-1", "C.UTF-8"), "fr_FR.ISO-8859-1");
+    EXPECT_EQ(localeName(nullptr, nullptr, "en_US.utf8"), "en_US.utf8");
+    EXPECT_EQ(localeName(nullptr, "", nullptr), "C");
+    EXPECT_EQ(codesetOfLocaleName("en_US.UTF-8"), "UTF-8");
+    EXPECT_EQ(codesetOfLocaleName("de_DE.UTF-8@euro"), "UTF-8");
+    EXPECT_EQ(codesetOfLocaleName("C"), "ANSI_X3.4-1968");
+    EXPECT_FALSE(terminalAbilities("xterm", nullptr, nullptr, codesetOfLocaleName("POSIX")).utf8);
+    EXPECT_TRUE(terminalAbilities("xterm", nullptr, nullptr, codesetOfLocaleName("en_GB.utf8")).utf8);
 }
 
 TEST(TerminalColourMode, TwentyFourBitColourWhenColortermSaysSo) {

@@ -112,13 +112,94 @@ TEST(TerminalCells, EveryCellIsTakenFromItsOwnPixels) {
     EXPECT_EQ(renderCell(screen, 2, 4), (TerminalCell{U' ', 0, 0}));
 }
 
-TEST(TerminalFrames, TheGridFromTheTopLeftOfALargerTerminal) {
+TEST(TerminalFrames, TheGridInTheMiddleOfALargerTerminal) {
     const Screen screen = screenWith([](Screen& s) { s.fillBox(0, 0, 639, 349, 1); });
-    const TerminalFrame frame = composeFrame(screen, {100, 30});
-    EXPECT_EQ(frame.at(25, 80), (TerminalCell{U' ', 1, 1}));
-    EXPECT_EQ(frame.at(25, 81), TerminalCell{});
-    EXPECT_EQ(frame.at(26, 1), TerminalCell{});
+    const TerminalFrame frame = composeFrame(screen, {101, 30});
+    // 21 spare columns and 5 spare rows: 10 left, 2 above.
+    EXPECT_EQ(frame.at(3, 11), (TerminalCell{U' ', 1, 1}));
+    EXPECT_EQ(frame.at(27, 90), (TerminalCell{U' ', 1, 1}));
+    EXPECT_EQ(frame.at(3, 10), TerminalCell{});
+    EXPECT_EQ(frame.at(2, 11), TerminalCell{});
+    EXPECT_EQ(frame.at(27, 91), TerminalCell{});
+    EXPECT_EQ(frame.at(28, 11), TerminalCell{});
     EXPECT_EQ(frame.at(30, 1), TerminalCell{}) << "no size message when the grid fits";
+}
+
+// Text in the bitmap font and framed panels read as characters, over a
+// picture that stays half blocks.
+TEST(TerminalFrames, FontTextAndFramesAreCharacters) {
+    const Screen screen = screenWith([](Screen& s) {
+        s.fillBox(0, 0, 639, 349, 6);
+        s.fillBox(42, 212, 59, 218, 0);
+        s.fillBox(43, 213, 44, 217, 14);  // a little of each letter lit
+        s.fillBox(55, 213, 56, 217, 14);
+        s.markFontText(42, 212, 6, 7, "R I");
+        s.fillBox(50, 50, 590, 100, 0);
+        s.drawBox(50, 50, 590, 100, 11);
+        s.setTextColors(15, 0);
+        s.moveCursor(6, 10);
+        s.printText("Y");
+    });
+    const TerminalFrame frame = composeFrame(screen, {80, 25});
+    EXPECT_EQ(frame.at(16, 6), (TerminalCell{U'R', 14, 0}));
+    EXPECT_EQ(frame.at(16, 7), (TerminalCell{U' ', 0, 0}));
+    EXPECT_EQ(frame.at(16, 8), (TerminalCell{U'I', 14, 0}));
+    EXPECT_EQ(frame.at(4, 7), (TerminalCell{U'\u250C', 11, 0}));
+    EXPECT_EQ(frame.at(4, 74), (TerminalCell{U'\u2510', 11, 0}));
+    EXPECT_EQ(frame.at(8, 7), (TerminalCell{U'\u2514', 11, 0}));
+    EXPECT_EQ(frame.at(8, 74), (TerminalCell{U'\u2518', 11, 0}));
+    EXPECT_EQ(frame.at(4, 30), (TerminalCell{U'\u2500', 11, 0}));
+    EXPECT_EQ(frame.at(6, 7), (TerminalCell{U'\u2502', 11, 0}));
+    EXPECT_EQ(frame.at(6, 10), (TerminalCell{U'Y', 15, 0}));
+    EXPECT_EQ(frame.at(1, 1), (TerminalCell{U' ', 6, 6})) << "the picture around stays";
+}
+
+struct ModeCase {
+    const char* name;
+    TerminalAbilities abilities;
+    const char* bytes;  // what one cell of each kind sends
+};
+
+// One printed bright letter on blue, one highlighted letter (dark on light
+// grey), one half-block picture cell, one frame corner.
+TEST(TerminalFrames, EachTerminalGetsTheCodesItKnows) {
+    const Screen screen = screenWith([](Screen& s) {
+        s.setTextColors(14, 1);
+        s.printText("A");
+        s.setTextColors(0, 7);
+        s.printText("B");
+        s.fillBox(16, 0, 23, 6, 4);
+        s.drawBox(24, 0, 100, 30, 10);
+    });
+    TerminalFrame next = composeFrame(screen, {80, 25});
+    TerminalFrame shown = next;
+    for (int column = 1; column <= 4; ++column) shown.at(1, column) = TerminalCell{U'x', 3, 3};
+    const ModeCase cases[] = {
+        {"aixterm colours", {ColourMode::ansi16, true},
+         "\x1b[1;1H\x1b[93;44mA\x1b[30;47mB\x1b[31;40m\u2580\x1b[92;40m\u250C"},
+        {"basic colours, bold for bright", {ColourMode::basic16, true},
+         "\x1b[1;1H\x1b[0;1;33;44mA\x1b[0;30;47mB\x1b[0;31;40m\u2580\x1b[0;1;32;40m\u250C"},
+        {"24-bit colours", {ColourMode::trueColour, true},
+         "\x1b[1;1H\x1b[38;2;255;255;85;48;2;0;0;170mA\x1b[38;2;0;0;0;48;2;170;170;170mB"
+         "\x1b[38;2;170;0;0;48;2;0;0;0m\u2580\x1b[38;2;85;255;85;48;2;0;0;0m\u250C"},
+        {"no colours: reverse video for highlighting, no half blocks", {ColourMode::none, true},
+         "\x1b[1;1H\x1b[0mA\x1b[0;7mB\x1b[0m \u250C"},
+        {"no UTF-8: ASCII stand-ins", {ColourMode::ansi16, false},
+         "\x1b[1;1H\x1b[93;44mA\x1b[30;47mB\x1b[31;40m \x1b[92;40m+"},
+    };
+    for (const ModeCase& k : cases) {
+        const std::string bytes = frameUpdate(shown, next, k.abilities);
+        EXPECT_EQ(bytes.substr(0, std::string(k.bytes).size()), k.bytes) << k.name;
+    }
+}
+
+TEST(TerminalFrames, AsciiStandIns) {
+    const struct {
+        char32_t ch;
+        char ascii;
+    } cases[] = {{U'A', 'A'}, {U'\u2500', '-'}, {U'\u2502', '|'}, {U'\u250C', '+'}, {U'\u256C', '+'},
+                 {U'\u2588', '#'}, {U'\u2591', '#'}, {U'\u00E9', '?'}, {U'\u2580', ' '}};
+    for (const auto& k : cases) EXPECT_EQ(asciiStandIn(k.ch), k.ascii) << static_cast<unsigned>(k.ch);
 }
 
 TEST(TerminalFrames, ASmallTerminalShowsWhatFitsAndTheSizeItNeeds) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "image_fixtures.h"
+#include "run_binary.h"
 #include "test_platform.h"
 
 #ifndef VRENMESS_BIN
@@ -160,7 +162,8 @@ protected:
         const auto script = work / (name + ".sh");
         std::ofstream(script) << "cd " << shellQuoted(drive.root().string()) << "\n"
                               << "export VREN_DISPLAY=terminal VREN_DRIVE=" << shellQuoted(drive.root().string()) << "\n"
-                              << "unset VREN_KEYS VREN_SCREENSHOT\n"
+                              << "unset VREN_KEYS VREN_SCREENSHOT LC_ALL LC_CTYPE TERM_PROGRAM NO_COLOR\n"
+                              << "export LANG=C.UTF-8\n"
                               << (colorterm.empty() ? "unset COLORTERM" : "export COLORTERM=" + colorterm) << "\n"
                               << "sh -c 'echo $$ > \"$0\"; exec \"$1\" \"$2\"' " << shellQuoted((work / (name + ".pid")).string())
                               << " " << shellQuoted(VRENMESS_BIN) << " '\\GFX\\'\n"
@@ -309,6 +312,74 @@ TEST_F(TerminalInTmux, SigtermGivesTheTerminalBack) {
     ASSERT_TRUE(pane->waitFor("status 143")) << pane->screen();
     EXPECT_NE(pane->screen().find("\nicanon\necho\n"), std::string::npos) << pane->screen();
     EXPECT_EQ(pane->display("#{alternate_on} #{cursor_flag}"), "0 1");
+}
+
+// The sample drive in a terminal: everything a player reads in the window is
+// there as characters, the bitmap-font subject and names included.
+class SampleInTmux : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+        copySampleDrive(drive);
+        work = drive.root().parent_path() / (drive.root().filename().string() + "-tmux");
+        std::filesystem::create_directories(work);
+    }
+    void TearDown() override {
+        if (!work.empty()) std::filesystem::remove_all(work);
+    }
+
+    // A pane of `columns` x `rows` running vrenmess with `keys` typed first.
+    std::unique_ptr<TmuxPane> start(const std::string& keys, int columns = 80, int rows = 25) {
+        std::ofstream(work / "keys.txt") << keys;
+        const auto script = work / "run.sh";
+        std::ofstream(script) << "cd " << shellQuoted(drive.root().string()) << "\n"
+                              << "export VREN_DISPLAY=terminal VREN_DRIVE=" << shellQuoted(drive.root().string())
+                              << " VREN_KEYS=" << shellQuoted((work / "keys.txt").string()) << " LANG=C.UTF-8\n"
+                              << "unset VREN_SCREENSHOT LC_ALL LC_CTYPE COLORTERM NO_COLOR\n"
+                              << "exec " << shellQuoted(VRENMESS_BIN) << " '\\GFX\\'\n";
+        return std::make_unique<TmuxPane>(work / "socket", columns, rows, script.string());
+    }
+
+    TempDrive drive;
+    std::filesystem::path work;
+};
+
+TEST_F(SampleInTmux, TheReplyShowsTheSubjectAndBothNames) {
+    const auto pane = start("");
+    ASSERT_TRUE(pane->waitFor("DESMOND")) << pane->screen();
+    const auto text = pane->lines();
+    ASSERT_EQ(text.size(), 25u);
+    EXPECT_NE(text[15].find("THE NORTH GATE HAS FALLEN"), std::string::npos) << text[15];
+    EXPECT_NE(text[24].find("MARGOT"), std::string::npos) << text[24];
+    EXPECT_NE(text[24].find("DESMOND"), std::string::npos) << text[24];
+}
+
+TEST_F(SampleInTmux, ANewGameShowsTheChosenOpponentAndFramedLists) {
+    std::filesystem::copy_file(std::filesystem::path(SAMPLE_DRIVE).parent_path() / "sample-drive-scenarios/newgame/VREN-IN.DAT",
+                               drive.path("VREN/VREN-IN.DAT"), std::filesystem::copy_options::overwrite_existing);
+    const auto pane = start("{DOWN}", 100, 29);
+    ASSERT_TRUE(pane->waitFor("Select The Addressee")) << pane->screen();
+    auto text = pane->lines();
+    ASSERT_EQ(text.size(), 29u);
+    // The list's panel as box-drawing lines, in the middle of the larger pane.
+    const std::size_t corner = text[4].find("\u250C");
+    ASSERT_NE(corner, std::string::npos) << pane->screen();
+    const auto characters = std::count_if(text[4].begin(), text[4].begin() + static_cast<long>(corner),
+                                          [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; });
+    EXPECT_EQ(characters, 10 + 15) << "ten columns left of the grid\n" << pane->screen();
+    EXPECT_NE(text[4].find("\u2510"), std::string::npos) << pane->screen();
+    EXPECT_EQ(text[1].find_first_not_of(' '), std::string::npos) << "two blank rows above the grid";
+    EXPECT_NE(text[2].find_first_not_of(' '), std::string::npos);
+
+    pane->sendKeys("Enter");  // VIKTOR, the second player
+    ASSERT_TRUE(pane->waitFor("Select")) << pane->screen();
+    pane->sendKeys("Enter");  // the first board
+    ASSERT_TRUE(pane->waitFor("VIKTOR")) << pane->screen();
+    ASSERT_TRUE(pane->waitFor("F7-Subj")) << pane->screen();
+    text = pane->lines();
+    EXPECT_NE(text[17].find("TRY THE VREN GAMES"), std::string::npos) << pane->screen();
+    EXPECT_NE(text[26].find("MARGOT"), std::string::npos) << text[26];
+    EXPECT_NE(text[26].find("VIKTOR"), std::string::npos) << text[26];
 }
 
 }  // namespace

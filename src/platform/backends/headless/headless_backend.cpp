@@ -10,6 +10,8 @@ public:
     Keyboard* deviceKeyboard() override { return nullptr; }
     void present() override {}
     void restore() override {}
+    // Nobody is there to press the key.
+    bool failureWaitsForKey(bool) const override { return false; }
 };
 
 }  // namespace

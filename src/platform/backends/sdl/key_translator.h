@@ -24,6 +24,9 @@ public:
     // it is no longer expected.
     void focusLost() { swallowText_ = false; }
 
+    // A key that comes from the window rather than the keyboard.
+    void push(std::string key) { keys_.push_back(std::move(key)); }
+
     bool hasKey() const { return !keys_.empty(); }
     // The oldest waiting key; "" when none waits.
     std::string takeKey();

@@ -9,9 +9,19 @@ namespace {
 
 // Room left for the window's title bar and frame.
 constexpr int kWindowFrameHeight = 48;
+// One row per row is narrower than 640 at 4:3: whole multiples start at two.
+constexpr int kFewestWholeRepeats = 2;
 
 // The tallest picture whose width, rounded, fits in `width`.
 int tallestPictureFor(int width) { return (width * 3 + 1) / 4; }
+
+PixelSize pictureSize(PixelSize area) {
+    const int fit = std::min(area.height, tallestPictureFor(area.width));
+    const int repeats = fit / kScreenHeight;
+    if (repeats >= kFewestWholeRepeats) return {pictureWidthFor(repeats * kScreenHeight), repeats * kScreenHeight};
+    const int height = std::max(fit, kSmallestPicture.height);
+    return {std::max(pictureWidthFor(height), kSmallestPicture.width), height};
+}
 
 }  // namespace
 
@@ -19,18 +29,12 @@ int pictureWidthFor(int height) { return (height * 4 + 1) / 3; }
 
 PixelRect pictureRect(PixelSize area) {
     if (area.width <= 0 || area.height <= 0) return {};
-    // The tallest 4:3 picture that fits, then down to whole rows if it can.
-    int height = std::min(area.height, tallestPictureFor(area.width));
-    if (height >= kScreenHeight) height -= height % kScreenHeight;
-    height = std::max(height, 1);
-    const int width = std::min(pictureWidthFor(height), area.width);
-    return {(area.width - width) / 2, (area.height - height) / 2, width, height};
+    const PixelSize size = pictureSize(area);
+    return {(area.width - size.width) / 2, (area.height - size.height) / 2, size.width, size.height};
 }
 
 PixelSize initialWindowSize(PixelSize usable) {
-    const int fit = std::min(usable.height - kWindowFrameHeight, tallestPictureFor(usable.width));
-    const int height = std::max(1, fit / kScreenHeight) * kScreenHeight;
-    return {pictureWidthFor(height), height};
+    return pictureSize({usable.width, usable.height - kWindowFrameHeight});
 }
 
 }  // namespace vren::sdl

@@ -2,19 +2,23 @@
 // sharp pixels, and is the device keyboard. Built by makeSdlBackend(); only
 // the files of this folder and their tests see this header.
 //
-// Order of calls: present() before every poll (it takes in the window's
-// events without waiting and shows page 0 when it changed), readKey() for
-// the poll itself (it waits when nothing is waiting), restore() at the end.
+// The window opens when the run first draws (a run that ends before that
+// opens none). Order of calls: present() before every poll (it takes in the
+// window's events without waiting and shows what changed on page 0),
+// readKey() for the poll itself (it waits when nothing is waiting),
+// restore() at the end.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/backends/sdl/key_translator.h"
+#include "platform/backends/sdl/picture_scaler.h"
 #include "platform/backends/sdl/present_pacer.h"
 
 namespace vren::sdl {
@@ -41,16 +45,22 @@ public:
     Keyboard* deviceKeyboard() override { return this; }
     void present() override;
     void restore() override;
+    // The window is the player's screen, however the program was started.
+    bool failureWaitsForKey(bool) const override { return true; }
     std::string readKey() override;
+    void setCloseKey(std::string key) override { closeKey_ = std::move(key); }
 
-    // For tests: the frames drawn so far, and the window.
+    // For tests: the frames shown so far, the window (nullptr before the
+    // first drawing), and the pixels the last frame sent to the display,
+    // and whether the window covers the screen.
     std::uint64_t framesShown() const { return framesShown_; }
     SDL_Window* window() const { return window_.get(); }
+    std::uint64_t pixelsSent() const { return pixelsSent_; }
+    bool fullScreen() const;
 
 private:
     struct WindowDeleter { void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); } };
-    struct RendererDeleter { void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); } };
-    struct TextureDeleter { void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); } };
+    struct SurfaceDeleter { void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); } };
 
     void openWindow();
     void pumpEvents();
@@ -58,21 +68,33 @@ private:
     void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKeyDown(const SDL_KeyboardEvent& key);
+    void closeRequested();
     void toggleFullScreen();
     void showFrameIfDue();
-    void drawFrame();
+    void drawChanges();
+    std::vector<SDL_Rect> drawAreas(const std::vector<PixelArea>& areas, SDL_Surface* surface);
+    void layOut(SDL_Surface* surface);
+    bool changedSinceShown(const PixelArea& area);
 
     Screen& screen_;
     std::unique_ptr<VideoSubsystem> video_;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
-    std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
+    // Where the picture is drawn: the window surface itself when it has 32-bit
+    // pixels, else this surface, copied to the window rectangle by rectangle.
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> canvas_;
+    SDL_Surface* laidOutFor_ = nullptr;  // the window surface the layout was made for
+    PictureScaler scaler_;
+    std::uint32_t colours_[16] = {};     // the 16 colours in the canvas's pixel format
     Page shownPage_{};                   // page 0 as the window shows it
-    std::vector<std::uint32_t> pixels_;  // page 0 as ARGB, for the texture
     KeyTranslator keys_;
     PresentPacer pacer_;
+    std::string closeKey_;               // what closing the window types; empty: Ctrl-Break
     bool lastPollGaveKey_ = false;
+    bool restored_ = false;
+    bool ownFullScreen_ = false;         // full screen made by hand, without a window manager
+    SDL_Rect windowedPlace_{};           // where the window was before that
     std::uint64_t framesShown_ = 0;
+    std::uint64_t pixelsSent_ = 0;
 };
 
 }  // namespace vren::sdl

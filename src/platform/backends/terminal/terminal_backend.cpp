@@ -34,13 +34,14 @@ private:
 
 class TerminalBackend final : public Backend {
 public:
-    TerminalBackend(Screen& screen, std::unique_ptr<TerminalDevice> device, ColourMode mode)
-        : screen_(screen), device_(std::move(device)), held_(device_->fd()), mode_(mode) {}
+    TerminalBackend(Screen& screen, std::unique_ptr<TerminalDevice> device, TerminalAbilities abilities)
+        : screen_(screen), device_(std::move(device)), held_(device_->fd()), abilities_(abilities) {}
     ~TerminalBackend() override { restore(); }
 
     Keyboard* deviceKeyboard() override { return &keyboard_; }
     void present() override;
     void restore() override;
+    bool failureWaitsForKey(bool console) const override { return console; }
     std::string readKey();
 
 private:
@@ -53,7 +54,7 @@ private:
     Screen& screen_;
     std::unique_ptr<TerminalDevice> device_;
     HeldOutput held_;
-    ColourMode mode_;
+    TerminalAbilities abilities_;
     TerminalKeyboard keyboard_{*this};
     TerminalFrame shown_;  // what the terminal shows once `unsent_` is out
     std::uint64_t shownRevision_ = 0;
@@ -79,7 +80,7 @@ void TerminalBackend::present() {
     if (firstFrame && screen_.revision() == 0) return;  // a run that never draws leaves the terminal alone
     if (!firstFrame && size == shown_.size() && screen_.revision() == shownRevision_) return;
     TerminalFrame next = composeFrame(screen_, size);
-    unsent_ = (firstFrame ? device_->showScreenSequence() : "") + frameUpdate(shown_, next, mode_);
+    unsent_ = (firstFrame ? device_->showScreenSequence() : "") + frameUpdate(shown_, next, abilities_);
     shown_ = std::move(next);
     shownRevision_ = screen_.revision();
     send();
@@ -161,13 +162,15 @@ ColourMode colourModeFor(const char* colorterm) {
     return value == "truecolor" || value == "24bit" ? ColourMode::trueColour : ColourMode::ansi16;
 }
 
-std::unique_ptr<Backend> makeTerminalBackendOn(Screen& screen, const std::filesystem::path& path, ColourMode mode) {
-    return std::make_unique<TerminalBackend>(screen, std::make_unique<TerminalDevice>(path), mode);
+std::unique_ptr<Backend> makeTerminalBackendOn(Screen& screen, const std::filesystem::path& path,
+                                               TerminalAbilities abilities) {
+    return std::make_unique<TerminalBackend>(screen, std::make_unique<TerminalDevice>(path), abilities);
 }
 
 std::unique_ptr<Backend> makeTerminalBackend(Screen& screen) {
     return std::make_unique<TerminalBackend>(screen, TerminalDevice::openStandard(),
-                                             colourModeFor(std::getenv("COLORTERM")));
+                                             terminalAbilities(std::getenv("TERM"), std::getenv("COLORTERM"),
+                                                               std::getenv("NO_COLOR"), environmentCodeset()));
 }
 
 }  // namespace vren

@@ -13,12 +13,14 @@
 namespace vren {
 
 // On the terminal of standard output, else of standard input, else
-// /dev/tty; in 24-bit colour when COLORTERM says the terminal has it. Throws
-// BackendError when there is no terminal.
+// /dev/tty; with the colours and characters its environment says it has
+// (TERM, COLORTERM, NO_COLOR, the locale). Throws BackendError when there is
+// no terminal.
 std::unique_ptr<Backend> makeTerminalBackend(Screen& screen);
 
-// On the terminal at `path`, in `mode` (tests use a pseudo-terminal).
-std::unique_ptr<Backend> makeTerminalBackendOn(Screen& screen, const std::filesystem::path& path, ColourMode mode);
+// On the terminal at `path`, with `abilities` (tests use a pseudo-terminal).
+std::unique_ptr<Backend> makeTerminalBackendOn(Screen& screen, const std::filesystem::path& path,
+                                               TerminalAbilities abilities);
 
 // The colours to use for a COLORTERM value (nullptr when it is not set).
 ColourMode colourModeFor(const char* colorterm);

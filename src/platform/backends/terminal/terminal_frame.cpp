@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "platform/cp437.h"
 #include "platform/png_file.h"
@@ -19,6 +20,25 @@ constexpr std::uint8_t kMessageBackground = 7;
 // The PC numbers its colours blue 1, green 2, red 4 (+ 8 bright); ANSI numbers
 // them red 1, green 2, blue 4 (bright as 90-97 and 100-107).
 int ansiColourNumber(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
+
+// Whether text is lighter behind than in front, as in a highlighted row:
+// without colours such a cell is shown in reverse video.
+int brightness(int colour) {
+    const std::uint32_t rgb = kPalette[colour & 15];
+    return static_cast<int>((rgb >> 16) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF));
+}
+
+// Without aixterm codes: the eight colours, bold for a bright foreground;
+// a bright background has no code of its own and is shown as its dark twin.
+std::string basicColourSequence(int foreground, int background) {
+    std::string out = "\x1b[0";
+    if (foreground != kTerminalDefaultColour) {
+        if (foreground & 8) out += ";1";
+        out += ";" + std::to_string(30 + ansiColourNumber(foreground & 7));
+    }
+    if (background != kTerminalDefaultColour) out += ";" + std::to_string(40 + ansiColourNumber(background & 7));
+    return out + "m";
+}
 
 std::string colourCode(int colour, bool background, ColourMode mode) {
     if (colour == kTerminalDefaultColour) return background ? "49" : "39";
@@ -38,12 +58,20 @@ char32_t shownCharacter(unsigned char code) {
     return cp437ToUnicode(code);
 }
 
+std::string cellText(char32_t ch, TerminalAbilities abilities) {
+    // Without colours the two halves of a picture cell cannot be told apart.
+    if (abilities.colours == ColourMode::none && ch == kUpperHalfBlock) ch = U' ';
+    if (!abilities.utf8) return std::string(1, asciiStandIn(ch));
+    return encodeUtf8(ch);
+}
+
 // Writes the cells of `next` that differ from `shown`, moving the cursor only
 // where a changed cell does not follow the one written before it.
-std::string changedCells(const TerminalFrame& shown, const TerminalFrame& next, ColourMode mode) {
+std::string changedCells(const TerminalFrame& shown, const TerminalFrame& next, TerminalAbilities abilities) {
+    const ColourMode mode = abilities.colours;
     std::string out;
     int cursorRow = 0, cursorColumn = 0;  // 0: not known
-    int penForeground = -1, penBackground = -1;
+    std::string pen;  // the colours last set, as their sequence
     const TerminalSize size = next.size();
     for (int row = 1; row <= size.rows; ++row) {
         for (int column = 1; column <= size.columns; ++column) {
@@ -52,11 +80,11 @@ std::string changedCells(const TerminalFrame& shown, const TerminalFrame& next, 
             if (row != cursorRow || column != cursorColumn) {
                 out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
             }
-            if (cell.foreground != penForeground || cell.background != penBackground) {
-                out += colourSequence(cell.foreground, cell.background, mode);
-                penForeground = cell.foreground, penBackground = cell.background;
+            if (std::string colours = colourSequence(cell.foreground, cell.background, mode); colours != pen) {
+                out += colours;
+                pen = std::move(colours);
             }
-            out += encodeUtf8(cell.ch);
+            out += cellText(cell.ch, abilities);
             // Automatic wrap is off: after the last column the cursor stays put.
             cursorRow = row;
             cursorColumn = column < size.columns ? column + 1 : 0;
@@ -65,7 +93,67 @@ std::string changedCells(const TerminalFrame& shown, const TerminalFrame& next, 
     return out;
 }
 
+using Overlay = std::array<std::optional<TerminalCell>, kTextColumns * kTextRows>;
+
+int cellIndex(int row, int column) { return (row - 1) * kTextColumns + column - 1; }
+
+// A line-drawing character in the frame's colour over the main colour of the
+// part of its cell inside the frame: a panel's lines over the panel.
+TerminalCell frameCell(const Screen& screen, int row, int column, char32_t ch, const FrameMark& frame) {
+    const int x1 = std::max((column - 1) * kCellWidth, frame.outline.x1 + 1);
+    const int y1 = std::max((row - 1) * kCellHeight, frame.outline.y1 + 1);
+    const int x2 = std::min(column * kCellWidth - 1, frame.outline.x2 - 1);
+    const int y2 = std::min(row * kCellHeight - 1, frame.outline.y2 - 1);
+    const auto behind = x1 <= x2 && y1 <= y2 ? static_cast<std::uint8_t>(dominantColour(screen, x1, y1, x2 - x1 + 1,
+                                                                                       y2 - y1 + 1))
+                                             : std::uint8_t{0};
+    return {ch, frame.colour, behind};
+}
+
+void addFrame(Overlay& over, const Screen& screen, const FrameMark& frame) {
+    const int top = frame.outline.y1 / kCellHeight + 1, bottom = frame.outline.y2 / kCellHeight + 1;
+    const int left = frame.outline.x1 / kCellWidth + 1, right = frame.outline.x2 / kCellWidth + 1;
+    const auto put = [&](int row, int column, char32_t ch) {
+        over[cellIndex(row, column)] = frameCell(screen, row, column, ch, frame);
+    };
+    for (int column = left; column <= right; ++column) {
+        const bool end = top != bottom && left != right && (column == left || column == right);
+        const bool vertical = left == right;
+        put(top, column, vertical ? U'\u2502' : end ? (column == left ? U'\u250C' : U'\u2510') : U'\u2500');
+        if (bottom != top) {
+            put(bottom, column, vertical ? U'\u2502' : end ? (column == left ? U'\u2514' : U'\u2518') : U'\u2500');
+        }
+    }
+    for (int row = top + 1; row < bottom; ++row) {
+        put(row, left, U'\u2502');
+        put(row, right, U'\u2502');
+    }
+}
+
+// The cells that frames and bitmap-font text take over the picture; the
+// text goes over the frames.
+Overlay marksOverlay(const Screen& screen) {
+    Overlay over;
+    for (const FrameMark& frame : screen.frames()) addFrame(over, screen, frame);
+    for (const FontMark& mark : screen.fontText()) {
+        const char32_t ch = mark.foreground == mark.background ? U' ' : shownCharacter(mark.ch);
+        over[cellIndex(mark.row, mark.column)] = TerminalCell{ch, mark.foreground, mark.background};
+    }
+    return over;
+}
+
 }  // namespace
+
+char asciiStandIn(char32_t ch) {
+    if (ch < 32) return ' ';
+    if (ch < 127) return static_cast<char>(ch);
+    if (ch == U'\u2500' || ch == U'\u2501' || ch == U'\u2550') return '-';
+    if (ch == U'\u2502' || ch == U'\u2503' || ch == U'\u2551') return '|';
+    if (ch >= U'\u2500' && ch <= U'\u257F') return '+';
+    if (ch == kUpperHalfBlock) return ' ';  // the cell's lower colour stands for it
+    if (ch >= U'\u2580' && ch <= U'\u259F') return '#';
+    return '?';
+}
 
 TerminalFrame::TerminalFrame(TerminalSize size)
     : size_(size), cells_(static_cast<std::size_t>(size.columns) * size.rows) {}
@@ -99,8 +187,16 @@ TerminalFrame composeFrame(const Screen& screen, TerminalSize size) {
     const bool fits = size.columns >= kTextColumns && size.rows >= kTextRows;
     const int rows = fits ? kTextRows : std::min(kTextRows, size.rows - 1);
     const int columns = std::min(kTextColumns, size.columns);
+    const int top = fits ? (size.rows - kTextRows) / 2 : 0;
+    const int left = fits ? (size.columns - kTextColumns) / 2 : 0;
+    const Overlay over = marksOverlay(screen);
     for (int row = 1; row <= rows; ++row) {
-        for (int column = 1; column <= columns; ++column) frame.at(row, column) = renderCell(screen, row, column);
+        for (int column = 1; column <= columns; ++column) {
+            const auto& mark = over[cellIndex(row, column)];
+            frame.at(top + row, left + column) = mark && !screen.textCell(row, column).printed
+                                                     ? *mark
+                                                     : renderCell(screen, row, column);
+        }
     }
     if (fits || size.rows < 1) return frame;
     const std::string message = sizeNeededText(size);
@@ -112,13 +208,19 @@ TerminalFrame composeFrame(const Screen& screen, TerminalSize size) {
 }
 
 std::string colourSequence(int foreground, int background, ColourMode mode) {
+    if (mode == ColourMode::none) {
+        const bool reverse = foreground != kTerminalDefaultColour && background != kTerminalDefaultColour &&
+                             brightness(background) > brightness(foreground);
+        return reverse ? "\x1b[0;7m" : "\x1b[0m";
+    }
+    if (mode == ColourMode::basic16) return basicColourSequence(foreground, background);
     return "\x1b[" + colourCode(foreground, false, mode) + ";" + colourCode(background, true, mode) + "m";
 }
 
-std::string frameUpdate(const TerminalFrame& shown, const TerminalFrame& next, ColourMode mode) {
-    if (shown.size() == next.size()) return changedCells(shown, next, mode);
+std::string frameUpdate(const TerminalFrame& shown, const TerminalFrame& next, TerminalAbilities abilities) {
+    if (shown.size() == next.size()) return changedCells(shown, next, abilities);
     // Cleared in the default colours, the terminal shows a blank frame.
-    return "\x1b[0m\x1b[2J" + changedCells(TerminalFrame(next.size()), next, mode);
+    return "\x1b[0m\x1b[2J" + changedCells(TerminalFrame(next.size()), next, abilities);
 }
 
 }  // namespace vren

@@ -1,23 +1,22 @@
 // Page 0 as terminal cells, and the bytes that bring a terminal from the
 // frame it shows to the next one. A text cell that holds a printed character
-// shows that character in its colours; any other cell shows the picture as an
-// upper half block, the top half in the dominant colour of the cell's top 7
-// pixel rows, the bottom half in that of its bottom 7. Only cells that
-// changed are sent, so a frame stays small over a slow line.
+// shows that character in its colours; text in the bitmap font shows as its
+// characters at the nearest cells, and frames as box-drawing lines; any other
+// cell shows the picture as an upper half block, the top half in the dominant
+// colour of the cell's top 7 pixel rows, the bottom half in that of its
+// bottom 7. Only cells that changed are sent, so a frame stays small over a
+// slow line.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/backends/terminal/terminal_abilities.h"
 #include "platform/screen.h"
 
 namespace vren {
 
-enum class ColourMode {
-    ansi16,     // the 16 colours of the terminal's own palette
-    trueColour  // the exact colours as 24-bit RGB
-};
 
 // The terminal's own foreground or background, for cells outside the picture.
 constexpr std::uint8_t kTerminalDefaultColour = 16;
@@ -58,18 +57,21 @@ int dominantColour(const Screen& screen, int x, int y, int width, int height);
 // Text cell row, column (from 1) of page 0 as the terminal shows it.
 TerminalCell renderCell(const Screen& screen, int row, int column);
 
-// Page 0 on a terminal of `size`: as much of the 80 x 25 grid as fits, from
-// the top left. A terminal that is too small gets the size it needs on its
-// bottom line.
+// Page 0 on a terminal of `size`: the 80 x 25 grid in the middle of a
+// terminal that is large enough; else as much of it as fits, from the top
+// left, and the size it needs on the bottom line.
 TerminalFrame composeFrame(const Screen& screen, TerminalSize size);
 std::string sizeNeededText(TerminalSize size);
 
 // The select-graphic-rendition sequence for a foreground and background.
 std::string colourSequence(int foreground, int background, ColourMode mode);
 
+// The character a terminal without UTF-8 shows for `ch`.
+char asciiStandIn(char32_t ch);
+
 // The bytes that turn the terminal from `shown` into `next`: only the cells
 // that differ. When the sizes differ (the first frame, or the terminal was
 // resized) the screen is cleared and drawn whole.
-std::string frameUpdate(const TerminalFrame& shown, const TerminalFrame& next, ColourMode mode);
+std::string frameUpdate(const TerminalFrame& shown, const TerminalFrame& next, TerminalAbilities abilities);
 
 }  // namespace vren
