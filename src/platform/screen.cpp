@@ -60,6 +60,12 @@ std::pair<std::uint8_t, std::uint8_t> twoMainColours(const Page& page, const Pix
     return {first, second};
 }
 
+// The text rows an area reaches into, as bits from bit 0 for row 1.
+std::uint32_t bandsOf(const PixelArea& area) {
+    const int first = area.y1 / kCellHeight, last = area.y2 / kCellHeight;
+    return static_cast<std::uint32_t>((std::uint64_t{2} << last) - (std::uint64_t{1} << first));
+}
+
 }  // namespace
 
 Screen::Screen() = default;
@@ -98,7 +104,12 @@ void Screen::changed(const PixelArea& area) {
         changedBands_[band] = joined(changedBands_[band], inBand);
     }
     PageMarks& marks = marks_[0];
-    std::erase_if(marks.fontText, [&](const FontMark& m) { return m.glyph.overlaps(area); });
+    // Most changes are far from any font text: only rows that hold some are searched.
+    if ((marks.fontTextBands & bandsOf(area)) != 0) {
+        std::erase_if(marks.fontText, [&](const FontMark& m) { return m.glyph.overlaps(area); });
+        marks.fontTextBands = 0;
+        for (const FontMark& m : marks.fontText) marks.fontTextBands |= bandsOf(m.glyph);
+    }
     std::erase_if(marks.frames, [&](const FrameMark& f) {
         const PixelArea inside{f.outline.x1 + 1, f.outline.y1 + 1, f.outline.x2 - 1, f.outline.y2 - 1};
         const bool withinInside = !inside.empty() && area.x1 >= inside.x1 && area.x2 <= inside.x2 &&
@@ -170,26 +181,33 @@ void Screen::newLine() {
 // written only where they differ from what is there.
 void Screen::putCell(unsigned char ch) {
     const int index = (cursorRow_ - 1) * kTextColumns + cursorColumn_ - 1;
-    const TextCell cell{ch, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_), true};
     // A printed cell holds exactly its glyph's pixels (whatever draws over
     // it makes it a picture cell): the same character again changes nothing.
+    // That is the common case (a field reprinted for one changed character),
+    // so it is decided here and the drawing kept out of line.
     const TextCell& now = marks_[0].cells[index];
-    if (now.printed && now.ch == cell.ch && now.foreground == cell.foreground && now.background == cell.background) {
-        return;
-    }
+    if (now.printed && now.ch == ch && now.foreground == foreground_ && now.background == background_) return;
+    drawCell(index, ch);
+}
+
+void Screen::drawCell(int index, unsigned char ch) {
+    const TextCell cell{ch, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_), true};
     const int left = (cursorColumn_ - 1) * kCellWidth;
     const int top = (cursorRow_ - 1) * kCellHeight;
     const std::uint64_t lit = kEveryByte * static_cast<std::uint64_t>(foreground_);
     const std::uint64_t unlit = kEveryByte * static_cast<std::uint64_t>(background_);
+    // The glyph's rows go straight into the page; what changed is noted once
+    // for the cell, as the rows from the first to the last that changed.
+    int firstChanged = kCellHeight, lastChanged = -1;
     for (int y = 0; y < kCellHeight; ++y) {
         const std::uint64_t mask = kRowMasks[kTextFont[ch][y]];
         const std::uint64_t colours = (lit & mask) | (unlit & ~mask);
         std::uint8_t* at = &pages_[0][(top + y) * kScreenWidth + left];
         if (std::memcmp(at, &colours, sizeof colours) == 0) continue;
-        std::uint8_t bytes[kCellWidth];
-        std::memcpy(bytes, &colours, sizeof bytes);
-        writeRow(left, top + y, bytes, kCellWidth);
+        std::memcpy(at, &colours, sizeof colours);
+        firstChanged = std::min(firstChanged, y), lastChanged = y;
     }
+    if (lastChanged >= 0) changed({left, top + firstChanged, left + kCellWidth - 1, top + lastChanged});
     setCell(index, cell);
 }
 
@@ -226,6 +244,7 @@ void Screen::copyPage(int from, int to) {
     PageMarks& shown = marks_[0];
     if (shown.fontText != marks_[from].fontText || shown.frames != marks_[from].frames) {
         shown.fontText = marks_[from].fontText;
+        shown.fontTextBands = marks_[from].fontTextBands;
         shown.frames = marks_[from].frames;
         ++revision_;
     }
@@ -271,6 +290,7 @@ void Screen::markFontText(int x, int y, int pitch, int height, std::string_view 
         if (same != marks.end() && *same == mark) continue;
         if (same != marks.end()) marks.erase(same);
         marks.push_back(mark);
+        marks_[0].fontTextBands |= bandsOf(glyph);
         ++revision_;
     }
 }

@@ -69,6 +69,7 @@ struct PageMarks {
     TextCells cells{};
     std::vector<FontMark> fontText;
     std::vector<FrameMark> frames;
+    std::uint32_t fontTextBands = 0;  // bit n: some font text reaches into text row n + 1
 };
 
 class Screen {
@@ -136,6 +137,9 @@ private:
     // Puts `count` colours at (x, y) of page 0 and notes what changed.
     void writeRow(int x, int y, const std::uint8_t* colours, int count);
     void changed(const PixelArea& area);
+    // Draws the glyph of `ch` into text cell `index` at the cursor, in the
+    // current colours.
+    [[gnu::noinline]] void drawCell(int index, unsigned char ch);
     void putCell(unsigned char ch);
     void scrollUp();
     // Drawing over pixels x1-x2, y1-y2 of page 0 makes their cells pictures.

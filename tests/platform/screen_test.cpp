@@ -191,6 +191,28 @@ TEST(ScreenMarks, FontTextGoesToConsecutiveCellsInItsColours) {
     EXPECT_EQ(s.fontText().back().column, 80) << "text near the edge stays on the grid";
 }
 
+// Changes are searched for font text only on the rows that hold some; the
+// rows kept in mind must follow the marks as they come and go.
+TEST(ScreenMarks, FontTextIsForgottenOnWhicheverRowItIsDrawnOver) {
+    Screen s;
+    s.enterGraphicsMode();
+    s.fillBox(0, 0, 639, 349, 1);
+    s.markFontText(40, 16, 6, 7, "AB");   // row 2
+    s.markFontText(40, 300, 6, 7, "CD");  // row 22
+    s.copyPage(0, 1);
+    s.fillBox(0, 150, 639, 160, 3);  // rows 11 and 12: no font text there
+    EXPECT_EQ(s.fontText().size(), 4u);
+    s.fillBox(40, 16, 40, 16, 2);  // the 'A'
+    ASSERT_EQ(s.fontText().size(), 3u);
+    s.fillBox(46, 300, 46, 300, 2);  // the 'D', on the other row
+    ASSERT_EQ(s.fontText().size(), 2u);
+    EXPECT_EQ(s.fontText()[0].ch, 'B');
+    EXPECT_EQ(s.fontText()[1].ch, 'C');
+    s.copyPage(1, 0);
+    s.fillBox(40, 300, 40, 300, 2);  // the 'C', after the saved page came back
+    EXPECT_EQ(s.fontText().size(), 3u);
+}
+
 TEST(ScreenMarks, FramesLastUntilTheirOutlineIsDrawnOver) {
     Screen s;
     s.enterGraphicsMode();
