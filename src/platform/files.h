@@ -29,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;  // the host's file status, given between the steps of a record write
+
 namespace vren {
 
 class ImageArray;
@@ -116,8 +118,11 @@ private:
     void checkRecordNumber(int recordNumber, const std::source_location& where) const;
     void openAndLock(const std::source_location& where);
     [[noreturn]] void fail(int error, const std::source_location& where) const;
-    bool renameOver(std::uint64_t offset, std::string_view bytes, const std::source_location& where);
-    void writeInPlace(std::uint64_t offset, std::string_view bytes, bool journal, const std::source_location& where);
+    // Both are given the file's real path and its status, as replace() found them.
+    bool renameOver(const std::filesystem::path& target, const struct stat& st, std::uint64_t offset,
+                    std::string_view bytes, const std::source_location& where);
+    void writeInPlace(const std::filesystem::path& target, const struct stat& st, std::uint64_t offset,
+                      std::string_view bytes, bool journal, const std::source_location& where);
 
     Files& files_;
     FileName name_;

@@ -192,16 +192,12 @@ void RecordFile::replace(int recordNumber, std::string_view block, std::source_l
     const ReplaceWay way = chooseReplaceWay(facts);
 
     if (way != ReplaceWay::inPlace) removeLeftovers(target.parent_path(), target.filename().string());
-    if (way == ReplaceWay::renameTemporary && renameOver(offset, bytes, where)) return;
-    writeInPlace(offset, bytes, way != ReplaceWay::inPlace, where);
+    if (way == ReplaceWay::renameTemporary && renameOver(target, st, offset, bytes, where)) return;
+    writeInPlace(target, st, offset, bytes, way != ReplaceWay::inPlace, where);
 }
 
-bool RecordFile::renameOver(std::uint64_t offset, std::string_view bytes, const std::source_location& where) {
-    std::error_code ec;
-    const auto target = std::filesystem::canonical(name_.host, ec);
-    if (ec) fail(ec.value(), where);
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) fail(errno, where);
+bool RecordFile::renameOver(const std::filesystem::path& target, const struct stat& st, std::uint64_t offset,
+                            std::string_view bytes, const std::source_location& where) {
     std::string content(static_cast<std::size_t>(st.st_size), '\0');
     const std::int64_t got = readAll(fd_, content.data(), content.size(), 0);
     // A read that came back short would shorten the file and lose its tail.
@@ -230,19 +226,15 @@ bool RecordFile::renameOver(std::uint64_t offset, std::string_view bytes, const 
     return true;
 }
 
-void RecordFile::writeInPlace(std::uint64_t offset, std::string_view bytes, bool journal,
-                              const std::source_location& where) {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) fail(errno, where);
+void RecordFile::writeInPlace(const std::filesystem::path& target, const struct stat& st, std::uint64_t offset,
+                              std::string_view bytes, bool journal, const std::source_location& where) {
     const auto oldSize = static_cast<std::uint64_t>(st.st_size);
     std::string old(bytes.size(), '\0');
     const std::int64_t oldGot = readAll(fd_, old.data(), old.size(), offset);
     if (oldGot < 0) fail(errno, where);
     old.resize(static_cast<std::size_t>(oldGot));
 
-    std::error_code ec;
-    const auto journalFile = journalPath(std::filesystem::canonical(name_.host, ec));
-    if (ec) fail(ec.value(), where);
+    const auto journalFile = journalPath(target);
     if (journal) {
         const JournalEntry entry{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                                  offset, std::string(bytes)};
