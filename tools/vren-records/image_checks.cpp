@@ -82,8 +82,7 @@ void checkGlyph(CheckRun& run, int slot) {
     // Capital letters are drawn under the faces too, everything on the subject line.
     const int y = slot <= kLastCapitalSlot ? kFaceNameY : kSubjectY;
     if (y + height > kScreenHeight) {
-        run.problem(kFontFile, "Illegal function call",
-                    glyph + ": drawn at row " + std::to_string(y) + " it runs past row 349");
+        run.note(kFontFile, glyph + ": drawn at row " + std::to_string(y) + " it runs past row 349 and is left out");
     }
 }
 

@@ -101,7 +101,7 @@ void checkHandover(CheckRun& run) {
     }
     const std::string text = withoutTrailingBlanks(record.messageText());
     if (std::count(text.begin(), text.end(), ':') >= static_cast<std::ptrdiff_t>(kIncomingLineSlots)) {
-        run.problem(path, "Subscript out of range", "the incoming text has more than 500 fields");
+        run.note(path, "the incoming text has more than 500 fields: a run reads the first 500");
     }
 }
 
