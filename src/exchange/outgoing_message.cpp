@@ -16,16 +16,21 @@ std::string messageBody(const EditorBuffer& buffer) {
     return withoutTrailingBlanks(body);
 }
 
-// Carried from the incoming message, or made afresh when both are empty.
-void takeDateAndId(Composer& c, OutgoingPieces& pieces) {
+// Carried from the incoming message, or made afresh from the clock and the
+// next number of `random` when both are empty.
+void fillDateAndId(const Composer& c, Random& random, OutgoingPieces& pieces) {
     if (c.carriedDate.empty() && c.carriedId.empty()) {
         pieces.datePiece = datePiece(currentDate(c.platform.clock));
-        makeMessageId(c);
+        pieces.messageId = messageIdText(timeOfDay(c.platform.clock), random.randomFraction());
     } else {
         pieces.datePiece = c.carriedDate;
-        c.messageId = c.carriedId;
+        pieces.messageId = c.carriedId;
     }
-    pieces.messageId = c.messageId;
+}
+
+void takeDateAndId(Composer& c, OutgoingPieces& pieces) {
+    fillDateAndId(c, c.platform.random, pieces);
+    c.messageId = pieces.messageId;
 }
 
 // The pieces that do not depend on the date and identifier.
@@ -43,14 +48,8 @@ OutgoingPieces namesAndSubject(Composer& c, std::string_view kind, std::string_v
 // As takeDateAndId, on a copy of the generator: the identifier made at the
 // write has the same length, and the write still gets the next number.
 void previewDateAndId(const Composer& c, OutgoingPieces& pieces) {
-    if (c.carriedDate.empty() && c.carriedId.empty()) {
-        Random preview = c.platform.random;
-        pieces.datePiece = datePiece(currentDate(c.platform.clock));
-        pieces.messageId = messageIdText(timeOfDay(c.platform.clock), preview.randomFraction());
-    } else {
-        pieces.datePiece = c.carriedDate;
-        pieces.messageId = c.carriedId;
-    }
+    Random preview = c.platform.random;
+    fillDateAndId(c, preview, pieces);
 }
 
 }  // namespace
