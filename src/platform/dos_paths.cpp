@@ -51,10 +51,7 @@ std::string FileName::describe() const {
 }
 
 Files::Files(std::filesystem::path driveRoot, std::filesystem::path currentDirectory)
-    : root_(std::move(driveRoot)), currentParts_(partsBelow(root_, currentDirectory)) {
-    current_ = root_;
-    for (const auto& part : currentParts_) current_ /= part;
-}
+    : root_(std::move(driveRoot)), currentParts_(partsBelow(root_, currentDirectory)) {}
 
 std::filesystem::path Files::resolve(std::string_view dosPath, std::source_location where) const {
     return locate(dosPath, where).host;

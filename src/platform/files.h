@@ -75,8 +75,7 @@ public:
 private:
     friend class RecordFile;
     std::filesystem::path root_;
-    std::filesystem::path current_;            // below root_, never above it
-    std::vector<std::string> currentParts_;    // current_'s components below root_
+    std::vector<std::string> currentParts_;    // the DOS current directory's components below root_
     std::string driveNote_;
     RecordFile* open_ = nullptr;
 };

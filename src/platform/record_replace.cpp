@@ -34,7 +34,6 @@
 #include "platform/record_replace.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -45,6 +44,7 @@
 
 #include "platform/file_io.h"
 #include "platform/files.h"
+#include "platform/letter_case.h"
 #include "platform/run_end.h"
 #include "platform/write_journal.h"
 
@@ -68,8 +68,7 @@ bool isRandomPart(std::string_view part) {
 }
 
 bool endsInDat(std::string_view name) {
-    return name.size() > 4 && name[name.size() - 4] == '.' && (name[name.size() - 3] | 0x20) == 'd' &&
-           (name[name.size() - 2] | 0x20) == 'a' && (name[name.size() - 1] | 0x20) == 't';
+    return name.size() > 4 && sameIgnoringCase(name.substr(name.size() - 4), ".DAT");
 }
 
 // ".NAME.vren-XXXXXX", this program's temporary copy of NAME, or

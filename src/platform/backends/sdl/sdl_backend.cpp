@@ -4,11 +4,12 @@
 #include <string>
 
 namespace vren::sdl {
-namespace {
 
-[[noreturn]] void cannotOpen(const std::string& what) {
+void cannotOpen(const std::string& what) {
     throw BackendError("cannot open a window: " + what + ": " + SDL_GetError());
 }
+
+namespace {
 
 // SDL falls back to drivers that draw into memory when no display answers;
 // a window nobody can see would wait for keys nobody can type. They are

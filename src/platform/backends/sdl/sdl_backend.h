@@ -23,6 +23,9 @@
 
 namespace vren::sdl {
 
+// Throws BackendError "cannot open a window: <what>: <SDL's reason>".
+[[noreturn]] void cannotOpen(const std::string& what);
+
 // SDL's video subsystem, held for as long as the object lives. Sets the
 // hints that keep SDL from taking over the process's signals and the
 // desktop's screen saver. Throws BackendError when video does not start.
@@ -90,7 +93,6 @@ private:
     PresentPacer pacer_;
     std::string closeKey_;               // what closing the window types; empty: Ctrl-Break
     bool lastPollGaveKey_ = false;
-    bool restored_ = false;
     bool ownFullScreen_ = false;         // full screen made by hand, without a window manager
     SDL_Rect windowedPlace_{};           // where the window was before that
     std::uint64_t framesShown_ = 0;

@@ -19,10 +19,6 @@ constexpr int kDefaultRefresh_Hz = 60;
 constexpr PixelSize kFallbackDesktop{1024, 768};
 constexpr PixelArea kWholePage{0, 0, kScreenWidth - 1, kScreenHeight - 1};
 
-[[noreturn]] void cannotOpen(const std::string& what) {
-    throw BackendError("cannot open a window: " + what + ": " + SDL_GetError());
-}
-
 std::uint64_t refreshInterval_ms(SDL_Window* window) {
     SDL_DisplayMode mode{};
     int rate = kDefaultRefresh_Hz;
@@ -60,14 +56,13 @@ void SdlBackend::openWindow() {
 }
 
 void SdlBackend::restore() {
-    restored_ = true;
     canvas_.reset();
     window_.reset();
     video_.reset();
 }
 
 void SdlBackend::present() {
-    if (!window_ && !restored_ && screen_.revision() > 0) openWindow();
+    if (!window_ && video_ && screen_.revision() > 0) openWindow();  // no window once restored
     if (!window_) return;
     pumpEvents();
     showFrameIfDue();
@@ -75,7 +70,7 @@ void SdlBackend::present() {
 
 std::string SdlBackend::readKey() {
     // Keys come only through a window: waiting for one opens it.
-    if (!window_ && !restored_) openWindow();
+    if (!window_ && video_) openWindow();
     if (window_) {
         pumpEvents();
         showFrameIfDue();

@@ -28,6 +28,10 @@ struct TerminalAbilities {
 TerminalAbilities terminalAbilities(const char* term, const char* colorterm, const char* noColor,
                                     std::string_view codeset);
 
+// What COLORTERM (nullptr when it is not set) alone says: 24-bit colours,
+// or the 16 colours.
+ColourMode colourModeFor(const char* colorterm);
+
 // The name of the character set of the locale the environment asks for
 // (LC_ALL, LC_CTYPE, LANG), without changing the program's own locale.
 std::string environmentCodeset();

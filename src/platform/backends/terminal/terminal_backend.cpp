@@ -157,11 +157,6 @@ void TerminalBackend::lost() {
 
 }  // namespace
 
-ColourMode colourModeFor(const char* colorterm) {
-    const std::string_view value = colorterm ? colorterm : "";
-    return value == "truecolor" || value == "24bit" ? ColourMode::trueColour : ColourMode::ansi16;
-}
-
 std::unique_ptr<Backend> makeTerminalBackendOn(Screen& screen, const std::filesystem::path& path,
                                                TerminalAbilities abilities) {
     return std::make_unique<TerminalBackend>(screen, std::make_unique<TerminalDevice>(path), abilities);

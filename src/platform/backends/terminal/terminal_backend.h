@@ -22,7 +22,4 @@ std::unique_ptr<Backend> makeTerminalBackend(Screen& screen);
 std::unique_ptr<Backend> makeTerminalBackendOn(Screen& screen, const std::filesystem::path& path,
                                                TerminalAbilities abilities);
 
-// The colours to use for a COLORTERM value (nullptr when it is not set).
-ColourMode colourModeFor(const char* colorterm);
-
 }  // namespace vren
