@@ -9,8 +9,6 @@ namespace vren {
 namespace {
 
 constexpr int kNameWidth = 25;
-constexpr int kFontCellWidth = 6;
-constexpr int kGlyphHeight = 8;
 
 std::string_view withoutSurroundingBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');

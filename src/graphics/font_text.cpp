@@ -6,8 +6,6 @@
 namespace vren {
 namespace {
 
-constexpr int kFontCellWidth = 6;
-constexpr int kGlyphHeight = 8;
 // A character without a glyph blanks a little more than the glyph's width.
 constexpr int kBlankRows = 7;
 

@@ -7,6 +7,9 @@ namespace vren {
 
 struct Composer;
 
+constexpr int kFontCellWidth = 6;  // a character's cell: its glyph and the gap after it
+constexpr int kGlyphHeight = 8;
+
 // The glyph slot (1-68) of a character, 0 for a character without a glyph.
 int glyphSlot(unsigned char ch);
 

@@ -3,7 +3,6 @@
 #include "setup/handover.h"
 
 #include "core/composer.h"
-#include "core/text.h"
 #include "setup/new_game.h"
 
 namespace vren {

@@ -15,7 +15,6 @@ namespace vren::records {
 namespace {
 
 constexpr int kGlyphSlotBytes = 2 * kGlyphSlotWords;
-constexpr int kFontCellWidth = 6;
 constexpr int kUnusedGlyphSlot = 39;
 constexpr int kLastCapitalSlot = 26;
 constexpr int kSubjectY = 212;
