@@ -54,6 +54,20 @@ bool dropTo(const HostUser& user) {
            ::setuid(user.uid) == 0;
 }
 
+// The program to run. Another user may not reach the build tree (a checkout
+// in a private folder), so a run as another user gets a copy beside the
+// drive, where that user can reach the drive itself.
+std::filesystem::path programFor(const RunOptions& o, const std::filesystem::path& work) {
+    const std::filesystem::path program = o.program.empty() ? std::filesystem::path(VRENMESS_BIN) : o.program;
+    if (!o.user) return program;
+    const auto copy = work / program.filename();
+    std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+    using std::filesystem::perms;
+    std::filesystem::permissions(work, perms::owner_all | perms::group_read | perms::group_exec |
+                                           perms::others_read | perms::others_exec);
+    return copy;
+}
+
 }  // namespace
 
 BinaryRun runVrenmess(const TempDrive& drive, const RunOptions& o) {
@@ -66,8 +80,7 @@ BinaryRun runVrenmess(const TempDrive& drive, const RunOptions& o) {
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> arguments{o.program.empty() ? std::string(VRENMESS_BIN) : o.program.string(),
-                                       o.commandLine};
+    std::vector<std::string> arguments{programFor(o, work).string(), o.commandLine};
     arguments.insert(arguments.end(), o.moreArguments.begin(), o.moreArguments.end());
     std::vector<char*> argv;
     for (auto& a : arguments) argv.push_back(a.data());
