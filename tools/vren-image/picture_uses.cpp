@@ -1,14 +1,14 @@
 #include "picture_uses.h"
 
+#include "font_data.h"
 #include "graphics/faces.h"
+#include "graphics/font_text.h"
 #include "graphics/screen_setup.h"
 #include "platform/letter_case.h"
 #include "platform/screen.h"
 
 namespace vren::image_tool {
 namespace {
-
-constexpr std::uint64_t kGlyphSlotBytes = 100;
 
 struct Place {
     int x, y;
@@ -22,7 +22,7 @@ Place placeOf(PictureUse use) {
     case PictureUse::band2: return {0, kBackdropBands[1].y};
     case PictureUse::band3: return {0, kBackdropBands[2].y};
     case PictureUse::band4: return {0, kBackdropBands[3].y};
-    case PictureUse::glyph: return {kScreenWidth - 6, kFaceNameY};
+    case PictureUse::glyph: return {kScreenWidth - kFontCellWidth, kFaceNameY};
     case PictureUse::writerFace: return {kFacePlaces[0].faceX, kFacePlaces[0].faceY};
     case PictureUse::addresseeFace: return {kFacePlaces[1].faceX, kFacePlaces[1].faceY};
     }
@@ -40,11 +40,9 @@ std::uint64_t pictureBytes(std::uint64_t width, std::uint64_t height) {
 bool fitsUse(PictureUse use, int width, int height) {
     if (width <= 0 || height <= 0) return false;
     const Place place = placeOf(use);
-    // A glyph is drawn in 6-pixel cells up to the screen's edge; it must
-    // also fit its 100-byte slot.
-    const int right = use == PictureUse::glyph ? 6 : kScreenWidth - place.x;
-    if (use == PictureUse::glyph && pictureBytes(width, height) > kGlyphSlotBytes) return false;
-    return width <= right && height <= kScreenHeight - place.y;
+    if (width > kScreenWidth - place.x || height > kScreenHeight - place.y) return false;
+    // A glyph, drawn in its cell up to the screen's edge, must also fit its slot.
+    return use != PictureUse::glyph || glyphFitsSlot(width, height);
 }
 
 std::vector<PictureUse> usesFitted(int width, int height) {
