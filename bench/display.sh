@@ -33,7 +33,7 @@ drive() {  # a fresh copy of the sample drive in $work/$1
 
 c++ -std=c++20 -O2 -o "$work/type_keys" "$here/type_keys.cpp" -lX11
 c++ -std=c++20 -O2 -I"$source_dir/src" -I"$build/generated" -o "$work/put_cell" "$here/put_cell.cpp" \
-    "$source_dir/src/platform/screen.cpp" "$source_dir/src/platform/image_layout.cpp" \
+    "$source_dir/src/platform/picture/screen.cpp" "$source_dir/src/platform/picture/image_layout.cpp" \
     "$source_dir/src/platform/run_end.cpp"
 
 # A private X server of 1280 x 1024 whose process is ours to measure.

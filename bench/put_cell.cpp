@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/screen.h"
+#include "platform/picture/screen.h"
 
 int main() {
     vren::Screen screen;

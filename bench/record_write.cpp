@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/run_end.h"
 
 int main(int argc, char** argv) {

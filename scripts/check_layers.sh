@@ -1,46 +1,112 @@
 #!/usr/bin/env bash
 # Checks the one direction between the folders of src/: a folder includes
 # only itself and the folders below it, in this order from the bottom:
-#   platform  core  graphics  exchange  editor  setup  run  (main.cpp on top)
+#   platform/files  platform/picture  platform/keys   (the services: peers,
+#                                                      none includes another)
+#   platform        (the root: the bundle, the backend interface, settings)
+#   platform/backends/<name>                          (peers as well)
+#   core  graphics  exchange  editor  setup  run  (main.cpp on top)
+# A service may include a header of the root that includes nothing above the
+# services (the run's end, letter case, the PC character set, the clock, the
+# console): those are shared by all of them.
 # Only platform/ may include host headers (POSIX, SDL, libspng), and only the
 # backends themselves and main.cpp include platform/backends/.
+# Inside one folder, files never include each other in a circle (a header
+# and its .cpp count as one piece).
 #   scripts/check_layers.sh [SRC-DIR]      exit 1 and one line a fault
 set -euo pipefail
 src=${1:-$(dirname "$0")/../src}
-layers=(platform core graphics exchange editor setup run)
-host_headers='unistd\.h|fcntl\.h|termios\.h|poll\.h|dlfcn\.h|signal\.h|sys/|SDL|spng\.h|ft2build\.h'
+services=(platform/files platform/picture platform/keys)
+logic=(core graphics exchange editor setup run)
+host_headers='unistd\.h|fcntl\.h|termios\.h|poll\.h|dlfcn\.h|signal\.h|sys/|SDL|spng\.h|ft2build\.h|windows\.h|wincodec\.h'
 
-rank() {
+# The folder (layer) a path below src/ belongs to, and its rank: services 0,
+# the root 1, a backend 2, the logic from 3 up, main.cpp last.
+folder_of() {
+  local rel=$1
+  case $rel in
+    platform/backends/*) local rest=${rel#platform/backends/}; echo "platform/backends/${rest%%/*}" ;;
+    platform/files/* | platform/picture/* | platform/keys/*) local rest=${rel#platform/}; echo "platform/${rest%%/*}" ;;
+    platform/*) echo platform ;;
+    */*) echo "${rel%%/*}" ;;
+    *) echo main ;;
+  esac
+}
+rank_of() {
   local i
-  for i in "${!layers[@]}"; do [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }; done
+  case $1 in
+    platform/files | platform/picture | platform/keys) echo 0; return ;;
+    platform) echo 1; return ;;
+    platform/backends/*) echo 2; return ;;
+    main) echo $((3 + ${#logic[@]})); return ;;
+  esac
+  for i in "${!logic[@]}"; do [ "${logic[$i]}" = "$1" ] && { echo $((3 + i)); return; }; done
   echo ""
 }
 
 faults=0
 fault() { echo "$1"; faults=$((faults + 1)); }
 
+# The project includes of a file, one path below src/ a line: "line:path".
+includes_of() {
+  grep -n '#include[[:space:]]*"[a-z_]*/' "$1" | sed -E 's/^([0-9]+):.*#include[[:space:]]*"([^"]*)".*/\1:\2/' || true
+}
+
+# Root headers that services may use: they include nothing but such headers.
+shared_roots=" "
+changed=1
+while [ "$changed" = 1 ]; do
+  changed=0
+  for header in "$src"/platform/*.h; do
+    rel=${header#"$src"/}
+    [[ $shared_roots == *" $rel "* ]] && continue
+    ok=1
+    while IFS=: read -r _ path; do
+      [[ $shared_roots == *" $path "* ]] || ok=0
+    done < <(includes_of "$header")
+    [ "$ok" = 1 ] && { shared_roots+="$rel "; changed=1; }
+  done
+done
+
+edges=$(mktemp)
+trap 'rm -f "$edges"' EXIT
+
 while IFS= read -r file; do
   rel=${file#"$src"/}
-  folder=${rel%%/*}
-  [ "$folder" = "$rel" ] && folder=main
-  own=$( [ "$folder" = main ] && echo ${#layers[@]} || rank "$folder" )
+  folder=$(folder_of "$rel")
+  own=$(rank_of "$folder")
   [ -n "$own" ] || { fault "$rel: src/$folder/ is not a known layer"; continue; }
-  while IFS=: read -r line text; do
-    if [[ $text =~ \#include[[:space:]]*\"([a-z_]+)/([^\"]*)\" ]]; then
-      target=${BASH_REMATCH[1]} path=${BASH_REMATCH[2]}
-      theirs=$(rank "$target")
-      if [ -z "$theirs" ]; then
-        fault "$rel:$line: includes $target/, which is not a layer"
-      elif [ "$theirs" -gt "$own" ]; then
-        fault "$rel:$line: $folder/ includes $target/$path from a layer above it"
-      elif [[ $target/$path == platform/backends/* && $rel != platform/backends/* && $folder != main ]]; then
-        fault "$rel:$line: only the backends and main.cpp include platform/backends/"
-      fi
-    elif [[ $text =~ \#include[[:space:]]*\<($host_headers) && $folder != platform && $folder != main ]]; then
-      fault "$rel:$line: $folder/ includes a host header; only platform/ does"
+  while IFS=: read -r line path; do
+    [ -n "$path" ] || continue
+    target=$(folder_of "$path")
+    theirs=$(rank_of "$target")
+    if [ -z "$theirs" ]; then
+      fault "$rel:$line: includes ${path%%/*}/, which is not a layer"
+    elif [ "$target" = "$folder" ]; then
+      echo "$folder/$(basename "${rel%.*}") $folder/$(basename "${path%.*}")" >> "$edges"
+    elif [ "$own" = 0 ] && [ "$target" = platform ] && [[ $shared_roots == *" $path "* ]]; then
+      :  # a root header all the services share
+    elif [ "$theirs" -ge "$own" ] && [ "$own" -le 2 ]; then
+      fault "$rel:$line: $folder/ includes $path from a layer beside or above it"
+    elif [ "$theirs" -gt "$own" ]; then
+      fault "$rel:$line: $folder/ includes $path from a layer above it"
+    elif [[ $target == platform/backends/* && $folder != main ]]; then
+      fault "$rel:$line: only the backends and main.cpp include platform/backends/"
     fi
-  done < <(grep -n '#include' "$file" || true)
+  done < <(includes_of "$file")
+  if [[ $folder != platform* && $folder != main ]] && grep -nqE "#include[[:space:]]*<($host_headers)" "$file"; then
+    line=$(grep -nE "#include[[:space:]]*<($host_headers)" "$file" | head -1 | cut -d: -f1)
+    fault "$rel:$line: $folder/ includes a host header; only platform/ does"
+  fi
 done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+
+# Circles inside a folder: tsort names the pieces of every loop it meets.
+while IFS= read -r loop; do
+  fault "include circle inside a folder: $loop"
+done < <(awk '$1 != $2' "$edges" | tsort 2>&1 >/dev/null | awk '
+  /input contains a loop/ { if (members != "") print members; members = ""; next }
+  { sub(/^tsort: /, ""); members = members == "" ? $0 : members " -> " $0 }
+  END { if (members != "") print members }')
 
 if [ "$faults" -gt 0 ]; then
   echo "$faults include(s) against the direction of the layers" >&2

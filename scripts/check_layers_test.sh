@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The layer check passes on the tree as it is and fails on each planted
-# back-edge: a lower folder including a higher one, a host header in the
-# logic, the logic reaching into a backend.
+# back-edge: a lower folder including a higher one, one service of the
+# platform including another, a service including the root's bundle, a host
+# header in the logic, the logic reaching into a backend, and a circle of
+# includes inside one folder.
 #   scripts/check_layers_test.sh CHECK SRC-DIR
 set -euo pipefail
 check=$1 src=$2
@@ -19,7 +21,12 @@ plant() {  # name, file below src/, line to add
   fi
 }
 plant "core includes editor" core/text.cpp '#include "editor/line_editor.h"'
-plant "platform includes run" platform/screen.cpp '#include "run/start_up.h"'
+plant "platform includes run" platform/picture/screen.cpp '#include "run/start_up.h"'
+plant "files includes picture" platform/files/image_file.cpp '#include "platform/picture/image_array.h"'
+plant "keys includes files" platform/keys/key_script.cpp '#include "platform/files/files.h"'
+plant "picture includes the root's bundle" platform/picture/png_file.cpp '#include "platform/platform.h"'
+plant "the root includes a backend" platform/settings.cpp '#include "platform/backends/terminal/terminal_frame.h"'
+plant "a circle inside editor" editor/line_edit_ops.cpp '#include "editor/line_editor.h"'
 plant "graphics includes setup" graphics/faces.h '#include "setup/board_list.h"'
 plant "exchange includes editor" exchange/import.cpp '#include "editor/editor_screen.h"'
 plant "editor includes setup" editor/command_loop.cpp '#include "setup/new_game.h"'

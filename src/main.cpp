@@ -15,7 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/backends/terminal/terminal_backend.h"
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 #include "platform/run_end.h"
 #include "platform/window_loader.h"
 #include "core/composer.h"

@@ -1,6 +1,6 @@
 #include "core/composer.h"
 
-#include "platform/pc_keys.h"
+#include "platform/keys/pc_keys.h"
 
 namespace vren {
 

@@ -1,6 +1,6 @@
 #include "core/config_file.h"
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "core/composer.h"
 #include "core/text.h"
 

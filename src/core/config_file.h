@@ -14,6 +14,12 @@ namespace vren {
 
 struct Composer;
 
+// A player's name in every record and field that holds one: 25 characters,
+// padded with blanks. The blank name stands for an empty slot of a list.
+constexpr int kPlayerNameWidth = 25;
+constexpr std::string_view kBlankPlayerEntry = "                         ";
+static_assert(kBlankPlayerEntry.size() == kPlayerNameWidth);
+
 struct ConfigRecord {
     static constexpr int kLength = 80;
     static constexpr int kTextWidth = 79;

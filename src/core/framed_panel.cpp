@@ -1,6 +1,6 @@
 #include "core/framed_panel.h"
 
-#include "platform/screen.h"
+#include "platform/picture/screen.h"
 
 namespace vren {
 

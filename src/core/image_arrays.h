@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "platform/image_array.h"
+#include "platform/picture/image_array.h"
 
 namespace vren {
 

@@ -48,7 +48,8 @@ void clearAll(Composer& c) {
 void editSubject(Composer& c) {
     c.screen.copyPage(0, 1);
     drawDialogBox(c);
-    editLine(c, kSubjectRow, kSubjectColumn, kSubjectWidth, c.state.subject, EditMode::field, LetterCase::inCapitals);
+    editLine(c, kSubjectRow, kSubjectColumn, kSubjectWidth, c.state.subject, EditMode::field, LetterCase::inCapitals,
+             fieldEndKeys(c.keys));
     if (c.state.exitMark != "EXIT") c.state.subject = c.state.editText;
     c.screen.copyPage(1, 0);
     drawSubject(c);
@@ -97,6 +98,13 @@ const EditorCommand* commandOf(char scan, const KeyCodeTable& keys) {
     return nullptr;
 }
 
+// The scan codes of the commands: the keys that end the edit of a message line.
+std::string commandKeys(const KeyCodeTable& keys) {
+    std::string scans;
+    for (const EditorCommand& command : kCommands) scans += keys.*command.key;
+    return scans;
+}
+
 void nextLine(Composer& c) {
     c.state.cursorColumn = 1;
     c.state.lastKey = std::string(1, c.keys.keyDown);
@@ -124,7 +132,7 @@ void editorPass(Composer& c) {
     const FieldEnd end = [&] {
         const CloseAsQuitKey closing(c);
         return editLine(c, c.state.cursorRow, kMessageColumn, EditorBuffer::kLineWidth, c.buffer.lines[n],
-                        EditMode::messageLine, LetterCase::asTyped);
+                        EditMode::messageLine, LetterCase::asTyped, commandKeys(c.keys));
     }();
     showLineCounter(c, currentLine(c));
     c.buffer.lines[n] = c.state.editText;  // kept whatever the key, Escape included
@@ -139,8 +147,6 @@ void editorPass(Composer& c) {
 }
 
 }  // namespace
-
-bool isEditorCommand(char scan, const KeyCodeTable& keys) { return commandOf(scan, keys) != nullptr; }
 
 void runEditor(Composer& c) {
     // The current line is always one of lines 1 to 19.

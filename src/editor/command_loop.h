@@ -4,13 +4,9 @@
 namespace vren {
 
 struct Composer;
-struct KeyCodeTable;
 
+// Adding a command is one row of the command table in command_loop.cpp: its
+// key then also ends the edit of a message line.
 [[noreturn]] void runEditor(Composer& c);
-
-// Whether an extended key is one of the editor's commands, which end the
-// edit of a message line. Adding a command is one row of the command table
-// in command_loop.cpp.
-bool isEditorCommand(char scan, const KeyCodeTable& keys);
 
 }  // namespace vren

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/composer.h"
-#include "editor/command_loop.h"
 #include "core/text.h"
 
 namespace vren {
@@ -27,14 +26,14 @@ KeyOutcome exitWith(FieldState f, FieldExit exit) { return KeyOutcome{std::move(
 // Index of the cursor's cell in the text.
 std::size_t at(const FieldState& f) { return static_cast<std::size_t>(f.position - 1); }
 
-KeyOutcome decideExtendedKey(const FieldState& f, char scan, const KeyCodeTable& keys, EditMode mode) {
+KeyOutcome decideExtendedKey(const FieldState& f, char scan, const KeyCodeTable& keys, std::string_view endKeys) {
     if (scan == keys.keyHome) return moveHome(f);
     if (scan == keys.keyEnd) return moveEnd(f);
     if (scan == keys.keyLeft) return moveLeft(f);
     if (scan == keys.keyRight) return moveRight(f);
     if (scan == keys.keyDelete) return deleteUnderCursor(f);
     if (scan == keys.keyInsert) return toggleInsert(f);
-    if (endsEdit(scan, keys, mode)) return exitWith(f, FieldExit::command);
+    if (endKeys.find(scan) != std::string_view::npos) return exitWith(f, FieldExit::command);
     return unchanged(f);  // Page Up, Page Down and every other extended key
 }
 
@@ -125,15 +124,9 @@ KeyOutcome toggleInsert(FieldState f) {
     return out;
 }
 
-bool endsEdit(char scan, const KeyCodeTable& keys, EditMode mode) {
-    if (mode == EditMode::messageLine) return isEditorCommand(scan, keys);
-    const char functionKeys[] = {keys.keyF1, keys.keyF2, keys.keyF3, keys.keyF4, keys.keyF5, keys.keyF6, keys.keyF7};
-    return std::find(std::begin(functionKeys), std::end(functionKeys), scan) != std::end(functionKeys);
-}
-
-KeyOutcome decideKey(const FieldState& f, std::string_view k, const KeyCodeTable& keys, EditMode mode,
+KeyOutcome decideKey(const FieldState& f, std::string_view k, const KeyCodeTable& keys, std::string_view endKeys,
                      LetterCase letterCase) {
-    if (k.size() == 2) return decideExtendedKey(f, k[1], keys, mode);
+    if (k.size() == 2) return decideExtendedKey(f, k[1], keys, endKeys);
     return decideOrdinaryKey(f, k, letterCase);
 }
 

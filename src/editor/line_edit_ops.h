@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/line_editor.h"
+#include "editor/line_edit_types.h"
 
 namespace vren {
 
@@ -61,12 +61,9 @@ KeyOutcome moveLeft(FieldState f);
 KeyOutcome moveRight(FieldState f);
 KeyOutcome toggleInsert(FieldState f);
 
-// Whether an extended key ends the edit: F1 to F7 in a field, an editor
-// command on a message line.
-bool endsEdit(char scan, const KeyCodeTable& keys, EditMode mode);
-
-// What key `k` (as returned by keyAsRead) does to the field.
-KeyOutcome decideKey(const FieldState& f, std::string_view k, const KeyCodeTable& keys, EditMode mode,
+// What key `k` (as returned by keyAsRead) does to the field; an extended key
+// whose scan code is in `endKeys` ends the edit.
+KeyOutcome decideKey(const FieldState& f, std::string_view k, const KeyCodeTable& keys, std::string_view endKeys,
                      LetterCase letterCase);
 
 }  // namespace vren

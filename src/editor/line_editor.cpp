@@ -73,8 +73,12 @@ FieldEnd leave(Composer& c, FieldPlace at, const FieldState& f, FieldExit exit, 
 
 }  // namespace
 
+std::string fieldEndKeys(const KeyCodeTable& keys) {
+    return {keys.keyF1, keys.keyF2, keys.keyF3, keys.keyF4, keys.keyF5, keys.keyF6, keys.keyF7};
+}
+
 FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view text, EditMode mode,
-                  LetterCase letterCase) {
+                  LetterCase letterCase, std::string_view endKeys) {
     const FieldPlace at{row, column};
     width = std::max(width, 1);  // the cursor needs a cell to stand on
     FieldState f{fitToWidth(text, width), 1, false};
@@ -87,7 +91,7 @@ FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view 
         if (mode == EditMode::messageLine) showColumnCounter(c, f.position);
         const std::string k = keyAsRead(c.platform.keyboard.readKey(), letterCase);
         c.state.lastKey = k.size() == 2 ? k.substr(1) : k;
-        const KeyOutcome out = decideKey(f, k, c.keys, mode, letterCase);
+        const KeyOutcome out = decideKey(f, k, c.keys, endKeys, letterCase);
         f = out.field;
         c.state.editText = f.text;
         if (out.exit != FieldExit::none) return leave(c, at, f, out.exit, k, mode);

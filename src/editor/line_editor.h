@@ -1,38 +1,23 @@
 // The only text-entry routine: edits one fixed-width row of text in place.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "editor/line_edit_types.h"
 
 namespace vren {
 
 struct Composer;
+struct KeyCodeTable;
 
-enum class EditMode {
-    field = 0,        // the subject or a player name
-    messageLine = 1,  // a line of the message: column counter, Up and Down exit
-};
+// The scan codes of F1 to F7: the extended keys that end the edit of a field.
+std::string fieldEndKeys(const KeyCodeTable& keys);
 
-enum class LetterCase {
-    inCapitals = 0,  // every key turned into capitals as soon as it is read
-    asTyped = 1,
-};
-
-// How an edit ended.
-enum class FieldExit {
-    none,
-    enter,
-    escape,
-    command,  // an extended key that ends the edit: F1 to F7, and on a message line every editor command
-};
-
-struct FieldEnd {
-    FieldExit exit = FieldExit::none;
-    char scan = 0;  // the scan code of a command key
-};
-
-// Results in c.state as well: editText (exactly `width` characters),
-// editExit, lastKey, exitMark, cursorColumn.
+// Edits the row until Enter, Escape or one of the extended keys whose scan
+// codes are in `endKeys`. Results in c.state as well: editText (exactly
+// `width` characters), editExit, lastKey, exitMark, cursorColumn.
 FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view text, EditMode mode,
-                  LetterCase letterCase);
+                  LetterCase letterCase, std::string_view endKeys);
 
 }  // namespace vren

@@ -2,7 +2,7 @@
 
 #include "exchange/message_id.h"
 #include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "core/composer.h"
 #include "core/text.h"
 #include "core/config_file.h"

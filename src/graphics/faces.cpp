@@ -38,7 +38,7 @@ void drawFace(Composer& c, const FacePlace& place) {
     const std::string file = faceFileName(c.faceDirectory, loadFaceList(c), name);
     {
         ImageArray faceImage(kFaceImageWords);
-        c.platform.files.loadImageFile(file, faceImage);
+        c.platform.files.loadImageFile(file, faceImage.bytes());
         c.screen.drawImage(place.faceX, place.faceY, faceImage, 1,
                            "the face " + c.platform.files.locate(file).describe());
     }

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/keys/keyboard.h"
+#include "platform/picture/screen.h"
 #include "platform/settings.h"
 
 namespace vren {

@@ -4,9 +4,9 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/files.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/files/files.h"
+#include "platform/keys/keyboard.h"
+#include "platform/picture/screen.h"
 
 namespace vren {
 

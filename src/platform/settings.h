@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/key_script.h"
+#include "platform/keys/key_script.h"
 
 namespace vren {
 

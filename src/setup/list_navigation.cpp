@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/composer.h"
-#include "setup/player_directory.h"
+#include "core/config_file.h"
 
 namespace vren {
 

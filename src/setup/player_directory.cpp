@@ -51,7 +51,8 @@ std::optional<std::string> editName(Composer& c, int screenRow, std::string_view
     c.screen.setTextColor(15);
     c.screen.moveCursor(screenRow, kBracketColumn);
     c.screen.printText("(" + std::string(kBlankPlayerEntry) + ")");
-    editLine(c, screenRow, kNameColumn, kPlayerNameWidth, start, EditMode::field, LetterCase::inCapitals);
+    editLine(c, screenRow, kNameColumn, kPlayerNameWidth, start, EditMode::field, LetterCase::inCapitals,
+             fieldEndKeys(c.keys));
     c.screen.moveCursor(screenRow, kBracketColumn);
     c.screen.printText(" " + c.state.editText + " ");
     if (isBlankName(c.state.editText) || c.state.exitMark == "EXIT") return std::nullopt;

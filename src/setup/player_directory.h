@@ -7,16 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/config_file.h"
 #include "setup/list_selector.h"
 
 namespace vren {
 
 struct Composer;
-struct ConfigRecord;
-
-constexpr int kPlayerNameWidth = 25;
-constexpr std::string_view kBlankPlayerEntry = "                         ";
-static_assert(kBlankPlayerEntry.size() == kPlayerNameWidth);
 
 // Adds the record to the list when it is a directory record in force and the
 // list has room; false once the list is full.

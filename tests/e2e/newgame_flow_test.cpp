@@ -5,7 +5,7 @@
 
 #include "image_fixtures.h"
 #include "platform/clock.h"
-#include "platform/screen.h"
+#include "platform/picture/screen.h"
 #include "core/text.h"
 #include "run_binary.h"
 

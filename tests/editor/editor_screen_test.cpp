@@ -16,7 +16,7 @@ class EditorScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         t.tp.drive.write("VREN/CHARS.SET", fontFile());
-        t.tp.files.loadImageFile("\\VREN\\CHARS.SET", t.c.glyphArray);
+        t.tp.files.loadImageFile("\\VREN\\CHARS.SET", t.c.glyphArray.bytes());
         t.screen().enterGraphicsMode();
         t.screen().fillBox(0, 0, 639, 349, kBackdrop);
         t.c.state.subject = "AB" + std::string(58, ' ');

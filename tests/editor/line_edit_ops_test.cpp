@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/line_edit_ops.h"
-#include "platform/keyboard.h"
+#include "editor/line_editor.h"
+#include "platform/keys/keyboard.h"
 #include "core/composer.h"
 
 namespace vren::test {
@@ -94,11 +95,18 @@ const KeyCase kKeyCases[] = {
     {"down in a field", "ABCDEF", 3, false, scan(80), "ABCDEF", 3, false, FieldExit::none, field},
 };
 
+// The keys that end the edit: F1 to F7 in a field, and Up and Down as well
+// on a message line, as the editor's commands give them.
+std::string endKeysOf(EditMode mode, const KeyCodeTable& keys) {
+    return fieldEndKeys(keys) + (mode == line ? std::string{keys.keyUp, keys.keyDown} : "");
+}
+
 TEST(LineEditKeys, EachKeyChangesTheFieldAsItShould) {
     const KeyCodeTable keys = buildKeyCodeTable();
     for (const KeyCase& k : kKeyCases) {
         const FieldState before{k.text, k.position, k.insertOn};
-        const KeyOutcome out = decideKey(before, keyAsRead(k.key, k.letterCase), keys, k.mode, k.letterCase);
+        const KeyOutcome out =
+            decideKey(before, keyAsRead(k.key, k.letterCase), keys, endKeysOf(k.mode, keys), k.letterCase);
         EXPECT_EQ(out.field.text, k.wantText) << k.name;
         EXPECT_EQ(out.field.position, k.wantPosition) << k.name;
         EXPECT_EQ(out.field.insertOn, k.wantInsertOn) << k.name;

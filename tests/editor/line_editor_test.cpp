@@ -16,6 +16,13 @@ constexpr char kBlock = static_cast<char>(219);
 
 std::string blanks(int n) { return std::string(n, ' '); }
 
+// Edits as the editor does: a message line also ends on Up and Down.
+FieldEnd edit(Composer& c, int row, int column, int width, std::string_view text, EditMode mode,
+              LetterCase letterCase) {
+    const std::string lineKeys = mode == line ? std::string{c.keys.keyUp, c.keys.keyDown} : "";
+    return editLine(c, row, column, width, text, mode, letterCase, fieldEndKeys(c.keys) + lineKeys);
+}
+
 class LineEditor : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,7 +32,7 @@ protected:
     // Edits until the script runs out and the editor waits for a key.
     void editUntilScriptEnds(int row, int column, int width, std::string_view text, EditMode mode,
                              LetterCase letterCase) {
-        EXPECT_THROW(editLine(m.c, row, column, width, text, mode, letterCase), KeyScriptEnded);
+        EXPECT_THROW(edit(m.c, row, column, width, text, mode, letterCase), KeyScriptEnded);
     }
     const Screen& at(const std::string& moment) { return m.moments.at(moment); }
     MomentComposer m;
@@ -34,7 +41,7 @@ protected:
 TEST_F(LineEditor, AQuotedLineIsEditedInColourElevenAndGetsItsColourBack) {
     m.c.state.cursorColumn = 3;
     m.typeKeys("{SHOT start}{INS}{SHOT insert}Q{SHOT typed}{ENTER}");
-    editLine(m.c, 4, 6, 70, "*>quoted", line, asTyped);
+    edit(m.c, 4, 6, 70, "*>quoted", line, asTyped);
 
     EXPECT_EQ(textAt(at("start"), 4, 6, 9), "*>quoted ");
     EXPECT_EQ(textColourAt(at("start"), 4, 6), 11);
@@ -60,7 +67,7 @@ TEST_F(LineEditor, AQuotedLineIsEditedInColourElevenAndGetsItsColourBack) {
 
 TEST_F(LineEditor, ABlankUnderTheCursorIsAYellowBlockInBothModes) {
     m.typeKeys("{SHOT overwrite}{INS}{SHOT insert}{ESC}");
-    editLine(m.c, 6, 11, 5, "", field, capitals);
+    edit(m.c, 6, 11, 5, "", field, capitals);
     for (const char* moment : {"overwrite", "insert"}) {
         EXPECT_EQ(textAt(at(moment), 6, 11, 5), std::string(1, kBlock) + blanks(4)) << moment;
         EXPECT_EQ(textColourAt(at(moment), 6, 11), 14) << moment;
@@ -86,18 +93,18 @@ TEST_F(LineEditor, OnlyAMessageLineShowsTheColumnCounter) {
 
 TEST_F(LineEditor, AShortTextIsPaddedSoEveryCellCanBeReached) {
     m.typeKeys("{END}z{RIGHT}{RIGHT}{END}!{ENTER}");
-    editLine(m.c, 4, 6, 70, "AB", line, asTyped);
+    edit(m.c, 4, 6, 70, "AB", line, asTyped);
     EXPECT_EQ(m.c.state.editText, "ABz!" + blanks(66));
     m.c.state.cursorColumn = 70;
     m.typeKeys("XY{ENTER}");
-    editLine(m.c, 4, 6, 70, "", line, asTyped);
+    edit(m.c, 4, 6, 70, "", line, asTyped);
     EXPECT_EQ(m.c.state.editText, blanks(69) + "Y") << "typing on the last cell keeps replacing it";
     EXPECT_EQ(m.c.state.cursorColumn, 70);
 }
 
 TEST_F(LineEditor, KeysBecomeCapitalsInAField) {
     m.typeKeys("ab\"c:d`e{HOME}{CTRL-LEFT}{ALT-F8}f{ENTER}");
-    editLine(m.c, 6, 11, 60, "", field, capitals);
+    edit(m.c, 6, 11, 60, "", field, capitals);
     EXPECT_EQ(m.c.state.editText, "BCDEF" + blanks(55));
     EXPECT_EQ(m.c.state.cursorColumn, 6);
 }
@@ -129,7 +136,7 @@ TEST_F(LineEditor, EachExitLeavesItsResults) {
             m.c.state.exitMark = earlierMark;
             m.c.state.cursorColumn = 2;
             m.typeKeys(std::string("Q{RIGHT}") + k.key);
-            editLine(m.c, 6, 11, 25, "NAME", k.mode, LetterCase::inCapitals);
+            edit(m.c, 6, 11, 25, "NAME", k.mode, LetterCase::inCapitals);
             EXPECT_EQ(m.c.state.editExit, k.wantEditExit) << k.name;
             EXPECT_EQ(m.c.state.lastKey, k.wantLastKey) << k.name;
             EXPECT_EQ(m.c.state.exitMark, *earlierMark ? k.wantMarkAfterExit : k.wantMarkAfterEmpty) << k.name;

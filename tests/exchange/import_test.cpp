@@ -177,7 +177,7 @@ TEST_F(Import, LongSubjectsAreCutAndFieldsPastTheTableAreEmpty) {
 
 TEST_F(Import, TheSubjectIsDrawnInTheBitmapFont) {
     t.tp.drive.write("VREN/CHARS.SET", fontFile());
-    t.tp.files.loadImageFile("\\VREN\\CHARS.SET", t.c.glyphArray);
+    t.tp.files.loadImageFile("\\VREN\\CHARS.SET", t.c.glyphArray.bytes());
     t.screen().enterGraphicsMode();
     setIncoming(t.c, "A:B:::MESS=1:F:T:Q");
     importIncomingMessage(t.c);

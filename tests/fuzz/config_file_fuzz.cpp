@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FuzzComposer f;
     Composer& c = f.c;
     fuzz::endsInFailureStop([&] {
-        c.platform.files.loadImageFile("\\VREN\\CHARS.SET", c.glyphArray);
+        c.platform.files.loadImageFile("\\VREN\\CHARS.SET", c.glyphArray.bytes());
         loadOwnPlayerName(c);
         fuzz::require(c.ownPlayerName.size() == 25, "an own name of the wrong width");
         (void)loadFaceList(c);

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeDriveFile("VREN/CHARS.SET", fuzz::asText(data, size));
     fuzz::FuzzComposer f;
     fuzz::endsInFailureStop([&] {
-        f.c.platform.files.loadImageFile("\\VREN\\CHARS.SET", f.c.glyphArray);
+        f.c.platform.files.loadImageFile("\\VREN\\CHARS.SET", f.c.glyphArray.bytes());
         static const std::string text = everyCharacter();
         drawFontText(f.c, 0, 0, text);
         drawFontText(f.c, 343, 250, text);

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "core/composer.h"
-#include "platform/key_script.h"
+#include "platform/keys/key_script.h"
 #include "platform/platform.h"
 
 namespace vren::fuzz {

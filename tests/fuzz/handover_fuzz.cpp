@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FuzzComposer f;
     Composer& c = f.c;
     const bool stopped = fuzz::endsInFailureStop([&] {
-        c.platform.files.loadImageFile("\\VREN\\CHARS.SET", c.glyphArray);
+        c.platform.files.loadImageFile("\\VREN\\CHARS.SET", c.glyphArray.bytes());
         processHandover(c);  // a new game waits for keys, and there are none
         drawEditorFrame(c);
         importIncomingMessage(c);

@@ -4,7 +4,7 @@
 #include "fuzz_platform.h"
 #include "vren-image/image_data_file.h"
 #include "vren-image/image_info.h"
-#include "platform/image_layout.h"
+#include "platform/picture/image_layout.h"
 #include "vren-image/tool_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FuzzComposer f;
     fuzz::endsInFailureStop([&] {
         ImageArray face(kFaceImageWords);
-        f.c.platform.files.loadImageFile("\\VREN\\FACES\\FUZZ.FCE", face);
+        f.c.platform.files.loadImageFile("\\VREN\\FACES\\FUZZ.FCE", face.bytes());
         f.c.screen.drawImage(310, 230, face, 1);
         f.c.screen.drawImage(0, 0, face, 1);
     });

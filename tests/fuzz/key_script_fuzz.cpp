@@ -3,7 +3,7 @@
 // refused with a reason; a parsed script types only keys readKey can return.
 #include "fuzz_platform.h"
 #include "platform/clock.h"
-#include "platform/key_script.h"
+#include "platform/keys/key_script.h"
 #include "platform/run_end.h"
 
 namespace {

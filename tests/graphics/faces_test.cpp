@@ -62,7 +62,7 @@ class Faces : public ::testing::Test {
 protected:
     void SetUp() override {
         drive().write("VREN/CHARS.SET", fontFile());
-        t.tp.files.loadImageFile("\\VREN\\CHARS.SET", t.c.glyphArray);
+        t.tp.files.loadImageFile("\\VREN\\CHARS.SET", t.c.glyphArray.bytes());
         t.screen().enterGraphicsMode();
         t.screen().fillBox(0, 0, 639, 349, 8);
         t.c.state.playerNames = {"", "MARGOT", "DESMOND"};

@@ -35,7 +35,7 @@ class FontText : public ::testing::Test {
 protected:
     void SetUp() override {
         t.tp.drive.write("VREN/CHARS.SET", fontFile());
-        t.tp.files.loadImageFile("\\VREN\\CHARS.SET", t.c.glyphArray);
+        t.tp.files.loadImageFile("\\VREN\\CHARS.SET", t.c.glyphArray.bytes());
         t.screen().enterGraphicsMode();
         t.screen().fillBox(0, 0, 639, 349, 8);
     }

@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include "image_fixtures.h"
-#include "platform/files.h"
-#include "platform/image_array.h"
+#include "platform/files/files.h"
+#include "platform/files/image_file.h"
+#include "platform/picture/image_array.h"
 #include "test_platform.h"
 
 namespace vren::test {
@@ -182,7 +183,7 @@ TEST_F(FilesTest, BrokenImageFilesAreRefused) {
         drive.write("GFX/IMG.FCE", k.bytes);
         ImageArray a(20);
         a.bytes()[0] = 0x5A;
-        EXPECT_EQ(expectFailure([&] { files.loadImageFile("\\GFX\\IMG.FCE", a); }).text, k.failure) << k.name;
+        EXPECT_EQ(expectFailure([&] { files.loadImageFile("\\GFX\\IMG.FCE", a.bytes()); }).text, k.failure) << k.name;
         EXPECT_EQ(a.bytes()[0], 0x5A) << k.name << ": the array is not written";
     }
 }
@@ -190,8 +191,8 @@ TEST_F(FilesTest, BrokenImageFilesAreRefused) {
 TEST_F(FilesTest, MissingImageFilesAndDirectories) {
     drive.makeDirectory("GFX");
     ImageArray a(20);
-    EXPECT_EQ(expectFailure([&] { files.loadImageFile("\\GFX\\NONE.FCE", a); }).text, "File not found");
-    EXPECT_EQ(expectFailure([&] { files.loadImageFile("\\NODIR\\NONE.FCE", a); }).text, "Path not found");
+    EXPECT_EQ(expectFailure([&] { files.loadImageFile("\\GFX\\NONE.FCE", a.bytes()); }).text, "File not found");
+    EXPECT_EQ(expectFailure([&] { files.loadImageFile("\\NODIR\\NONE.FCE", a.bytes()); }).text, "Path not found");
 }
 
 TEST_F(FilesTest, LoadingChangesOnlyTheFirstLengthBytesAndIgnoresExtraBytes) {
@@ -200,7 +201,7 @@ TEST_F(FilesTest, LoadingChangesOnlyTheFirstLengthBytesAndIgnoresExtraBytes) {
     drive.write("VREN/CHARS.SET", file);
     ImageArray a(10000);
     std::fill(a.bytes().begin(), a.bytes().end(), 0x77);
-    files.loadImageFile("\\VREN\\CHARS.SET", a);
+    files.loadImageFile("\\VREN\\CHARS.SET", a.bytes());
     EXPECT_EQ(std::count(a.bytes().begin(), a.bytes().end(), 0x11), 6800);
     EXPECT_EQ(std::count(a.bytes().begin(), a.bytes().end(), 0x77), 13200);
 }

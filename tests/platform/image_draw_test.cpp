@@ -2,8 +2,8 @@
 
 #include "core/image_arrays.h"
 #include "image_fixtures.h"
-#include "platform/image_array.h"
-#include "platform/screen.h"
+#include "platform/picture/image_array.h"
+#include "platform/picture/screen.h"
 #include "test_platform.h"
 
 namespace vren::test {

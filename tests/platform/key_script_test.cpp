@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/key_script.h"
+#include "platform/keys/key_script.h"
 #include "platform/run_end.h"
 
 namespace vren {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
-#include "platform/pc_keys.h"
+#include "platform/keys/keyboard.h"
+#include "platform/keys/pc_keys.h"
 
 namespace vren {
 namespace {

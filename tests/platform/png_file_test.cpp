@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 #include "test_platform.h"
 
 namespace vren::test {

@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/files.h"
-#include "platform/record_replace.h"
-#include "platform/write_journal.h"
+#include "platform/files/files.h"
+#include "platform/files/record_replace.h"
+#include "platform/files/write_journal.h"
 #include "test_platform.h"
 
 namespace vren::test {

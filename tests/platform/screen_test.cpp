@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/screen.h"
+#include "platform/picture/screen.h"
 #include "test_platform.h"
 
 namespace vren::test {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 
 struct _XDisplay;  // Xlib's Display, kept out of the tests that use this
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/backends/sdl/sdl_backend.h"
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 #include "platform/run_end.h"
 #include "x_server.h"
 

@@ -1,6 +1,7 @@
 #include "image_fixtures.h"
 
 #include "core/image_arrays.h"
+#include "platform/files/image_file.h"
 #include "test_platform.h"
 
 namespace vren::test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image_layout.h"
+#include "platform/picture/image_layout.h"
 
 namespace vren::test {
 

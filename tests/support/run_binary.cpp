@@ -12,7 +12,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 
 #ifndef VRENMESS_BIN
 #define VRENMESS_BIN "vrenmess"

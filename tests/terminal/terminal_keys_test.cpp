@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/backends/terminal/terminal_keys.h"
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
 
 namespace vren {
 namespace {

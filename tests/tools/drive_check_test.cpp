@@ -15,7 +15,7 @@
 #include "drive_check.h"
 #include "exchange/outgoing_message.h"
 #include "image_fixtures.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "run_binary.h"
 
 namespace vren::records {

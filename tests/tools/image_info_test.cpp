@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/image_layout.h"
+#include "platform/files/image_file.h"
+#include "platform/picture/image_layout.h"
 #include "vren-image/font_data.h"
 #include "vren-image/image_info.h"
 #include "vren-image/tool_error.h"

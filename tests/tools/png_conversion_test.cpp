@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/image_layout.h"
-#include "platform/png_file.h"
+#include "platform/picture/image_layout.h"
+#include "platform/picture/png_file.h"
 #include "vren-image/commands.h"
 #include "vren-image/image_data_file.h"
 #include "vren-image/png_conversion.h"

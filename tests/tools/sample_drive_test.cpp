@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/image_array.h"
-#include "platform/image_layout.h"
-#include "platform/png_file.h"
+#include "platform/picture/image_array.h"
+#include "platform/picture/image_layout.h"
+#include "platform/picture/png_file.h"
 #include "vren-image/font_data.h"
 #include "vren-image/image_data_file.h"
 #include "vren-image/png_conversion.h"

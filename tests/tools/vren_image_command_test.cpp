@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 #include "vren-image/image_data_file.h"
 #include "run_binary.h"
 

@@ -10,9 +10,10 @@
 #include "image_data_file.h"
 #include "image_info.h"
 #include "picture_uses.h"
-#include "platform/image_array.h"
-#include "platform/image_layout.h"
-#include "platform/png_file.h"
+#include "platform/files/image_file.h"
+#include "platform/picture/image_array.h"
+#include "platform/picture/image_layout.h"
+#include "platform/picture/png_file.h"
 #include "tool_error.h"
 
 namespace vren::image_tool {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "graphics/font_text.h"
-#include "platform/image_array.h"
+#include "platform/picture/image_array.h"
 #include "tool_error.h"
 
 namespace vren::image_tool {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image_layout.h"
+#include "platform/picture/image_layout.h"
 
 namespace vren::image_tool {
 

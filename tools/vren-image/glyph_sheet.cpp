@@ -5,7 +5,7 @@
 #include <charconv>
 #include <optional>
 
-#include "platform/image_array.h"
+#include "platform/picture/image_array.h"
 
 namespace vren::image_tool {
 namespace {

@@ -8,7 +8,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/image_layout.h"
+#include "platform/files/image_file.h"
+#include "platform/picture/image_layout.h"
 #include "tool_error.h"
 
 namespace vren::image_tool {

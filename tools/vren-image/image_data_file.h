@@ -8,7 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/image_layout.h"
+#include "platform/files/image_file.h"
+#include "platform/picture/image_layout.h"
 
 namespace vren::image_tool {
 

@@ -5,8 +5,9 @@
 #include "font_data.h"
 #include "image_data_file.h"
 #include "picture_uses.h"
-#include "platform/image_array.h"
-#include "platform/image_layout.h"
+#include "platform/files/image_file.h"
+#include "platform/picture/image_array.h"
+#include "platform/picture/image_layout.h"
 #include "tool_error.h"
 
 namespace vren::image_tool {

@@ -5,7 +5,7 @@
 #include "graphics/font_text.h"
 #include "graphics/screen_setup.h"
 #include "platform/letter_case.h"
-#include "platform/screen.h"
+#include "platform/picture/screen.h"
 
 namespace vren::image_tool {
 namespace {

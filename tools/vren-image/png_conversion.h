@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/image_layout.h"
-#include "platform/png_file.h"
+#include "platform/picture/image_layout.h"
+#include "platform/picture/png_file.h"
 
 namespace vren::image_tool {
 

@@ -41,7 +41,7 @@ void checkBand(CheckRun& run, std::size_t band) {
     const auto [name, y] = kBackdropBands[band];
     const std::string file = run.composer().commandLine + name;
     ImageArray image(kBackdropBandWords);
-    if (!run.attempt(file, [&] { run.files().loadImageFile(file, image); })) return;
+    if (!run.attempt(file, [&] { run.files().loadImageFile(file, image.bytes()); })) return;
     const int width = image.word(1), height = image.word(2);
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     const bool drawn = run.attempt(file, [&] { run.composer().screen.drawImage(0, y, image, 1); },
@@ -102,7 +102,7 @@ void checkFace(CheckRun& run, const std::string& file, const FaceUses& uses) {
     std::set<std::string> everyone;
     for (const auto& [place, players] : uses) everyone.insert(players.begin(), players.end());
     ImageArray image(kFaceImageWords);
-    if (!run.attempt(file, [&] { run.files().loadImageFile(file, image); }, whose(everyone))) return;
+    if (!run.attempt(file, [&] { run.files().loadImageFile(file, image.bytes()); }, whose(everyone))) return;
     const std::string size = std::to_string(image.word(1)) + " x " + std::to_string(image.word(2));
     for (const auto& [place, players] : uses) {
         run.attempt(file, [&] { run.composer().screen.drawImage(place->faceX, place->faceY, image, 1); },
@@ -120,7 +120,7 @@ void checkBackdrop(CheckRun& run) {
 }
 
 void checkFont(CheckRun& run) {
-    if (!run.attempt(kFontFile, [&] { run.files().loadImageFile(kFontFile, run.composer().glyphArray); })) return;
+    if (!run.attempt(kFontFile, [&] { run.files().loadImageFile(kFontFile, run.composer().glyphArray.bytes()); })) return;
     for (int slot = 1; slot <= kGlyphSlots; ++slot) {
         if (slot != kUnusedGlyphSlot) checkGlyph(run, slot);
     }

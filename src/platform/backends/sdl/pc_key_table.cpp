@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/keyboard.h"
-#include "platform/pc_keys.h"
+#include "platform/keys/keyboard.h"
+#include "platform/keys/pc_keys.h"
 
 namespace vren::sdl {
 namespace {

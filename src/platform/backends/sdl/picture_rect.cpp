@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/screen.h"
+#include "platform/picture/screen.h"
 
 namespace vren::sdl {
 namespace {

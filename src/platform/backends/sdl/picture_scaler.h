@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/backends/sdl/picture_rect.h"
-#include "platform/screen.h"
+#include "platform/picture/screen.h"
 
 namespace vren::sdl {
 

@@ -8,7 +8,7 @@
 
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/backends/sdl/window_manager.h"
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 #include "platform/run_end.h"
 
 namespace vren::sdl {

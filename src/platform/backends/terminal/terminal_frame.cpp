@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 
 namespace vren {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/backends/terminal/terminal_abilities.h"
-#include "platform/screen.h"
+#include "platform/picture/screen.h"
 
 namespace vren {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/pc_keys.h"
+#include "platform/keys/pc_keys.h"
 
 namespace vren {
 namespace {

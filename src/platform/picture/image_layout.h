@@ -1,5 +1,5 @@
 // Converting between pictures (one colour index 0-15 per pixel) and the
-// planar image layout, and between image data and image data files.
+// planar image layout. The files that carry image data are files/image_file.h.
 #pragma once
 
 #include <cstdint>
@@ -25,20 +25,5 @@ void decodePlanarRow(std::span<const std::uint8_t> planeRows, std::span<std::uin
 // The image at the start of `data`; nullopt when `data` is shorter than the
 // image its width and height words promise.
 std::optional<IndexedPicture> decodeImage(std::span<const std::uint8_t> data);
-
-constexpr std::uint8_t kImageFileMarker = 0xFD;
-constexpr int kImageFileHeaderBytes = 7;
-
-// The 7-byte header (marker, segment, offset, length) followed by `data`;
-// throws std::length_error for data longer than the length word can say.
-std::vector<std::uint8_t> imageFileBytes(std::span<const std::uint8_t> data);
-
-struct ImageFileHeader {
-    std::uint8_t marker = 0;
-    std::uint16_t segment = 0;
-    std::uint16_t offset = 0;
-    std::uint16_t length = 0;
-};
-std::optional<ImageFileHeader> readImageFileHeader(std::span<const std::uint8_t> file);
 
 }  // namespace vren

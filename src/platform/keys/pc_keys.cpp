@@ -1,8 +1,8 @@
-#include "platform/pc_keys.h"
+#include "platform/keys/pc_keys.h"
 
 #include <utility>
 
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
 #include "platform/letter_case.h"
 
 namespace vren::pc {

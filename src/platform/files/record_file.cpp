@@ -6,10 +6,10 @@
 
 #include <cerrno>
 
-#include "platform/file_io.h"
-#include "platform/files.h"
+#include "platform/files/file_io.h"
+#include "platform/files/files.h"
 #include "platform/run_end.h"
-#include "platform/write_journal.h"
+#include "platform/files/write_journal.h"
 
 namespace vren {
 namespace {

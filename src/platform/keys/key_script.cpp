@@ -1,11 +1,11 @@
-#include "platform/key_script.h"
+#include "platform/keys/key_script.h"
 
 #include <charconv>
 #include <cstdio>
 
 #include "platform/cp437.h"
 #include "platform/letter_case.h"
-#include "platform/pc_keys.h"
+#include "platform/keys/pc_keys.h"
 #include "platform/run_end.h"
 
 namespace vren {

@@ -15,16 +15,17 @@
 // fails at once.
 //
 // The pieces: dos_paths.cpp (names), file_io.cpp (host calls and host
-// errors into failure texts), image_file.cpp (image data files),
-// record_file.cpp (open, locks, read, write), record_replace.cpp (how
-// replace() changes a file without ever leaving a torn record),
-// write_journal.cpp (the side record that finishes a write a killed run left
-// half done).
+// errors into failure texts), image_file.cpp (image data files, their
+// header in image_file.h), record_file.cpp (open, locks, read, write),
+// record_replace.cpp (how replace() changes a file without ever leaving a
+// torn record), write_journal.cpp (the side record that finishes a write a
+// killed run left half done).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <source_location>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,6 @@ struct stat;  // the host's file status, given between the steps of a record wri
 
 namespace vren {
 
-class ImageArray;
 class RecordFile;
 
 // A file as the program names it and where it lies on the host.
@@ -61,13 +61,13 @@ public:
     // drive root is the host's "/" only because VREN_DRIVE was not set).
     void setDriveNote(std::string note) { driveNote_ = std::move(note); }
 
-    // Loads an image data file (0xFD marker, 7-byte header) into `array` from
-    // its first byte, reading only the header and the `length` data bytes it
-    // names. Missing file: "File not found"; missing directory: "Path not
-    // found"; bad marker, short file or data larger than the array: "Bad file
-    // mode". Only the first `length` bytes of the array change. `note`
+    // Loads an image data file (0xFD marker, 7-byte header, image_file.h) into
+    // `into` from its first byte, reading only the header and the `length`
+    // data bytes it names. Missing file: "File not found"; missing directory:
+    // "Path not found"; bad marker, short file or data larger than `into`:
+    // "Bad file mode". Only the first `length` bytes of `into` change. `note`
     // joins the failure's detail (what named the file, when that may be why).
-    void loadImageFile(std::string_view dosPath, ImageArray& array, std::string_view note = {},
+    void loadImageFile(std::string_view dosPath, std::span<std::uint8_t> into, std::string_view note = {},
                        std::source_location where = std::source_location::current());
 
     void closeAllFiles();

@@ -1,11 +1,11 @@
-#include "platform/screen.h"
+#include "platform/picture/screen.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "platform/image_array.h"
-#include "platform/image_layout.h"
+#include "platform/picture/image_array.h"
+#include "platform/picture/image_layout.h"
 #include "platform/run_end.h"
 
 namespace vren {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
 
 namespace vren {
 

@@ -31,7 +31,7 @@
 // record, not the file. Leftover temporary files of this program in the
 // folder (a kill between the temporary file and the rename) go at the next
 // replace() there.
-#include "platform/record_replace.h"
+#include "platform/files/record_replace.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -42,11 +42,11 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/file_io.h"
-#include "platform/files.h"
+#include "platform/files/file_io.h"
+#include "platform/files/files.h"
 #include "platform/letter_case.h"
 #include "platform/run_end.h"
-#include "platform/write_journal.h"
+#include "platform/files/write_journal.h"
 
 namespace vren {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/letter_case.h"
 #include "platform/run_end.h"
 

@@ -1,11 +1,11 @@
-#include "platform/write_journal.h"
+#include "platform/files/write_journal.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/file_io.h"
+#include "platform/files/file_io.h"
 
 namespace vren {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 
 #include <spng.h>
 

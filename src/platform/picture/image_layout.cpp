@@ -1,8 +1,7 @@
-#include "platform/image_layout.h"
+#include "platform/picture/image_layout.h"
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 
 namespace vren {
 namespace {
@@ -83,22 +82,6 @@ std::optional<IndexedPicture> decodeImage(std::span<const std::uint8_t> data) {
                         std::span(picture.indices).subspan(y * width, width));
     }
     return picture;
-}
-
-std::vector<std::uint8_t> imageFileBytes(std::span<const std::uint8_t> data) {
-    // The header's length word cannot say more than 65,535 bytes.
-    if (data.size() > 0xFFFF) throw std::length_error("image data of more than 65535 bytes");
-    std::vector<std::uint8_t> out{kImageFileMarker};
-    putWord(out, 0);  // segment and offset: where the writing program kept it; unused
-    putWord(out, 0);
-    putWord(out, static_cast<std::uint16_t>(data.size()));
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
-
-std::optional<ImageFileHeader> readImageFileHeader(std::span<const std::uint8_t> file) {
-    if (file.size() < kImageFileHeaderBytes) return std::nullopt;
-    return ImageFileHeader{file[0], wordAt(file, 1), wordAt(file, 3), wordAt(file, 5)};
 }
 
 }  // namespace vren

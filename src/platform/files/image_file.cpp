@@ -1,0 +1,91 @@
+// Image data files: the header's bytes in and out, and loading a file: the 7
+// header bytes, then exactly the `length` data bytes the header names,
+// straight into the caller's bytes. Bytes after them are never read, so a
+// file with a huge tail costs no more than its data.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <stdexcept>
+
+#include "platform/files/file_io.h"
+#include "platform/files/files.h"
+#include "platform/files/image_file.h"
+#include "platform/run_end.h"
+
+namespace vren {
+namespace {
+
+bool directoryExists(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return std::filesystem::is_directory(dir.empty() ? "." : dir, ec);
+}
+
+void putWord(std::vector<std::uint8_t>& out, std::uint16_t w) {
+    out.push_back(static_cast<std::uint8_t>(w & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(w >> 8));
+}
+
+std::uint16_t wordAt(std::span<const std::uint8_t> data, std::size_t at) {
+    return static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8));
+}
+
+// Closes the file on every way out, a failure stop included.
+struct ClosingFd {
+    int fd;
+    ~ClosingFd() { ::close(fd); }
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> imageFileBytes(std::span<const std::uint8_t> data) {
+    // The header's length word cannot say more than 65,535 bytes.
+    if (data.size() > 0xFFFF) throw std::length_error("image data of more than 65535 bytes");
+    std::vector<std::uint8_t> out{kImageFileMarker};
+    putWord(out, 0);  // segment and offset: where the writing program kept it; unused
+    putWord(out, 0);
+    putWord(out, static_cast<std::uint16_t>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+std::optional<ImageFileHeader> readImageFileHeader(std::span<const std::uint8_t> file) {
+    if (file.size() < kImageFileHeaderBytes) return std::nullopt;
+    return ImageFileHeader{file[0], wordAt(file, 1), wordAt(file, 3), wordAt(file, 5)};
+}
+
+void Files::loadImageFile(std::string_view dosPath, std::span<std::uint8_t> into, std::string_view note,
+                          std::source_location where) {
+    closeAllFiles();
+    FileName name = locate(dosPath, where);
+    if (!note.empty()) name.note = name.note.empty() ? std::string(note) : std::string(note) + ", " + name.note;
+    const auto stop = [&](std::string text) { failureStop(std::move(text), name.describe(), where); };
+    const int fd = openForReading(name.host);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT && directoryExists(name.host.parent_path())) stop("File not found");
+        stop(failureText(error));
+    }
+    const ClosingFd closing{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) stop(failureText(errno));
+    if (!S_ISREG(st.st_mode)) stop(failureText(wrongKindError(st.st_mode)));
+
+    std::array<char, kImageFileHeaderBytes> headerBytes{};
+    const std::int64_t got = readAll(fd, headerBytes.data(), headerBytes.size(), 0);
+    if (got < 0) stop(failureText(errno));
+    const auto header = readImageFileHeader(
+        std::span(reinterpret_cast<const std::uint8_t*>(headerBytes.data()), static_cast<std::size_t>(got)));
+    if (!header || header->marker != kImageFileMarker || header->length > into.size()) stop("Bad file mode");
+
+    // Read into a copy first: a short file leaves the bytes as they were.
+    std::string data(header->length, '\0');
+    const std::int64_t dataGot = readAll(fd, data.data(), data.size(), kImageFileHeaderBytes);
+    if (dataGot < 0) stop(failureText(errno));
+    if (static_cast<std::size_t>(dataGot) != data.size()) stop("Bad file mode");
+    std::copy(data.begin(), data.end(), into.begin());
+}
+
+}  // namespace vren
