@@ -132,7 +132,7 @@ int runOnce(Settings& settings, Backend& backend, Screen& screen, const std::str
                                                                       : *backend.deviceKeyboard();
     PollingKeyboard keyboard(backend, keys);
     Files files(settings.drive);
-    if (!settings.driveGiven) files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's /");
+    if (!settings.driveGiven) files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's " + settings.drive.string());
     SystemClock systemClock;
     FixedClock fixedClock(settings.clock.value_or(LocalTime{}));
     Random random;
@@ -169,7 +169,9 @@ int runOnce(Settings& settings, Backend& backend, Screen& screen, const std::str
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const auto status = answerInfoRequest(arguments)) return *status;
+#ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a full disk, not a crash
+#endif
     std::signal(SIGINT, [](int) { requestBreak(); });
 
     Settings settings;
