@@ -25,7 +25,7 @@ set(VREN_POSIX_ONLY_SOURCES "/platform/(window_loader|files/(file_io|image_file|
 add_link_options(-static)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 
-if(NOT VREN_FUZZ)
+if(VREN_TESTS)
   # GoogleTest from Debian's source package, built with the same toolchain
   # (it names its targets GTest::gtest and GTest::gtest_main).
   set(VREN_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources (Debian package googletest)")
