@@ -33,4 +33,7 @@ plant "editor includes setup" editor/command_loop.cpp '#include "setup/new_game.
 plant "logic includes a POSIX header" setup/handover.cpp '#include <unistd.h>'
 plant "logic includes SDL" editor/line_editor.cpp '#include <SDL.h>'
 plant "logic includes a backend" run/start_up.cpp '#include "platform/backends/terminal/terminal_frame.h"'
+plant "logic includes the backend maker" run/start_up.cpp '#include "platform/backends/backend_maker.h"'
+plant "a backend includes the backend maker" platform/backends/terminal/terminal_backend.cpp '#include "platform/backends/backend_maker.h"'
+plant "a backend includes another" platform/backends/terminal/terminal_backend.cpp '#include "platform/backends/headless/headless_backend.h"'
 echo "every planted back-edge is caught"

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/terminal/terminal_backend.h"
 #include "platform/run_end.h"
 
