@@ -16,9 +16,8 @@ add_custom_command(
   DEPENDS ${native_font}
   COMMENT "Taking the 8x14 text font from the native build")
 
-# The platform's POSIX pieces that have a Windows counterpart in a windows/
-# folder (or none: the window module loader, whose backend is linked in).
-set(VREN_POSIX_ONLY_SOURCES "/platform/(window_loader|files/(file_io|image_file|record_file|record_replace|write_journal))\\.cpp$")
+# The window module's loader: on Windows the window backend is linked in.
+set(VREN_POSIX_ONLY_SOURCES "/platform/window_loader\\.cpp$")
 
 # Everything linked in, the C++ runtime and the threads library too, so the
 # programs need nothing that Windows does not have.

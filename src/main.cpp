@@ -2,8 +2,6 @@
 // command line the game system passed, and turns the way the run ended into
 // the exit status: 0 normal end or Ctrl-Break, 255 failure, 2 unusable
 // settings, 3 a headless key script that ran out.
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/backends/terminal/terminal_backend.h"
+#include "platform/assembled_platform.h"
+#include "platform/backends/backend_maker.h"
 #include "platform/picture/png_file.h"
 #include "platform/run_end.h"
-#include "platform/window_loader.h"
 #include "core/composer.h"
 #include "run/end_report.h"
 #include "run/start_up.h"
@@ -56,70 +53,12 @@ std::optional<int> answerInfoRequest(const std::vector<std::string>& arguments) 
     return std::nullopt;
 }
 
-// Presents the picture and looks for Ctrl-Break before every poll, whatever
-// supplies the keys.
-class PollingKeyboard final : public Keyboard {
-public:
-    PollingKeyboard(Backend& backend, Keyboard& keys) : backend_(backend), keys_(keys) {}
-    std::string readKey() override {
-        backend_.present();
-        checkBreak();
-        return keys_.readKey();
-    }
-    void setCloseKey(std::string key) override {
-        if (Keyboard* device = backend_.deviceKeyboard()) device->setCloseKey(std::move(key));
-    }
-
-private:
-    Backend& backend_;
-    Keyboard& keys_;
-};
-
-// The standard streams, except that the backend decides whether a failure
-// waits for a key: a window always does, headless never.
-class RunConsole final : public Console {
-public:
-    explicit RunConsole(const Backend& backend) : backend_(backend) {}
-    void writeOutput(std::string_view text) override { standard_.writeOutput(text); }
-    void writeError(std::string_view text) override { standard_.writeError(text); }
-    bool interactive() const override { return backend_.failureWaitsForKey(standard_.interactive()); }
-    void pauseBriefly() override { standard_.pauseBriefly(); }
-
-private:
-    const Backend& backend_;
-    StandardConsole standard_;
-};
-
 void saveScreenshot(const Screen& screen, const std::string& file) {
     try {
         writeIndexedPng(file, kScreenWidth, kScreenHeight, screen.page(0));
     } catch (const PngError& e) {
         std::cerr << "vrenmess: screenshot: " << e.what() << "\n";
     }
-}
-
-std::unique_ptr<Backend> makeBackend(DisplayKind kind, Screen& screen) {
-    switch (kind) {
-    case DisplayKind::sdl: return openWindowBackend(screen);
-    case DisplayKind::terminal: return makeTerminalBackend(screen);
-    case DisplayKind::headless: return makeHeadlessBackend(screen);
-    case DisplayKind::automatic: break;
-    }
-    // A window where a display can be opened, else the terminal we were
-    // started in, else no display at all.
-    if (windowAvailable()) {
-        try {
-            return openWindowBackend(screen);
-        } catch (const BackendError&) {
-        }
-    }
-    if (::isatty(STDOUT_FILENO)) {
-        try {
-            return makeTerminalBackend(screen);
-        } catch (const BackendError&) {
-        }
-    }
-    return makeHeadlessBackend(screen);
 }
 
 // The key script moves into the keyboard that types it: a long script is
@@ -130,15 +69,12 @@ int runOnce(Settings& settings, Backend& backend, Screen& screen, const std::str
                           settings.keyScript ? backend.deviceKeyboard() : nullptr);
     Keyboard& keys = settings.keyScript || !backend.deviceKeyboard() ? static_cast<Keyboard&>(script)
                                                                       : *backend.deviceKeyboard();
-    PollingKeyboard keyboard(backend, keys);
-    Files files(settings.drive);
+    StandardConsole streams;
+    AssembledPlatform assembled({.screen = screen, .backend = backend, .keys = keys, .console = streams,
+                                 .drive = settings.drive, .fixedClock = settings.clock});
+    Files& files = assembled.files;
     if (!settings.driveGiven) files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's " + settings.drive.string());
-    SystemClock systemClock;
-    FixedClock fixedClock(settings.clock.value_or(LocalTime{}));
-    Random random;
-    RunConsole console(backend);
-    Platform platform{screen, keyboard, files, settings.clock ? static_cast<const Clock&>(fixedClock) : systemClock,
-                      random, console};
+    Platform& platform = assembled.platform();
     Composer composer(platform, commandLine);
     try {
         runComposer(composer);

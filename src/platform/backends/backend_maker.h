@@ -1,0 +1,18 @@
+// The one place a backend is made for a display kind. A new kind of
+// display is one row in the table of backend_maker.cpp.
+#pragma once
+
+#include <memory>
+
+#include "platform/backend.h"
+#include "platform/settings.h"
+
+namespace vren {
+
+// The backend `kind` names; for `automatic`, the first in the table that
+// is there to be used and opens (a window where a display can be opened,
+// else the terminal we were started in), else headless. Throws
+// BackendError when the backend asked for cannot be made.
+std::unique_ptr<Backend> makeBackend(DisplayKind kind, Screen& screen);
+
+}  // namespace vren
