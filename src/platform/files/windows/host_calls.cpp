@@ -49,6 +49,7 @@ int errorFrom(DWORD error) {
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS: return EEXIST;
     case ERROR_NOT_SUPPORTED:
+    case ERROR_CALL_NOT_IMPLEMENTED:
     case ERROR_INVALID_FUNCTION: return ENOTSUP;
     default: return EIO;
     }
