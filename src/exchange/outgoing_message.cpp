@@ -78,7 +78,7 @@ OutgoingFit outgoingFit(Composer& c, std::string_view kind, std::string_view sub
 
 void writeOutgoingMessage(Composer& c, std::string_view kind, std::string_view subject) {
     OutgoingRecord record;
-    record.addresseeName = padded(c.state.playerNames[2], OutgoingRecord::kNameWidth);
+    record.addresseeName = padded(c.state.playerNames[2], kPlayerNameWidth);
     record.messageKind = kind.empty() ? ' ' : kind[0];
 
     OutgoingPieces pieces = namesAndSubject(c, kind, subject);
