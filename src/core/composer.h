@@ -65,7 +65,6 @@ struct Composer {
     std::string ownPlayerName;
     std::string carriedDate;
     std::string carriedId;
-    std::string messageId;
     ImageArray glyphArray{kGlyphArrayWords};
     std::string faceDirectory;
     std::optional<LoadedList> list;  // alive while a list screen needs it
