@@ -83,6 +83,9 @@ public:
     void writeOutput(std::string_view text) override { standard_.writeOutput(text); }
     void writeError(std::string_view text) override { standard_.writeError(text); }
     bool interactive() const override { return backend_.failureWaitsForKey(standard_.interactive()); }
+    void writePrompt(std::string_view text) override {
+        if (!backend_.promptOnDisplayOnly()) standard_.writeOutput(text);
+    }
     void pauseBriefly() override { standard_.pauseBriefly(); }
 
 private:

@@ -24,6 +24,9 @@ public:
     // Whether a failure waits for a key before the run ends, when the
     // standard streams are (`console` true) or are not a terminal.
     virtual bool failureWaitsForKey(bool console) const = 0;
+    // Whether the failure's key prompt is for the display alone: standard
+    // output is held until the display is given back, when nothing waits.
+    virtual bool promptOnDisplayOnly() const { return false; }
 };
 
 struct BackendError : std::runtime_error {

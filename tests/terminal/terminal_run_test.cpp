@@ -35,6 +35,12 @@ std::string shellQuoted(std::string_view text) {
     return out + "'";
 }
 
+int occurrences(std::string_view text, std::string_view part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 bool haveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 // One tmux server of its own with one pane running `script`; the server is
@@ -260,8 +266,11 @@ TEST_F(TerminalInTmux, TheFailureScreenAndTheTerminalLeftBehind) {
         pane->sendKeys("Up");
         ASSERT_TRUE(pane->waitFor("status 255")) << k.name << "\n" << pane->screen();
         const std::string after = pane->screen();
-        EXPECT_NE(after.find(kFailureStart), std::string::npos) << k.name << ": the failure line stays in view\n"
-                                                                << after;
+        EXPECT_EQ(occurrences(after, kFailureStart), 1) << k.name << ": the failure line stays in view, once\n"
+                                                        << after;
+        EXPECT_EQ(occurrences(after, "vrenmess: \\VREN\\CHARS.SET ("), 1) << k.name << ": standard error's line\n"
+                                                                       << after;
+        EXPECT_EQ(occurrences(after, kHitAnyKey), 0) << k.name << ": no prompt that nothing answers\n" << after;
         EXPECT_NE(after.find("\nicanon\necho\n"), std::string::npos) << k.name << ": line mode and echo\n" << after;
         EXPECT_EQ(pane->display("#{alternate_on} #{cursor_flag}"), "0 1") << k.name;
     }
