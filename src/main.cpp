@@ -1,7 +1,8 @@
 // vrenmess: picks a backend from the settings, runs the composer on the
 // command line the game system passed, and turns the way the run ended into
 // the exit status: 0 normal end or Ctrl-Break, 255 failure, 2 unusable
-// settings, 3 a headless key script that ran out.
+// settings or nothing to show the run on, 3 a headless key script that ran
+// out.
 #include <unistd.h>
 
 #include <csignal>
@@ -41,6 +42,8 @@ constexpr const char* kUsage =
     "  --version    show the version (only as the single argument)\n"
     "See vrenmess(6).\n";
 
+constexpr const char* kUsageLine = "usage: vrenmess DIRECTORY\\  (vrenmess --help tells more)\n";
+
 // -h, --help and --version are answered only when they stand alone: any
 // other command line is the game system's, however it looks.
 std::optional<int> answerInfoRequest(const std::vector<std::string>& arguments) {
@@ -79,14 +82,17 @@ private:
 // waits for a key: a window always does, headless never.
 class RunConsole final : public Console {
 public:
-    explicit RunConsole(const Backend& backend) : backend_(backend) {}
+    explicit RunConsole(Backend& backend) : backend_(backend) {}
     void writeOutput(std::string_view text) override { standard_.writeOutput(text); }
-    void writeError(std::string_view text) override { standard_.writeError(text); }
+    void writeError(std::string_view text) override {
+        standard_.writeError(text);
+        backend_.showNote(text);
+    }
     bool interactive() const override { return backend_.failureWaitsForKey(standard_.interactive()); }
     void pauseBriefly() override { standard_.pauseBriefly(); }
 
 private:
-    const Backend& backend_;
+    Backend& backend_;
     StandardConsole standard_;
 };
 
@@ -98,7 +104,12 @@ void saveScreenshot(const Screen& screen, const std::string& file) {
     }
 }
 
-std::unique_ptr<Backend> makeBackend(DisplayKind kind, Screen& screen) {
+// The automatic choice found neither a display nor a terminal.
+constexpr const char* kNothingToShowOn =
+    "no display to open a window on and no terminal to draw in "
+    "(VREN_DISPLAY=headless with a key script in VREN_KEYS runs without either)";
+
+std::unique_ptr<Backend> makeBackend(DisplayKind kind, bool keyScript, Screen& screen) {
     switch (kind) {
     case DisplayKind::sdl: return openWindowBackend(screen);
     case DisplayKind::terminal: return makeTerminalBackend(screen);
@@ -119,6 +130,8 @@ std::unique_ptr<Backend> makeBackend(DisplayKind kind, Screen& screen) {
         } catch (const BackendError&) {
         }
     }
+    // Headless with nobody to type: only a key script can drive the run.
+    if (!keyScript) throw BackendError(kNothingToShowOn);
     return makeHeadlessBackend(screen);
 }
 
@@ -171,18 +184,24 @@ int main(int argc, char** argv) {
     if (const auto status = answerInfoRequest(arguments)) return *status;
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a full disk, not a crash
     std::signal(SIGINT, [](int) { requestBreak(); });
+    // The run ends at once, silently and with status 0, without a command
+    // line; this line tells a person who typed the bare name why.
+    const std::string commandLine = formCommandLine(arguments);
+    if (commandLine.empty()) std::cerr << kUsageLine;
 
     Settings settings;
     Screen screen;
     std::unique_ptr<Backend> backend;
     try {
         settings = readSettings([](const char* name) { return std::getenv(name); });
-        backend = makeBackend(settings.display, screen);
+        // An empty command line ends the run before anything is shown.
+        backend = commandLine.empty() ? makeHeadlessBackend(screen)
+                                      : makeBackend(settings.display, settings.keyScript.has_value(), screen);
     } catch (const std::runtime_error& e) {
         std::cerr << "vrenmess: " << e.what() << "\n";
         return kStatusSettings;
     }
-    const int status = runOnce(settings, *backend, screen, formCommandLine(arguments));
+    const int status = runOnce(settings, *backend, screen, commandLine);
     if (!settings.screenshot.empty()) saveScreenshot(screen, settings.screenshot);
     backend->present();
     backend->restore();

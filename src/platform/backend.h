@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/keys/keyboard.h"
 #include "platform/picture/screen.h"
@@ -24,6 +25,11 @@ public:
     // Whether a failure waits for a key before the run ends, when the
     // standard streams are (`console` true) or are not a terminal.
     virtual bool failureWaitsForKey(bool console) const = 0;
+    // A line for the player that the picture has no room for (which file
+    // failed, and why), as written to standard error: a window shows it in
+    // its title bar while the failure waits; the other backends leave it to
+    // standard error.
+    virtual void showNote(std::string_view) {}
 };
 
 struct BackendError : std::runtime_error {
