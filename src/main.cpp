@@ -3,8 +3,6 @@
 // the exit status: 0 normal end or Ctrl-Break, 255 failure, 2 unusable
 // settings or nothing to show the run on, 3 a headless key script that ran
 // out.
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/backends/terminal/terminal_backend.h"
+#include "platform/assembled_platform.h"
+#include "platform/backends/backend_maker.h"
 #include "platform/picture/png_file.h"
 #include "platform/run_end.h"
-#include "platform/window_loader.h"
 #include "core/composer.h"
 #include "run/end_report.h"
 #include "run/start_up.h"
@@ -59,80 +56,12 @@ std::optional<int> answerInfoRequest(const std::vector<std::string>& arguments) 
     return std::nullopt;
 }
 
-// Presents the picture and looks for Ctrl-Break before every poll, whatever
-// supplies the keys.
-class PollingKeyboard final : public Keyboard {
-public:
-    PollingKeyboard(Backend& backend, Keyboard& keys) : backend_(backend), keys_(keys) {}
-    std::string readKey() override {
-        backend_.present();
-        checkBreak();
-        return keys_.readKey();
-    }
-    void setCloseKey(std::string key) override {
-        if (Keyboard* device = backend_.deviceKeyboard()) device->setCloseKey(std::move(key));
-    }
-
-private:
-    Backend& backend_;
-    Keyboard& keys_;
-};
-
-// The standard streams, except that the backend decides whether a failure
-// waits for a key: a window always does, headless never.
-class RunConsole final : public Console {
-public:
-    explicit RunConsole(Backend& backend) : backend_(backend) {}
-    void writeOutput(std::string_view text) override { standard_.writeOutput(text); }
-    void writeError(std::string_view text) override {
-        standard_.writeError(text);
-        backend_.showNote(text);
-    }
-    bool interactive() const override { return backend_.failureWaitsForKey(standard_.interactive()); }
-    void pauseBriefly() override { standard_.pauseBriefly(); }
-
-private:
-    Backend& backend_;
-    StandardConsole standard_;
-};
-
 void saveScreenshot(const Screen& screen, const std::string& file) {
     try {
         writeIndexedPng(file, kScreenWidth, kScreenHeight, screen.page(0));
     } catch (const PngError& e) {
         std::cerr << "vrenmess: screenshot: " << e.what() << "\n";
     }
-}
-
-// The automatic choice found neither a display nor a terminal.
-constexpr const char* kNothingToShowOn =
-    "no display to open a window on and no terminal to draw in "
-    "(VREN_DISPLAY=headless with a key script in VREN_KEYS runs without either)";
-
-std::unique_ptr<Backend> makeBackend(DisplayKind kind, bool keyScript, Screen& screen) {
-    switch (kind) {
-    case DisplayKind::sdl: return openWindowBackend(screen);
-    case DisplayKind::terminal: return makeTerminalBackend(screen);
-    case DisplayKind::headless: return makeHeadlessBackend(screen);
-    case DisplayKind::automatic: break;
-    }
-    // A window where a display can be opened, else the terminal we were
-    // started in, else no display at all.
-    if (windowAvailable()) {
-        try {
-            return openWindowBackend(screen);
-        } catch (const BackendError&) {
-        }
-    }
-    if (::isatty(STDOUT_FILENO)) {
-        try {
-            return makeTerminalBackend(screen);
-        } catch (const BackendError&) {
-        }
-    }
-    // Headless with nobody to type: only a key script can drive the run.
-    if (!keyScript) throw BackendError(kNothingToShowOn);
-    return makeHeadlessBackend(screen);
 }
 
 // The key script moves into the keyboard that types it: a long script is
@@ -143,15 +72,12 @@ int runOnce(Settings& settings, Backend& backend, Screen& screen, const std::str
                           settings.keyScript ? backend.deviceKeyboard() : nullptr);
     Keyboard& keys = settings.keyScript || !backend.deviceKeyboard() ? static_cast<Keyboard&>(script)
                                                                       : *backend.deviceKeyboard();
-    PollingKeyboard keyboard(backend, keys);
-    Files files(settings.drive);
+    StandardConsole streams;
+    AssembledPlatform assembled({.screen = screen, .backend = backend, .keys = keys, .console = streams,
+                                 .drive = settings.drive, .fixedClock = settings.clock});
+    Files& files = assembled.files;
     if (!settings.driveGiven) files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's /");
-    SystemClock systemClock;
-    FixedClock fixedClock(settings.clock.value_or(LocalTime{}));
-    Random random;
-    RunConsole console(backend);
-    Platform platform{screen, keyboard, files, settings.clock ? static_cast<const Clock&>(fixedClock) : systemClock,
-                      random, console};
+    Platform& platform = assembled.platform();
     Composer composer(platform, commandLine);
     try {
         runComposer(composer);
@@ -195,8 +121,8 @@ int main(int argc, char** argv) {
     try {
         settings = readSettings([](const char* name) { return std::getenv(name); });
         // An empty command line ends the run before anything is shown.
-        backend = commandLine.empty() ? makeHeadlessBackend(screen)
-                                      : makeBackend(settings.display, settings.keyScript.has_value(), screen);
+        backend = makeBackend(commandLine.empty() ? DisplayKind::headless : settings.display,
+                              settings.keyScript.has_value(), screen);
     } catch (const std::runtime_error& e) {
         std::cerr << "vrenmess: " << e.what() << "\n";
         return kStatusSettings;

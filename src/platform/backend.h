@@ -1,5 +1,7 @@
-// A backend shows page 0 of the screen and supplies the keys. It presents
-// inside readKey() when page 0 has changed, so the logic never presents.
+// A backend shows page 0 of the screen and supplies the keys. The bundle
+// (assembled_platform.h) has it present before every poll of the keys, so
+// the logic never presents. Each backend has its maker in its own folder;
+// the program makes one through makeBackend() (backends/backend_maker.h).
 #pragma once
 
 #include <memory>
@@ -35,10 +37,5 @@ public:
 struct BackendError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-std::unique_ptr<Backend> makeHeadlessBackend(Screen& screen);
-// Throws BackendError when no window can be opened.
-std::unique_ptr<Backend> makeSdlBackend(Screen& screen);
-bool sdlAvailable();
 
 }  // namespace vren

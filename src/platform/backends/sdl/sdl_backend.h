@@ -21,6 +21,15 @@
 #include "platform/backends/sdl/picture_scaler.h"
 #include "platform/backends/sdl/present_pacer.h"
 
+namespace vren {
+
+// The window module's two entries (window_module.h). Throws BackendError
+// when no window can be opened.
+std::unique_ptr<Backend> makeSdlBackend(Screen& screen);
+bool sdlAvailable();
+
+}  // namespace vren
+
 namespace vren::sdl {
 
 // The window's title: the composer's name, then the note (a standard-error
