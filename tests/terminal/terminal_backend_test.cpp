@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/terminal/terminal_backend.h"
 #include "platform/run_end.h"
 
