@@ -41,4 +41,37 @@ macro(vren_windows_programs)
   target_link_libraries(vren_backends PUBLIC vren_platform user32 gdi32)
   add_executable(vrenmess src/main.cpp)
   target_link_libraries(vrenmess PRIVATE vren_run vren_backends)
+  vren_windows_zip()
 endmacro()
+
+# vrenmess-VERSION-windows-x86_64.zip: the three programs, the sample drive
+# with the demo key scripts, the README and the licences of what is linked
+# in (the GCC runtime, mingw-w64's threads) and of the font, as text.
+function(vren_windows_zip)
+  set(name vrenmess-${PROJECT_VERSION}-windows-x86_64)
+  set(stage ${CMAKE_BINARY_DIR}/zip/${name})
+  set(zip ${CMAKE_BINARY_DIR}/${name}.zip)
+  set(licences
+    /usr/share/doc/gcc-mingw-w64-base/copyright gcc-runtime.txt
+    /usr/share/doc/mingw-w64-common/copyright mingw-w64.txt
+    /usr/share/doc/fonts-pc/copyright ega-font.txt)
+  set(copy_licences)
+  while(licences)
+    list(POP_FRONT licences from to)
+    list(APPEND copy_licences COMMAND ${CMAKE_COMMAND} -E copy ${from} ${stage}/licences/${to})
+  endwhile()
+  add_custom_command(
+    OUTPUT ${zip}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/zip ${zip}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/licences ${stage}/demo
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:vrenmess> $<TARGET_FILE:vren-image> $<TARGET_FILE:vren-records> ${stage}
+    COMMAND ${CMAKE_STRIP} ${stage}/vrenmess.exe ${stage}/vren-image.exe ${stage}/vren-records.exe
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${VREN_NATIVE_BUILD}/sample-drive ${stage}/sample-drive
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/demo/reply.keys ${CMAKE_SOURCE_DIR}/assets/demo/newgame.keys ${stage}/demo
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/README.md ${stage}/README.txt
+    ${copy_licences}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip ${name}
+    DEPENDS vrenmess vren-image vren-records ${CMAKE_SOURCE_DIR}/README.md
+    COMMENT "Packing ${name}.zip")
+  add_custom_target(windows_zip ALL DEPENDS ${zip})
+endfunction()

@@ -1,7 +1,8 @@
 // vrenmess: picks a backend from the settings, runs the composer on the
 // command line the game system passed, and turns the way the run ended into
 // the exit status: 0 normal end or Ctrl-Break, 255 failure, 2 unusable
-// settings, 3 a headless key script that ran out.
+// settings or nothing to show the run on, 3 a headless key script that ran
+// out.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,8 @@ constexpr const char* kUsage =
     "  -h, --help   show this text (only as the single argument)\n"
     "  --version    show the version (only as the single argument)\n"
     "See vrenmess(6).\n";
+
+constexpr const char* kUsageLine = "usage: vrenmess DIRECTORY\\  (vrenmess --help tells more)\n";
 
 // -h, --help and --version are answered only when they stand alone: any
 // other command line is the game system's, however it looks.
@@ -109,18 +112,24 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a full disk, not a crash
 #endif
     std::signal(SIGINT, [](int) { requestBreak(); });
+    // The run ends at once, silently and with status 0, without a command
+    // line; this line tells a person who typed the bare name why.
+    const std::string commandLine = formCommandLine(arguments);
+    if (commandLine.empty()) std::cerr << kUsageLine;
 
     Settings settings;
     Screen screen;
     std::unique_ptr<Backend> backend;
     try {
         settings = readSettings([](const char* name) { return std::getenv(name); });
-        backend = makeBackend(settings.display, screen);
+        // An empty command line ends the run before anything is shown.
+        backend = makeBackend(commandLine.empty() ? DisplayKind::headless : settings.display,
+                              settings.keyScript.has_value(), screen);
     } catch (const std::runtime_error& e) {
         std::cerr << "vrenmess: " << e.what() << "\n";
         return kStatusSettings;
     }
-    const int status = runOnce(settings, *backend, screen, formCommandLine(arguments));
+    const int status = runOnce(settings, *backend, screen, commandLine);
     if (!settings.screenshot.empty()) saveScreenshot(screen, settings.screenshot);
     backend->present();
     backend->restore();

@@ -11,7 +11,7 @@ target_compile_definitions(vren_test_support PUBLIC SOURCE_DIR="${CMAKE_SOURCE_D
 # The programs whose cases need what only POSIX has (other users, modes,
 # flock, resource limits, kills by signal) or read PNGs through libspng stay
 # with the Linux build; tests/windows/ has the Windows side of them.
-set(VREN_POSIX_ONLY_TESTS "/(files_test|record_write_test|png_file_test|outgoing_message_test)\\.cpp$")
+set(VREN_POSIX_ONLY_TESTS "/(files_test|record_write_test|png_file_test|outgoing_message_test|file_holder)\\.cpp$")
 
 function(vren_windows_tests folder)
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
@@ -29,3 +29,9 @@ endfunction()
 foreach(folder platform core run editor graphics setup exchange windows)
   vren_windows_tests(${folder})
 endforeach()
+
+# The other program of the Windows file tests.
+add_executable(file_holder windows/file_holder.cpp)
+target_link_libraries(file_holder PRIVATE vren_platform)
+set_target_properties(file_holder PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_dependencies(test_windows file_holder)

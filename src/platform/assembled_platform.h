@@ -5,7 +5,8 @@
 //   - before every poll of the keys the backend presents page 0, then a
 //     pending Ctrl-Break ends the run, then the keys are polled;
 //   - closing the window is the device keyboard's business;
-//   - the backend decides whether a failure waits for a key;
+//   - the backend decides whether a failure waits for a key, and is shown
+//     what the console writes to standard error (a window's title holds it);
 //   - a fixed clock reading, when one is given, stands for the host's time.
 #pragma once
 
@@ -54,14 +55,21 @@ private:
 
     class BackendConsole final : public Console {
     public:
-        BackendConsole(const Backend& backend, Console& streams) : backend_(backend), streams_(streams) {}
+        BackendConsole(Backend& backend, Console& streams) : backend_(backend), streams_(streams) {}
         void writeOutput(std::string_view text) override { streams_.writeOutput(text); }
-        void writeError(std::string_view text) override { streams_.writeError(text); }
+        // What failed also goes to the backend: a window shows it in its title.
+        void writeError(std::string_view text) override {
+            streams_.writeError(text);
+            backend_.showNote(text);
+        }
         bool interactive() const override { return backend_.failureWaitsForKey(streams_.interactive()); }
+        void writePrompt(std::string_view text) override {
+            if (!backend_.promptOnDisplayOnly()) streams_.writePrompt(text);
+        }
         void pauseBriefly() override { streams_.pauseBriefly(); }
 
     private:
-        const Backend& backend_;
+        Backend& backend_;
         Console& streams_;
     };
 

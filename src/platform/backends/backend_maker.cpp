@@ -42,26 +42,32 @@ constexpr DisplayBackend kBackends[] = {
 };
 #endif
 
-std::unique_ptr<Backend> firstThatOpens(Screen& screen) {
+constexpr const char* kNothingToShowOn =
+    "no display to open a window on and no terminal to draw in "
+    "(VREN_DISPLAY=headless with a key script in VREN_KEYS runs without either)";
+
+std::unique_ptr<Backend> firstThatOpens(Screen& screen, bool scripted) {
     for (const DisplayBackend& backend : kBackends) {
         if (!backend.worthTrying()) continue;
+        // Headless, nobody could type: only a key script can drive the run.
+        if (backend.kind == DisplayKind::headless && !scripted) break;
         try {
             return backend.make(screen);
         } catch (const BackendError&) {
         }
     }
-    return makeHeadlessBackend(screen);
+    throw BackendError(kNothingToShowOn);
 }
 
 }  // namespace
 
-std::unique_ptr<Backend> makeBackend(DisplayKind kind, Screen& screen) {
+std::unique_ptr<Backend> makeBackend(DisplayKind kind, bool scripted, Screen& screen) {
     for (const DisplayBackend& backend : kBackends) {
         if (backend.kind == kind) return backend.make(screen);
     }
     // A kind this system's build does not have (the terminal on Windows).
     if (kind != DisplayKind::automatic) throw BackendError("this display is not offered on this system");
-    return firstThatOpens(screen);
+    return firstThatOpens(screen, scripted);
 }
 
 }  // namespace vren

@@ -11,8 +11,10 @@ namespace vren {
 
 // The backend `kind` names; for `automatic`, the first in the table that
 // is there to be used and opens (a window where a display can be opened,
-// else the terminal we were started in), else headless. Throws
-// BackendError when the backend asked for cannot be made.
-std::unique_ptr<Backend> makeBackend(DisplayKind kind, Screen& screen);
+// else the terminal we were started in), else headless when a key script
+// (`scripted`) types the keys. Throws BackendError when the backend asked
+// for cannot be made, or an automatic choice finds nothing to show on and
+// nobody to type.
+std::unique_ptr<Backend> makeBackend(DisplayKind kind, bool scripted, Screen& screen);
 
 }  // namespace vren

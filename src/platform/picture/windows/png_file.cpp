@@ -6,7 +6,10 @@
 #include <windows.h>
 #include <wincodec.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,21 @@ void setPalette(IWICImagingFactory* factory, IWICBitmapFrameEncode* frame, const
     check(frame->SetPalette(palette.get()), file, "palette");
 }
 
+// A file that cannot be read, or is no PNG at all, is refused in the words
+// the Linux build uses, before the imaging component sees it.
+void checkSignature(const std::filesystem::path& file) {
+    static constexpr char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw PngError(file.string() + ": cannot open: " + std::strerror(errno));
+    char head[sizeof kSignature] = {};
+    in.read(head, sizeof head);
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got == 0 || std::memcmp(head, kSignature, got) != 0) {
+        throw PngError(file.string() + ": not a PNG file (no PNG signature at its start)");
+    }
+    if (got < sizeof head) throw PngError(file.string() + ": the file ends before its picture does");
+}
+
 }  // namespace
 
 void writeIndexedPng(const std::filesystem::path& file, int width, int height,
@@ -127,13 +145,11 @@ RgbImage readPng(const std::filesystem::path& file, const std::function<void(int
     const ComUse com;
     Com<IWICImagingFactory> factory;
     makeFactory(factory, file);
+    checkSignature(file);
     Com<IWICBitmapDecoder> decoder;
-    if (FAILED(factory->CreateDecoderFromFilename(file.wstring().c_str(), nullptr, GENERIC_READ,
-                                                  WICDecodeMetadataCacheOnDemand, decoder.out()))) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) throw PngError(file.string() + ": cannot open");
-        throw PngError(file.string() + ": reading: not a picture the imaging component reads");
-    }
+    check(factory->CreateDecoderFromFilename(file.wstring().c_str(), nullptr, GENERIC_READ,
+                                             WICDecodeMetadataCacheOnDemand, decoder.out()),
+          file, "reading");
     GUID container{};
     check(decoder->GetContainerFormat(&container), file, "reading");
     if (!IsEqualGUID(container, GUID_ContainerFormatPng)) throw PngError(file.string() + ": reading: not a PNG");
