@@ -63,6 +63,9 @@ private:
             backend_.showNote(text);
         }
         bool interactive() const override { return backend_.failureWaitsForKey(streams_.interactive()); }
+        void writePrompt(std::string_view text) override {
+            if (!backend_.promptOnDisplayOnly()) streams_.writePrompt(text);
+        }
         void pauseBriefly() override { streams_.pauseBriefly(); }
 
     private:

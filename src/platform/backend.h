@@ -27,6 +27,9 @@ public:
     // Whether a failure waits for a key before the run ends, when the
     // standard streams are (`console` true) or are not a terminal.
     virtual bool failureWaitsForKey(bool console) const = 0;
+    // Whether the failure's key prompt is for the display alone: standard
+    // output is held until the display is given back, when nothing waits.
+    virtual bool promptOnDisplayOnly() const { return false; }
     // A line for the player that the picture has no room for (which file
     // failed, and why), as written to standard error: a window shows it in
     // its title bar while the failure waits; the other backends leave it to

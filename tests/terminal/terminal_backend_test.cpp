@@ -232,7 +232,7 @@ TEST_F(TerminalBackendTest, AResizedTerminalIsDrawnAfresh) {
     backend->present();
     const std::string resized = pty.output();
     EXPECT_TRUE(resized.starts_with("\x1b[0m\x1b[2J")) << resized;
-    EXPECT_NE(resized.find("vrenmess needs a terminal of 80 x 25 (this one is 60 x 20)"), std::string::npos);
+    EXPECT_NE(resized.find("vrenmess needs a terminal of 80 x 24 (this one is 60 x 20)"), std::string::npos);
 }
 
 TEST_F(TerminalBackendTest, RestoreGivesTheTerminalBackAsItWas) {

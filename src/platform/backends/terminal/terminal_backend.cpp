@@ -43,6 +43,7 @@ public:
     void present() override;
     void restore() override;
     bool failureWaitsForKey(bool console) const override { return console; }
+    bool promptOnDisplayOnly() const override { return held_.fd() >= 0; }
     std::string readKey();
 
 private:
