@@ -220,9 +220,7 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
 // "vrenmess: hang-up: the unsent message is kept in PATH", after the display
 // is given back so that the player sees it.
 void sayOutsideEnd(const RunOutcome& outcome) {
-    std::cerr << "vrenmess: " << outsideEndWords(*outcome.fromOutside);
-    if (!outcome.draftFile.empty()) std::cerr << ": the unsent message is kept in " << outcome.draftFile;
-    std::cerr << "\n";
+    std::cerr << outsideEndLine(*outcome.fromOutside, outcome.draftFile);
 }
 
 }  // namespace

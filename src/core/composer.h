@@ -55,6 +55,7 @@ struct DraftKeeping {
     DraftTies ties;
     std::optional<Draft> base;
     DraftTyping typing = DraftTyping::nothing;
+    int typingColumn = 1;  // where the line editor's cursor stands meanwhile
 };
 
 struct Composer {

@@ -95,7 +95,10 @@ FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view 
         const KeyOutcome out = decideKey(f, k, c.keys, endKeys, letterCase);
         f = out.field;
         c.state.editText = f.text;
-        if (c.draft.typing != DraftTyping::nothing) keepDraft(c);
+        if (c.draft.typing != DraftTyping::nothing) {
+            c.draft.typingColumn = f.position;
+            keepDraft(c);
+        }
         if (out.exit != FieldExit::none) return leave(c, at, f, out.exit, k, mode);
         draw(c, at, out);
     }

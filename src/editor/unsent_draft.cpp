@@ -43,10 +43,13 @@ Draft draftOf(const Composer& c) {
         d.lines[n - 1] = c.buffer.lines[n];
         d.caseFlags[n - 1] = c.buffer.caseFlags[n];
     }
-    if (c.draft.typing == DraftTyping::messageLine) d.lines[currentLine(c) - 1] = c.state.editText;
     d.cursorRow = c.state.cursorRow;
     d.topOffset = c.state.topOffset;
     d.cursorColumn = c.state.cursorColumn;
+    if (c.draft.typing == DraftTyping::messageLine) {
+        d.lines[currentLine(c) - 1] = c.state.editText;
+        d.cursorColumn = static_cast<std::int16_t>(c.draft.typingColumn);
+    }
     return d;
 }
 

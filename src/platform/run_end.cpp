@@ -44,7 +44,10 @@ void endRun() { throw RunEnded{}; }
 
 void requestBreak() { breakLatched.store(true); }
 bool breakPending() { return breakLatched.load() || outsideLatched.load() != 0; }
-void clearBreak() { breakLatched.store(false); }
+void clearBreak() {
+    breakLatched.store(false);
+    outsideLatched.store(0);
+}
 
 void checkBreak() {
     checkOutsideEnd();
@@ -66,8 +69,6 @@ void checkOutsideEnd() {
     if (const auto cause = pendingOutsideEnd()) throw EndedFromOutside{*cause};
 }
 
-void clearOutsideEnd() { outsideLatched.store(0); }
-
 int outsideEndStatus(OutsideEnd cause) {
     constexpr int kSignalStatus = 128;
     return kSignalStatus + (cause == OutsideEnd::terminated ? 15 : 1);
@@ -80,6 +81,12 @@ const char* outsideEndWords(OutsideEnd cause) {
     case OutsideEnd::windowDestroyed: return "window destroyed";
     }
     return "ended";
+}
+
+std::string outsideEndLine(OutsideEnd cause, const std::string& draftFile) {
+    std::string line = std::string("vrenmess: ") + outsideEndWords(cause);
+    if (!draftFile.empty()) line += ": the unsent message is kept in " + draftFile;
+    return line + "\n";
 }
 
 }  // namespace vren

@@ -51,6 +51,7 @@ std::string codeLocation(const std::source_location& where);
 // the next poll of the keyboard.
 void requestBreak();
 bool breakPending();
+// Forgets a latched Ctrl-Break and end from outside (for tests).
 void clearBreak();
 // Throws BreakRequested when Ctrl-Break was pressed.
 void checkBreak();
@@ -62,9 +63,11 @@ void checkBreak();
 void requestOutsideEnd(OutsideEnd cause);
 std::optional<OutsideEnd> pendingOutsideEnd();
 void checkOutsideEnd();
-void clearOutsideEnd();
 // 129 or 143; "hang-up", "terminated", "window destroyed".
 int outsideEndStatus(OutsideEnd cause);
 const char* outsideEndWords(OutsideEnd cause);
+// "vrenmess: hang-up: the unsent message is kept in PATH" and a line break;
+// without a draft file, "vrenmess: hang-up".
+std::string outsideEndLine(OutsideEnd cause, const std::string& draftFile);
 
 }  // namespace vren

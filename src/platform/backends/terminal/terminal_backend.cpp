@@ -97,7 +97,7 @@ void TerminalBackend::restore() {
 std::string TerminalBackend::readKey() {
     if (restored_) return {};
     if (gone_) {
-        requestBreak();  // as closing a window does: the player is no longer there
+        requestOutsideEnd(OutsideEnd::hangUp);  // the player is no longer there
         return {};
     }
     std::string key = nextKey(0);
@@ -152,7 +152,7 @@ void TerminalBackend::send() {
 void TerminalBackend::lost() {
     gone_ = true;
     unsent_.clear();
-    requestBreak();
+    requestOutsideEnd(OutsideEnd::hangUp);
 }
 
 }  // namespace
