@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/handover_record.h"
+#include "core/text.h"
 
 namespace vren {
 namespace {
@@ -213,7 +214,13 @@ std::optional<Draft> parseDraft(std::string_view text) {
 }
 
 bool sameMessage(const Draft& a, const Draft& b) {
-    return a.subject == b.subject && a.lines == b.lines && a.caseFlags == b.caseFlags;
+    if (withoutTrailingBlanks(a.subject) != withoutTrailingBlanks(b.subject) || a.caseFlags != b.caseFlags) {
+        return false;
+    }
+    for (int n = 0; n < Draft::kLines; ++n) {
+        if (withoutTrailingBlanks(a.lines[n]) != withoutTrailingBlanks(b.lines[n])) return false;
+    }
+    return true;
 }
 
 }  // namespace vren

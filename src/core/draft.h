@@ -74,8 +74,9 @@ std::string encodeDraft(const Draft& draft);
 // longer than its field, a malformed \x escape.
 std::optional<Draft> parseDraft(std::string_view text);
 
-// Whether two drafts hold the same message: subject, lines and case flags
-// (the time, the cursor and the ties aside).
+// Whether two drafts hold the same message: subject, lines and case flags,
+// trailing blanks aside (the line editor pads every line it leaves), and
+// the time, the cursor and the ties aside.
 bool sameMessage(const Draft& a, const Draft& b);
 
 }  // namespace vren
