@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/keys/pc_keys.h"
 #include "editor/accept_quit.h"
 #include "editor/editor_screen.h"
 #include "editor/line_editor.h"
@@ -18,10 +19,8 @@
 namespace vren {
 namespace {
 
-constexpr char kEscape = 27;
 constexpr int kSubjectRow = 6;
 constexpr int kSubjectColumn = 11;
-constexpr int kSubjectWidth = 60;
 
 void resetInsertIndicator(Composer& c) {
     c.state.insertIndicator = "OFF";
@@ -44,17 +43,16 @@ void clearAll(Composer& c) {
     showMessageLines(c);
 }
 
-// The subject is edited in the dialog panel; Escape, now or left over from
-// an earlier field, keeps the old one.
+// The subject is edited in the dialog panel.
 void editSubject(Composer& c) {
     c.screen.copyPage(0, 1);
     drawDialogBox(c);
-    {
+    const FieldEnd end = [&] {
         const TypingInto typing(c, DraftTyping::subject);
-        editLine(c, kSubjectRow, kSubjectColumn, kSubjectWidth, c.state.subject, EditMode::field,
-                 LetterCase::inCapitals, fieldEndKeys(c.keys));
-    }
-    if (c.state.exitMark != "EXIT") c.state.subject = c.state.editText;
+        return editLine(c, kSubjectRow, kSubjectColumn, kSubjectWidth, c.state.subject, EditMode::field,
+                        LetterCase::inCapitals, fieldEndKeys(c.keys));
+    }();
+    if (!escapedSinceLastEnter(c.state)) c.state.subject = end.text;
     c.screen.copyPage(1, 0);
     drawSubject(c);
     c.state.cursorColumn = 1;
@@ -73,7 +71,7 @@ void insertLineHere(Composer& c) {
 }
 
 void quitAsked(Composer& c) {
-    c.state.lastKey = std::string(1, kEscape);
+    c.state.lastKey = *pc::keyString(pc::kEscape);
     confirmQuit(c);
 }
 
@@ -151,7 +149,7 @@ void editorPass(Composer& c) {
                         EditMode::messageLine, LetterCase::asTyped, commandKeys(c.keys));
     }();
     showLineCounter(c, currentLine(c));
-    c.buffer.lines[n] = c.state.editText;  // kept whatever the key, Escape included
+    c.buffer.lines[n] = end.text;  // kept whatever the key, Escape included
     saveDraft(c);  // before a question that may wait long
     carryOut(c, end);
     saveDraft(c);  // the lines moved, the case changed, the subject edited

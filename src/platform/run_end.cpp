@@ -11,6 +11,7 @@ namespace {
 std::atomic<bool> breakLatched{false};
 // 0 none, else 1 + the OutsideEnd.
 std::atomic<int> outsideLatched{0};
+std::atomic<void (*)()> outsideEndWake{nullptr};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "latched from signal handlers");
 
@@ -57,7 +58,10 @@ void checkBreak() {
 void requestOutsideEnd(OutsideEnd cause) {
     int none = 0;
     outsideLatched.compare_exchange_strong(none, 1 + static_cast<int>(cause));
+    if (const auto wake = outsideEndWake.load()) wake();
 }
+
+void setOutsideEndWake(void (*wake)()) { outsideEndWake.store(wake); }
 
 std::optional<OutsideEnd> pendingOutsideEnd() {
     const int latched = outsideLatched.load();

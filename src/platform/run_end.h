@@ -61,6 +61,9 @@ void checkBreak();
 // while one is pending, and breakPending() is true, so that no key wait
 // starts. The first cause latched stays.
 void requestOutsideEnd(OutsideEnd cause);
+// A backend whose key wait looks at no latch names what wakes it; the
+// request calls it (so it must be safe in a signal handler). nullptr: none.
+void setOutsideEndWake(void (*wake)());
 std::optional<OutsideEnd> pendingOutsideEnd();
 void checkOutsideEnd();
 // 129 or 143; "hang-up", "terminated", "window destroyed".

@@ -14,12 +14,14 @@
 // Opening never blocks: a pipe, a device or a folder where a file belongs
 // fails at once.
 //
-// The pieces: dos_paths.cpp (names), file_io.cpp (host calls and host
-// errors into failure texts), image_file.cpp (image data files, their
+// The pieces: dos_paths.cpp (names), file_io.cpp (host errors into failure
+// texts), image_file.cpp (image data files, their
 // header in image_file.h), record_file.cpp (open, locks, read, write),
 // record_replace.cpp (how replace() changes a file without ever leaving a
 // torn record), write_journal.cpp (the side record that finishes a write a
-// killed run left half done).
+// killed run left half done). All of them reach the host through the host
+// calls of host_calls.h, whose one implementation for this system is in
+// posix/ (or windows/): nothing here is tied to one system.
 #pragma once
 
 #include <cstdint>
@@ -30,9 +32,13 @@
 #include <string_view>
 #include <vector>
 
-struct stat;  // the host's file status, given between the steps of a record write
+#include "platform/files/host_handle.h"
 
 namespace vren {
+
+namespace host {
+struct FileStatus;
+}
 
 class RecordFile;
 
@@ -81,9 +87,10 @@ private:
 };
 
 // A file of fixed-length records numbered from 1. Opening creates a missing
-// file empty (its directory must exist) and never shortens one; locks in both
-// styles (flock and POSIX record locks) mark it held while open, so a second
-// holder of either style gets "Permission denied". Opening for writing also
+// file empty (its directory must exist) and never shortens one; its lock, in
+// every style the host's programs use (on POSIX flock and record locks),
+// marks it held while open, so a second holder of any style gets
+// "Permission denied". Opening for writing also
 // finishes a write that a killed run left in its side record.
 class RecordFile {
 public:
@@ -118,15 +125,15 @@ private:
     void openAndLock(const std::source_location& where);
     [[noreturn]] void fail(int error, const std::source_location& where) const;
     // Both are given the file's real path and its status, as replace() found them.
-    bool renameOver(const std::filesystem::path& target, const struct stat& st, std::uint64_t offset,
+    bool renameOver(const std::filesystem::path& target, const host::FileStatus& st, std::uint64_t offset,
                     std::string_view bytes, const std::source_location& where);
-    void writeInPlace(const std::filesystem::path& target, const struct stat& st, std::uint64_t offset,
+    void writeInPlace(const std::filesystem::path& target, const host::FileStatus& st, std::uint64_t offset,
                       std::string_view bytes, bool journal, const std::source_location& where);
 
     Files& files_;
     FileName name_;
     int recordLength_;
-    int fd_ = -1;
+    host::Handle file_;
     bool readOnly_ = false;
 };
 

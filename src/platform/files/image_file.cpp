@@ -2,16 +2,13 @@
 // header bytes, then exactly the `length` data bytes the header names,
 // straight into the caller's bytes. Bytes after them are never read, so a
 // file with a huge tail costs no more than its data.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <stdexcept>
 
 #include "platform/files/file_io.h"
 #include "platform/files/files.h"
+#include "platform/files/host_calls.h"
 #include "platform/files/image_file.h"
 #include "platform/run_end.h"
 
@@ -31,12 +28,6 @@ void putWord(std::vector<std::uint8_t>& out, std::uint16_t w) {
 std::uint16_t wordAt(std::span<const std::uint8_t> data, std::size_t at) {
     return static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8));
 }
-
-// Closes the file on every way out, a failure stop included.
-struct ClosingFd {
-    int fd;
-    ~ClosingFd() { ::close(fd); }
-};
 
 }  // namespace
 
@@ -62,29 +53,27 @@ void Files::loadImageFile(std::string_view dosPath, std::span<std::uint8_t> into
     FileName name = locate(dosPath, where);
     if (!note.empty()) name.note = name.note.empty() ? std::string(note) : std::string(note) + ", " + name.note;
     const auto stop = [&](std::string text) { failureStop(std::move(text), name.describe(), where); };
-    const int fd = openForReading(name.host);
-    if (fd < 0) {
-        const int error = errno;
+    host::Handle file;  // closed on every way out, a failure stop included
+    if (const int error = host::openForReading(name.host, file)) {
         if (error == ENOENT && directoryExists(name.host.parent_path())) stop("File not found");
         stop(failureText(error));
     }
-    const ClosingFd closing{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) stop(failureText(errno));
-    if (!S_ISREG(st.st_mode)) stop(failureText(wrongKindError(st.st_mode)));
+    host::FileStatus st;
+    if (const int error = host::status(file, st)) stop(failureText(error));
+    if (st.kind != host::FileKind::regular) stop(failureText(wrongKindError(st.kind)));
 
     std::array<char, kImageFileHeaderBytes> headerBytes{};
-    const std::int64_t got = readAll(fd, headerBytes.data(), headerBytes.size(), 0);
-    if (got < 0) stop(failureText(errno));
-    const auto header = readImageFileHeader(
-        std::span(reinterpret_cast<const std::uint8_t*>(headerBytes.data()), static_cast<std::size_t>(got)));
+    std::size_t got = 0;
+    if (const int error = host::readAt(file, headerBytes, 0, got)) stop(failureText(error));
+    const auto header =
+        readImageFileHeader(std::span(reinterpret_cast<const std::uint8_t*>(headerBytes.data()), got));
     if (!header || header->marker != kImageFileMarker || header->length > into.size()) stop("Bad file mode");
 
     // Read into a copy first: a short file leaves the bytes as they were.
     std::string data(header->length, '\0');
-    const std::int64_t dataGot = readAll(fd, data.data(), data.size(), kImageFileHeaderBytes);
-    if (dataGot < 0) stop(failureText(errno));
-    if (static_cast<std::size_t>(dataGot) != data.size()) stop("Bad file mode");
+    std::size_t dataGot = 0;
+    if (const int error = host::readAt(file, data, kImageFileHeaderBytes, dataGot)) stop(failureText(error));
+    if (dataGot != data.size()) stop("Bad file mode");
     std::copy(data.begin(), data.end(), into.begin());
 }
 

@@ -33,17 +33,12 @@
 // replace() there.
 #include "platform/files/record_replace.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
 #include "platform/files/file_io.h"
 #include "platform/files/files.h"
+#include "platform/files/host_calls.h"
 #include "platform/letter_case.h"
 #include "platform/run_end.h"
 #include "platform/files/write_journal.h"
@@ -93,12 +88,10 @@ bool isTemporaryName(std::string_view name, std::string& ofFile) {
 // No process has the file open for writing through this program or a peer
 // that locks (a writer of the file holds its lock while its temporary exists).
 bool nobodyHolds(const std::filesystem::path& file) {
-    const int fd = openForReading(file);
-    if (fd < 0) return false;
-    struct stat st {};
-    const bool free = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && lockBothWays(fd, false) == 0;
-    ::close(fd);
-    return free;
+    host::Handle held;
+    host::FileStatus st;
+    return host::openForReading(file, held) == 0 && host::status(held, st) == 0 &&
+           st.kind == host::FileKind::regular && host::lock(held, false) == 0;
 }
 
 // Temporary files of this program that a killed run left beside NAME. Only
@@ -110,60 +103,31 @@ void removeLeftovers(const std::filesystem::path& folder, const std::string& own
         std::string ofFile;
         if (!isTemporaryName(entry.path().filename().string(), ofFile)) continue;
         if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
-        if (ofFile == ownName || nobodyHolds(folder / ofFile)) ::unlink(entry.path().c_str());
+        if (ofFile == ownName || nobodyHolds(folder / ofFile)) host::removeFile(entry.path());
     }
-}
-
-bool folderWritable(const std::filesystem::path& folder) {
-    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-bool plainAttributes(int fd) {
-    const ssize_t names = ::flistxattr(fd, nullptr, 0);
-    return names == 0 || (names < 0 && errno == ENOTSUP);
-}
-
-// A file size limit (RLIMIT_FSIZE) that the new end would pass.
-bool pastSizeLimit(std::uint64_t end) {
-    rlimit limit{};
-    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && end > limit.rlim_cur;
-}
-
-// Allocates the blocks of [offset, offset + size) without changing the
-// file's length, so a full disk fails here and a kill here leaves the file
-// as it was. Where the file system cannot allocate ahead, the file is
-// extended instead, which at least makes the disk say now whether it has room.
-int makeSpace(int fd, std::uint64_t offset, std::size_t size, std::uint64_t oldSize) {
-    if (size == 0) return 0;
-    const bool grows = offset + size > oldSize;
-    if (grows && pastSizeLimit(offset + size)) return EFBIG;
-    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(size)) == 0) return 0;
-    if (errno != EOPNOTSUPP) return errno;
-    if (grows && ::ftruncate(fd, static_cast<off_t>(offset + size)) != 0) return errno;
-    return 0;
 }
 
 // The record's bytes in one write, flushed. A test that stops at
 // half-written gets the torn record a power cut can leave: half the bytes,
 // then the kill.
-int writeRecord(int fd, std::string_view bytes, std::uint64_t offset) {
+int writeRecord(const host::Handle& file, std::string_view bytes, std::uint64_t offset) {
     if (stopsAt(writeStep::kHalfWritten)) {
-        writeAll(fd, bytes.substr(0, bytes.size() / 2), offset);
+        host::writeAt(file, bytes.substr(0, bytes.size() / 2), offset);
         reachStep(writeStep::kHalfWritten);
     }
-    if (const int error = writeAll(fd, bytes, offset)) return error;
-    return ::fdatasync(fd) == 0 ? 0 : errno;
+    if (const int error = host::writeAt(file, bytes, offset)) return error;
+    return host::flushData(file);
 }
 
-// Mkstemp's file closed and removed unless it was renamed into place.
+// The temporary file, removed unless it was renamed into place.
 struct Temporary {
     std::string path;
-    int fd = -1;
+    host::Handle file = {};
     bool kept = false;
     ~Temporary() {
         if (kept) return;
-        if (fd >= 0) ::close(fd);
-        ::unlink(path.c_str());
+        file.close();
+        host::removeFile(path);
     }
 };
 
@@ -174,20 +138,19 @@ void RecordFile::replace(int recordNumber, std::string_view block, std::source_l
     if (readOnly_) fail(EACCES, where);
     const std::string_view bytes = block.substr(0, static_cast<std::size_t>(recordLength_));
     const std::uint64_t offset = static_cast<std::uint64_t>(recordNumber - 1) * recordLength_;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) fail(errno, where);
+    host::FileStatus st;
+    if (const int error = host::status(file_, st)) fail(error, where);
     std::error_code ec;
     const auto target = std::filesystem::canonical(name_.host, ec);
     if (ec) fail(ec.value(), where);
 
-    const auto size = static_cast<std::uint64_t>(st.st_size);
     ReplaceFacts facts;
-    facts.singleLink = st.st_nlink == 1;
-    facts.ownerKept = ::geteuid() == 0 || (st.st_uid == ::geteuid() && st.st_gid == ::getegid());
-    facts.plainAttributes = plainAttributes(fd_);
-    facts.folderWritable = folderWritable(target.parent_path());
-    facts.sizeBytes = size;
-    facts.newEndBytes = std::max(size, offset + bytes.size());
+    facts.singleLink = st.links == 1;
+    facts.ownerKept = host::canGiveOwner(st);
+    facts.plainAttributes = host::plainAttributes(file_);
+    facts.folderWritable = host::folderWritable(target.parent_path());
+    facts.sizeBytes = st.size;
+    facts.newEndBytes = std::max(st.size, offset + bytes.size());
     const ReplaceWay way = chooseReplaceWay(facts);
 
     if (way != ReplaceWay::inPlace) removeLeftovers(target.parent_path(), target.filename().string());
@@ -195,62 +158,59 @@ void RecordFile::replace(int recordNumber, std::string_view block, std::source_l
     writeInPlace(target, st, offset, bytes, way != ReplaceWay::inPlace, where);
 }
 
-bool RecordFile::renameOver(const std::filesystem::path& target, const struct stat& st, std::uint64_t offset,
+bool RecordFile::renameOver(const std::filesystem::path& target, const host::FileStatus& st, std::uint64_t offset,
                             std::string_view bytes, const std::source_location& where) {
-    std::string content(static_cast<std::size_t>(st.st_size), '\0');
-    const std::int64_t got = readAll(fd_, content.data(), content.size(), 0);
+    std::string content(static_cast<std::size_t>(st.size), '\0');
+    std::size_t got = 0;
+    if (const int error = host::readAt(file_, content, 0, got)) fail(error, where);
     // A read that came back short would shorten the file and lose its tail.
-    if (got != st.st_size) fail(got < 0 ? errno : EIO, where);
+    if (got != content.size()) fail(EIO, where);
     if (content.size() < offset + bytes.size()) content.resize(offset + bytes.size(), '\0');
     content.replace(offset, bytes.size(), bytes);
 
     Temporary temporary{
         (target.parent_path() / ("." + target.filename().string() + std::string(kTemporaryMark) + "XXXXXX")).string()};
-    temporary.fd = ::mkostemp(temporary.path.data(), O_CLOEXEC);
-    if (temporary.fd < 0) fail(errno, where);
+    if (const int error = host::createTemporary(temporary.path, temporary.file)) fail(error, where);
     // Owner first: a change of owner drops the set-id bits the mode may have.
-    if (::fchown(temporary.fd, st.st_uid, st.st_gid) != 0) return false;
-    int error = ::fchmod(temporary.fd, st.st_mode & 07777) == 0 ? 0 : errno;
-    if (error == 0) error = writeAll(temporary.fd, content, 0);
-    if (error == 0 && ::fdatasync(temporary.fd) != 0) error = errno;
-    if (error == 0) error = lockBothWays(temporary.fd, true);
+    if (host::giveOwner(temporary.file, st) != 0) return false;
+    int error = host::setMode(temporary.file, st.mode);
+    if (error == 0) error = host::writeAt(temporary.file, content, 0);
+    if (error == 0) error = host::flushData(temporary.file);
+    if (error == 0) error = host::lock(temporary.file, true);
     if (error != 0) fail(error, where);
     reachStep(writeStep::kTemporaryWritten);
-    if (::rename(temporary.path.c_str(), target.c_str()) != 0) fail(errno, where);
+    if (const int renameError = host::replaceFile(temporary.path, target)) fail(renameError, where);
     temporary.kept = true;
     reachStep(writeStep::kRenamed);
-    syncFolder(target.parent_path());
-    ::close(fd_);  // the old file, and its locks: the new one is held already
-    fd_ = temporary.fd;
+    host::syncFolder(target.parent_path());
+    file_ = std::move(temporary.file);  // the old file goes, and its locks: the new one is held already
     return true;
 }
 
-void RecordFile::writeInPlace(const std::filesystem::path& target, const struct stat& st, std::uint64_t offset,
+void RecordFile::writeInPlace(const std::filesystem::path& target, const host::FileStatus& st, std::uint64_t offset,
                               std::string_view bytes, bool journal, const std::source_location& where) {
-    const auto oldSize = static_cast<std::uint64_t>(st.st_size);
     std::string old(bytes.size(), '\0');
-    const std::int64_t oldGot = readAll(fd_, old.data(), old.size(), offset);
-    if (oldGot < 0) fail(errno, where);
-    old.resize(static_cast<std::size_t>(oldGot));
+    std::size_t oldGot = 0;
+    if (const int error = host::readAt(file_, old, offset, oldGot)) fail(error, where);
+    old.resize(oldGot);
 
     const auto journalFile = journalPath(target);
     if (journal) {
-        const JournalEntry entry{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                                 offset, std::string(bytes)};
-        if (const int error = writeJournal(journalFile, entry, st.st_mode)) fail(error, where);
+        const JournalEntry entry{st.device, st.fileNumber, offset, std::string(bytes)};
+        if (const int error = writeJournal(journalFile, entry, st.mode)) fail(error, where);
         reachStep(writeStep::kJournalWritten);
     }
-    int error = makeSpace(fd_, offset, bytes.size(), oldSize);
+    int error = host::makeSpace(file_, offset, bytes.size(), st.size);
     if (error == 0) {
         reachStep(writeStep::kSpaceMade);
-        error = writeRecord(fd_, bytes, offset);
+        error = writeRecord(file_, bytes, offset);
     }
     if (error != 0) {
         // Back to the old bytes and the old length; the record is not torn.
         // Where even that fails, the side record stays, and the next opener
         // makes the record whole with the new bytes.
-        const bool restored = writeAll(fd_, old, offset) == 0 &&
-                              ::ftruncate(fd_, static_cast<off_t>(oldSize)) == 0 && ::fdatasync(fd_) == 0;
+        const bool restored = host::writeAt(file_, old, offset) == 0 && host::setLength(file_, st.size) == 0 &&
+                              host::flushData(file_) == 0;
         if (journal && restored) removeJournal(journalFile);
         fail(error, where);
     }

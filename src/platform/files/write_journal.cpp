@@ -1,11 +1,6 @@
 #include "platform/files/write_journal.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-
-#include "platform/files/file_io.h"
 
 namespace vren {
 namespace {
@@ -13,7 +8,7 @@ namespace {
 constexpr std::string_view kMagic = "VRENJRN1";
 constexpr std::size_t kWordBytes = 8;
 constexpr std::size_t kFixedBytes = kMagic.size() + 4 * kWordBytes;  // magic, device, inode, offset, size
-constexpr std::int64_t kLargestJournalBytes = 1 << 20;
+constexpr std::uint64_t kLargestJournalBytes = 1 << 20;
 
 void putWord(std::string& out, std::uint64_t value) {
     for (std::size_t i = 0; i < kWordBytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -58,45 +53,45 @@ std::optional<JournalEntry> decodeJournal(std::string_view bytes) {
                         getWord(bytes, kMagic.size() + 2 * kWordBytes), std::string(body.substr(kFixedBytes))};
 }
 
-int writeJournal(const std::filesystem::path& journal, const JournalEntry& entry, mode_t fileMode) {
-    const int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return errno;
-    int error = writeAll(fd, encodeJournal(entry), 0);
-    if (error == 0 && ::fchmod(fd, (fileMode & 0666) | 0600) != 0) error = errno;
-    if (error == 0 && ::fdatasync(fd) != 0) error = errno;
-    ::close(fd);
+int writeJournal(const std::filesystem::path& journal, const JournalEntry& entry, std::uint32_t fileMode) {
+    host::Handle out;
+    if (const int error = host::createPrivateFile(journal, out)) return error;
+    int error = host::writeAt(out, encodeJournal(entry), 0);
+    if (error == 0) error = host::setMode(out, (fileMode & 0666) | 0600);
+    if (error == 0) error = host::flushData(out);
+    out.close();
     if (error != 0) {
-        ::unlink(journal.c_str());
+        host::removeFile(journal);
         return error;
     }
-    syncFolder(journal.parent_path());
+    host::syncFolder(journal.parent_path());
     return 0;
 }
 
 int removeJournal(const std::filesystem::path& journal) {
-    if (::unlink(journal.c_str()) != 0) return errno == ENOENT ? 0 : errno;
-    syncFolder(journal.parent_path());
+    if (const int error = host::removeFile(journal)) return error == ENOENT ? 0 : error;
+    host::syncFolder(journal.parent_path());
     return 0;
 }
 
-int finishJournal(int fd, const struct stat& st, const std::filesystem::path& journal) {
-    const int in = openForReading(journal);
-    if (in < 0) return errno == ENOENT ? 0 : errno;
-    struct stat js {};
+int finishJournal(const host::Handle& file, const host::FileStatus& st, const std::filesystem::path& journal) {
     std::string bytes;
-    int error = ::fstat(in, &js) != 0 ? errno : 0;
-    if (error == 0 && S_ISREG(js.st_mode) && js.st_size <= kLargestJournalBytes) {
-        bytes.resize(static_cast<std::size_t>(js.st_size));
-        const std::int64_t got = readAll(in, bytes.data(), bytes.size(), 0);
-        if (got < 0) error = errno;
-        else bytes.resize(static_cast<std::size_t>(got));
+    {
+        host::Handle in;
+        if (const int error = host::openForReading(journal, in)) return error == ENOENT ? 0 : error;
+        host::FileStatus js;
+        if (const int error = host::status(in, js)) return error;
+        if (js.kind == host::FileKind::regular && js.size <= kLargestJournalBytes) {
+            bytes.resize(static_cast<std::size_t>(js.size));
+            std::size_t got = 0;
+            if (const int error = host::readAt(in, bytes, 0, got)) return error;
+            bytes.resize(got);
+        }
     }
-    ::close(in);
-    if (error != 0) return error;
     const auto entry = decodeJournal(bytes);
-    if (entry && entry->device == st.st_dev && entry->inode == st.st_ino) {
-        if ((error = writeAll(fd, entry->bytes, entry->offset)) != 0) return error;
-        if (::fdatasync(fd) != 0) return errno;
+    if (entry && entry->device == st.device && entry->inode == st.fileNumber) {
+        if (const int error = host::writeAt(file, entry->bytes, entry->offset)) return error;
+        if (const int error = host::flushData(file)) return error;
     }
     return removeJournal(journal);
 }

@@ -7,13 +7,13 @@
 // and is dropped.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/files/host_calls.h"
 
 namespace vren {
 
@@ -33,11 +33,11 @@ std::optional<JournalEntry> decodeJournal(std::string_view bytes);
 
 // Writes and flushes the journal with the file's mode bits, so whoever may
 // write the file may also finish it; 0 or the errno (nothing is left then).
-int writeJournal(const std::filesystem::path& journal, const JournalEntry& entry, mode_t fileMode);
+int writeJournal(const std::filesystem::path& journal, const JournalEntry& entry, std::uint32_t fileMode);
 // Removes the journal and flushes its folder; 0 or the errno.
 int removeJournal(const std::filesystem::path& journal);
-// Completes the write a journal beside the file `fd` (status `st`) records and
-// removes it; 0 when there is none or it is done, else the errno.
-int finishJournal(int fd, const struct stat& st, const std::filesystem::path& journal);
+// Completes the write a journal beside the open `file` (status `st`) records
+// and removes it; 0 when there is none or it is done, else the errno.
+int finishJournal(const host::Handle& file, const host::FileStatus& st, const std::filesystem::path& journal);
 
 }  // namespace vren
