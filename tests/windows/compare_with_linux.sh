@@ -3,7 +3,8 @@
 # Windows build, and fails unless both give the same exit status, the same
 # standard output, the record files byte for byte and every screenshot pixel
 # for pixel. Each case is a key script on a fresh copy of the sample drive
-# (or of one of its scenarios) with the clock fixed.
+# (or of one of its scenarios) with the clock fixed and no drafts from
+# earlier runs.
 #   tests/windows/compare_with_linux.sh NATIVE-BUILD WINDOWS-BUILD
 # WINEPREFIX should name a private prefix (it is made when missing).
 set -euo pipefail
@@ -28,6 +29,7 @@ table=(
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+[ -z "${KEEP:-}" ] || trap 'echo "kept $work"' EXIT
 failures=0
 fail() { echo "FAIL $1: $2"; failures=$((failures + 1)); }
 
@@ -42,12 +44,15 @@ make_drive() {
 # screenshots in DIR/shots, status and output in DIR.
 run() {
   local system=$1 dir=$2 keys=$3 line=$4
-  mkdir -p "$dir/shots"
+  mkdir -p "$dir/shots" "$dir/state"
   local status=0
   if [ "$system" = linux ]; then
-    (cd "$dir/shots" && VREN_DISPLAY=headless VREN_DRIVE="$dir/drive" VREN_CLOCK=$clock VREN_KEYS="$keys" \
+    (cd "$dir/shots" && XDG_STATE_HOME="$dir/state" VREN_DISPLAY=headless VREN_DRIVE="$dir/drive" \
+       VREN_CLOCK=$clock VREN_KEYS="$keys" \
        VREN_SCREENSHOT=final.png "$native/bin/vrenmess" "$line" </dev/null >"$dir/output" 2>"$dir/errors") || status=$?
   else
+    # Wine sets LOCALAPPDATA itself: the drafts folder is the prefix's.
+    rm -rf "${WINEPREFIX:-$HOME/.wine}"/drive_c/users/*/AppData/Local/vrenmess
     (cd "$dir/shots" && VREN_DISPLAY=headless VREN_DRIVE="$(winepath -w "$dir/drive")" VREN_CLOCK=$clock \
        VREN_KEYS="$(winepath -w "$keys")" VREN_SCREENSHOT=final.png \
        wine "$windows/bin/vrenmess.exe" "$line" </dev/null >"$dir/output" 2>"$dir/errors") || status=$?
