@@ -1,5 +1,5 @@
 # Run at install time (install(CODE)): copies a file of this folder into the
-# installed tree with @VERSION@, @DATADIR@ and @DEMO@ filled in from the
+# installed tree with @VERSION@, @DATADIR@, @DEMO@ and @MAINTAINER@ filled in from the
 # prefix it is being installed under, so the paths in the man pages and the
 # desktop entry are right for `cmake --install --prefix P` as for the package.
 # Man pages are compressed as Debian keeps them.
@@ -7,6 +7,7 @@
 function(vren_fill_in source destination version)
   set(prefix "${CMAKE_INSTALL_PREFIX}")
   set(VERSION "${version}")
+  set(MAINTAINER "${VREN_MAINTAINER}")
   set(DATADIR "${prefix}/share")
   set(DEMO "${prefix}/${VREN_LIBEXECDIR}/vrenmess/vrenmess-demo")
   file(READ "${source}" text)

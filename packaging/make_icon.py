@@ -1,12 +1,13 @@
-"""Draws the desktop icon, vrenmess.png: a sealed letter on the composer's
-blue, 48 x 48 in the 16 display colours. Run from this folder; the PNG is
-kept in the project next to this script."""
+"""Draws the desktop icon: a sealed letter on the composer's blue, 48 x 48
+in the 16 display colours, as vrenmess.png and as the scalable vrenmess.svg
+(the same pixels as squares, kept sharp at every size). Run from this
+folder; both files are kept in the project next to this script."""
 
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "assets", "src"))
-from canvas import (BLACK, BLUE, DARK_GREY, LIGHT_BLUE, LIGHT_GREY, LIGHT_RED, RED, WHITE,  # noqa: E402
+from canvas import (PALETTE, BLACK, BLUE, DARK_GREY, LIGHT_BLUE, LIGHT_GREY, LIGHT_RED, RED, WHITE,  # noqa: E402
                     YELLOW, Canvas, lit_ellipse)
 
 SIZE = 48
@@ -28,5 +29,26 @@ def draw():
     return c
 
 
+def save_svg(canvas, path):
+    """One rectangle for each run of same-coloured pixels in a row."""
+    rects = []
+    for y in range(canvas.height):
+        x = 0
+        while x < canvas.width:
+            colour = canvas.get(x, y)
+            end = x
+            while end < canvas.width and canvas.get(end, y) == colour:
+                end += 1
+            rects.append('<rect x="%d" y="%d" width="%d" height="1" fill="#%06X"/>' % (x, y, end - x, PALETTE[colour]))
+            x = end
+    with open(path, "w") as out:
+        out.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d" '
+                  'shape-rendering="crispEdges">\n' % (canvas.width, canvas.height, canvas.width, canvas.height))
+        out.write("\n".join(rects) + "\n</svg>\n")
+
+
 if __name__ == "__main__":
-    draw().save_png(os.path.join(os.path.dirname(os.path.abspath(__file__)), "vrenmess.png"))
+    here = os.path.dirname(os.path.abspath(__file__))
+    icon = draw()
+    icon.save_png(os.path.join(here, "vrenmess.png"))
+    save_svg(icon, os.path.join(here, "vrenmess.svg"))

@@ -5,6 +5,7 @@
 #                                                      none includes another)
 #   platform        (the root: the bundle, the backend interface, settings)
 #   platform/backends/<name>                          (peers as well)
+#   platform/backends  (the one maker of a backend for a display kind)
 #   core  graphics  exchange  editor  setup  run  (main.cpp on top)
 # A service may include a header of the root that includes nothing above the
 # services (the run's end, letter case, the PC character set, the clock, the
@@ -15,7 +16,7 @@
 # of it (platform/files/posix/, platform/files/windows/), so each service
 # builds for another system by adding a folder beside posix/; a library's
 # header is no system call and may appear anywhere in the service. Only the
-# backends themselves and main.cpp include platform/backends/.
+# backends themselves, their maker and main.cpp include platform/backends/.
 # Inside one folder, files never include each other in a circle (a header
 # and its .cpp count as one piece).
 #   scripts/check_layers.sh [SRC-DIR]      exit 1 and one line a fault
@@ -28,11 +29,13 @@ library_headers='SDL|spng\.h|ft2build\.h'
 host_headers="$system_headers|$library_headers"
 
 # The folder (layer) a path below src/ belongs to, and its rank: services 0,
-# the root 1, a backend 2, the logic from 3 up, main.cpp last.
+# the root 1, a backend 2, the backend maker 3, the logic from 4 up,
+# main.cpp last.
 folder_of() {
   local rel=$1
   case $rel in
-    platform/backends/*) local rest=${rel#platform/backends/}; echo "platform/backends/${rest%%/*}" ;;
+    platform/backends/*/*) local rest=${rel#platform/backends/}; echo "platform/backends/${rest%%/*}" ;;
+    platform/backends/*) echo platform/backends ;;
     platform/files/* | platform/picture/* | platform/keys/*) local rest=${rel#platform/}; echo "platform/${rest%%/*}" ;;
     platform/*) echo platform ;;
     */*) echo "${rel%%/*}" ;;
@@ -45,9 +48,10 @@ rank_of() {
     platform/files | platform/picture | platform/keys) echo 0; return ;;
     platform) echo 1; return ;;
     platform/backends/*) echo 2; return ;;
-    main) echo $((3 + ${#logic[@]})); return ;;
+    platform/backends) echo 3; return ;;
+    main) echo $((4 + ${#logic[@]})); return ;;
   esac
-  for i in "${!logic[@]}"; do [ "${logic[$i]}" = "$1" ] && { echo $((3 + i)); return; }; done
+  for i in "${!logic[@]}"; do [ "${logic[$i]}" = "$1" ] && { echo $((4 + i)); return; }; done
   echo ""
 }
 
@@ -104,8 +108,8 @@ while IFS= read -r file; do
       fault "$rel:$line: $folder/ includes $path from a layer beside or above it"
     elif [ "$theirs" -gt "$own" ]; then
       fault "$rel:$line: $folder/ includes $path from a layer above it"
-    elif [[ $target == platform/backends/* && $folder != main ]]; then
-      fault "$rel:$line: only the backends and main.cpp include platform/backends/"
+    elif [[ $target == platform/backends* && $folder != main && $folder != platform/backends* ]]; then
+      fault "$rel:$line: only the backends, their maker and main.cpp include platform/backends/"
     fi
   done < <(includes_of "$file")
   if [[ $folder != platform* && $folder != main ]] && line=$(first_include "$host_headers" "$file"); then

@@ -50,6 +50,9 @@ allow "a Win32 header in files/windows/" platform/files/windows/host_calls.cpp '
 allow "a POSIX header in keys/posix/" platform/keys/posix/script_input.cpp '#include <fcntl.h>'
 allow "a library header in picture/" platform/picture/screen.cpp '#include <spng.h>'
 plant "logic includes a backend" run/start_up.cpp '#include "platform/backends/terminal/terminal_frame.h"'
+plant "logic includes the backend maker" run/start_up.cpp '#include "platform/backends/backend_maker.h"'
+plant "a backend includes the backend maker" platform/backends/terminal/terminal_backend.cpp '#include "platform/backends/backend_maker.h"'
+plant "a backend includes another" platform/backends/terminal/terminal_backend.cpp '#include "platform/backends/headless/headless_backend.h"'
 wait
 if [ -s "$work/failed" ]; then
   cat "$work/failed"

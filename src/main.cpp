@@ -1,9 +1,8 @@
 // vrenmess: picks a backend from the settings, runs the composer on the
 // command line the game system passed, and turns the way the run ended into
 // the exit status: 0 normal end or Ctrl-Break, 255 failure, 2 unusable
-// settings, 3 a headless key script that ran out.
-#include <unistd.h>
-
+// settings or nothing to show the run on, 3 a headless key script that ran
+// out.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/backends/terminal/terminal_backend.h"
+#include "platform/assembled_platform.h"
+#include "platform/backends/backend_maker.h"
 #include "platform/picture/png_file.h"
 #include "platform/run_end.h"
-#include "platform/window_loader.h"
 #include "core/composer.h"
 #include "run/end_report.h"
 #include "run/start_up.h"
@@ -41,6 +39,8 @@ constexpr const char* kUsage =
     "  --version    show the version (only as the single argument)\n"
     "See vrenmess(6).\n";
 
+constexpr const char* kUsageLine = "usage: vrenmess DIRECTORY\\  (vrenmess --help tells more)\n";
+
 // -h, --help and --version are answered only when they stand alone: any
 // other command line is the game system's, however it looks.
 std::optional<int> answerInfoRequest(const std::vector<std::string>& arguments) {
@@ -56,70 +56,12 @@ std::optional<int> answerInfoRequest(const std::vector<std::string>& arguments) 
     return std::nullopt;
 }
 
-// Presents the picture and looks for Ctrl-Break before every poll, whatever
-// supplies the keys.
-class PollingKeyboard final : public Keyboard {
-public:
-    PollingKeyboard(Backend& backend, Keyboard& keys) : backend_(backend), keys_(keys) {}
-    std::string readKey() override {
-        backend_.present();
-        checkBreak();
-        return keys_.readKey();
-    }
-    void setCloseKey(std::string key) override {
-        if (Keyboard* device = backend_.deviceKeyboard()) device->setCloseKey(std::move(key));
-    }
-
-private:
-    Backend& backend_;
-    Keyboard& keys_;
-};
-
-// The standard streams, except that the backend decides whether a failure
-// waits for a key: a window always does, headless never.
-class RunConsole final : public Console {
-public:
-    explicit RunConsole(const Backend& backend) : backend_(backend) {}
-    void writeOutput(std::string_view text) override { standard_.writeOutput(text); }
-    void writeError(std::string_view text) override { standard_.writeError(text); }
-    bool interactive() const override { return backend_.failureWaitsForKey(standard_.interactive()); }
-    void pauseBriefly() override { standard_.pauseBriefly(); }
-
-private:
-    const Backend& backend_;
-    StandardConsole standard_;
-};
-
 void saveScreenshot(const Screen& screen, const std::string& file) {
     try {
         writeIndexedPng(file, kScreenWidth, kScreenHeight, screen.page(0));
     } catch (const PngError& e) {
         std::cerr << "vrenmess: screenshot: " << e.what() << "\n";
     }
-}
-
-std::unique_ptr<Backend> makeBackend(DisplayKind kind, Screen& screen) {
-    switch (kind) {
-    case DisplayKind::sdl: return openWindowBackend(screen);
-    case DisplayKind::terminal: return makeTerminalBackend(screen);
-    case DisplayKind::headless: return makeHeadlessBackend(screen);
-    case DisplayKind::automatic: break;
-    }
-    // A window where a display can be opened, else the terminal we were
-    // started in, else no display at all.
-    if (windowAvailable()) {
-        try {
-            return openWindowBackend(screen);
-        } catch (const BackendError&) {
-        }
-    }
-    if (::isatty(STDOUT_FILENO)) {
-        try {
-            return makeTerminalBackend(screen);
-        } catch (const BackendError&) {
-        }
-    }
-    return makeHeadlessBackend(screen);
 }
 
 // The key script moves into the keyboard that types it: a long script is
@@ -130,15 +72,12 @@ int runOnce(Settings& settings, Backend& backend, Screen& screen, const std::str
                           settings.keyScript ? backend.deviceKeyboard() : nullptr);
     Keyboard& keys = settings.keyScript || !backend.deviceKeyboard() ? static_cast<Keyboard&>(script)
                                                                       : *backend.deviceKeyboard();
-    PollingKeyboard keyboard(backend, keys);
-    Files files(settings.drive);
+    StandardConsole streams;
+    AssembledPlatform assembled({.screen = screen, .backend = backend, .keys = keys, .console = streams,
+                                 .drive = settings.drive, .fixedClock = settings.clock});
+    Files& files = assembled.files;
     if (!settings.driveGiven) files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's /");
-    SystemClock systemClock;
-    FixedClock fixedClock(settings.clock.value_or(LocalTime{}));
-    Random random;
-    RunConsole console(backend);
-    Platform platform{screen, keyboard, files, settings.clock ? static_cast<const Clock&>(fixedClock) : systemClock,
-                      random, console};
+    Platform& platform = assembled.platform();
     Composer composer(platform, commandLine);
     try {
         runComposer(composer);
@@ -171,18 +110,24 @@ int main(int argc, char** argv) {
     if (const auto status = answerInfoRequest(arguments)) return *status;
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a full disk, not a crash
     std::signal(SIGINT, [](int) { requestBreak(); });
+    // The run ends at once, silently and with status 0, without a command
+    // line; this line tells a person who typed the bare name why.
+    const std::string commandLine = formCommandLine(arguments);
+    if (commandLine.empty()) std::cerr << kUsageLine;
 
     Settings settings;
     Screen screen;
     std::unique_ptr<Backend> backend;
     try {
         settings = readSettings([](const char* name) { return std::getenv(name); });
-        backend = makeBackend(settings.display, screen);
+        // An empty command line ends the run before anything is shown.
+        backend = makeBackend(commandLine.empty() ? DisplayKind::headless : settings.display,
+                              settings.keyScript.has_value(), screen);
     } catch (const std::runtime_error& e) {
         std::cerr << "vrenmess: " << e.what() << "\n";
         return kStatusSettings;
     }
-    const int status = runOnce(settings, *backend, screen, formCommandLine(arguments));
+    const int status = runOnce(settings, *backend, screen, commandLine);
     if (!settings.screenshot.empty()) saveScreenshot(screen, settings.screenshot);
     backend->present();
     backend->restore();

@@ -14,8 +14,11 @@
 
 namespace vren {
 
+// The subject of a message: 60 characters, padded with blanks.
+constexpr int kSubjectWidth = 60;
+
 struct ProgramState {
-    std::string subject;          // always 60 characters once set
+    std::string subject;          // always kSubjectWidth characters once set
     std::string bannerText;
     std::string insertIndicator;  // "OFF" or "ON "
     std::int16_t topOffset = 0;   // 0-8
@@ -62,7 +65,6 @@ struct Composer {
     std::string ownPlayerName;
     std::string carriedDate;
     std::string carriedId;
-    std::string messageId;
     ImageArray glyphArray{kGlyphArrayWords};
     std::string faceDirectory;
     std::optional<LoadedList> list;  // alive while a list screen needs it

@@ -7,11 +7,9 @@
 namespace vren {
 namespace {
 
-constexpr int kNameWidth = 25;
-
 // A directory record: kind "R", the mark, the name in 25 characters.
 std::string directoryRecordBytes(char mark, std::string_view name) {
-    return configRecordBytes('R', std::string(1, mark) + padded(name, kNameWidth));
+    return configRecordBytes('R', std::string(1, mark) + padded(name, kPlayerNameWidth));
 }
 
 }  // namespace
@@ -39,10 +37,10 @@ void forEachConfigRecord(Composer& c, const std::function<bool(int, const Config
 }
 
 void loadOwnPlayerName(Composer& c) {
-    c.ownPlayerName = std::string(kNameWidth, ' ');
+    c.ownPlayerName = std::string(kPlayerNameWidth, ' ');
     forEachConfigRecord(c, [&](int, const ConfigRecord& r) {
         if (r.kind != 'A') return true;
-        c.ownPlayerName = r.part(1, kNameWidth);
+        c.ownPlayerName = r.part(1, kPlayerNameWidth);
         return false;
     });
 }
@@ -59,7 +57,7 @@ std::vector<FaceEntry> loadFaceList(Composer& c) {
     // The pass reads to the end of the file even when the list is full.
     forEachConfigRecord(c, [&](int, const ConfigRecord& r) {
         if (r.kind == 'C' && r.inForce() && list.size() < kFaceListCapacity) {
-            list.push_back({r.part(2, kNameWidth), r.part(27, 8)});
+            list.push_back({r.part(2, kPlayerNameWidth), r.part(27, 8)});
         }
         return true;
     });
@@ -69,20 +67,21 @@ std::vector<FaceEntry> loadFaceList(Composer& c) {
 void addDirectoryRecord(Composer& c, std::string_view name) {
     RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength);
     const std::int64_t count = recordCount(file.length(), ConfigRecord::kLength);
-    file.replace(count + 1, directoryRecordBytes('N', name));  // past the highest: "Bad record number"
+    // Past the highest record number: "Bad record number", nothing written.
+    file.replace(count + 1, directoryRecordBytes(ConfigRecord::kInForceMark, name));
     c.platform.files.closeAllFiles();
 }
 
 void changeDirectoryRecord(Composer& c, int recordNumber, std::string_view name) {
     RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength);
-    file.replace(recordNumber, directoryRecordBytes('N', name));
+    file.replace(recordNumber, directoryRecordBytes(ConfigRecord::kInForceMark, name));
     c.platform.files.closeAllFiles();
 }
 
 void markDirectoryRecordDeleted(Composer& c, int recordNumber) {
     RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength);
     const std::string old = file.read(recordNumber);
-    file.replace(recordNumber, directoryRecordBytes('Y', old.substr(2, kNameWidth)));
+    file.replace(recordNumber, directoryRecordBytes(ConfigRecord::kDeletedMark, old.substr(2, kPlayerNameWidth)));
     c.platform.files.closeAllFiles();
 }
 

@@ -27,10 +27,14 @@ struct ConfigRecord {
     char kind = ' ';
     std::string text;  // 79 characters; text position p is text[p - 1]
 
+    // The deletion mark, text position 1 of directory, board and face
+    // records: such a record is in force with "N", deleted with "Y".
+    static constexpr char kInForceMark = 'N';
+    static constexpr char kDeletedMark = 'Y';
+
     // Characters `position` to `position + width - 1` of the text (from 1).
     std::string part(int position, int width) const { return text.substr(position - 1, width); }
-    // Directory, board and face records are in force with the deletion mark "N".
-    bool inForce() const { return !text.empty() && text[0] == 'N'; }
+    bool inForce() const { return !text.empty() && text[0] == kInForceMark; }
 };
 
 // The record's 80 bytes: the kind, then the text cut or padded with blanks to 79.

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
+
 
 namespace vren {
 
@@ -27,11 +29,7 @@ struct HandoverRecord {
 
     std::string get(Field f) const { return bytes.substr(f.offset, f.width); }
     // Copies at most the field's width and pads the rest with blanks.
-    void set(Field f, std::string_view value) {
-        std::string padded(value.substr(0, f.width));
-        padded.resize(f.width, ' ');
-        bytes.replace(f.offset, f.width, padded);
-    }
+    void set(Field f, std::string_view value) { bytes.replace(f.offset, f.width, padded(value, f.width)); }
 
     std::string packetFileName() const { return get(kPacketFileName); }
     std::string gameName() const { return get(kGameName); }
@@ -43,8 +41,7 @@ struct HandoverRecord {
 // reads as zero bytes where it ends; those NULs stand for the padding the
 // file lacks and are removed with the blanks, so they never reach a message.
 inline std::string handoverFieldText(std::string_view field) {
-    const auto last = field.find_last_not_of(std::string_view(" \0", 2));
-    return std::string(last == std::string_view::npos ? std::string_view{} : field.substr(0, last + 1));
+    return std::string(withoutBlanks(field, BlankEnds::trailing, std::string_view(" \0", 2)));
 }
 
 // gameName without trailing blanks is exactly "NEW GAME".

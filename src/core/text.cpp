@@ -2,9 +2,20 @@
 
 namespace vren {
 
+std::string_view withoutBlanks(std::string_view text, BlankEnds ends, std::string_view blanks) {
+    if (ends != BlankEnds::trailing) {
+        const auto first = text.find_first_not_of(blanks);
+        text.remove_prefix(first == std::string_view::npos ? text.size() : first);
+    }
+    if (ends != BlankEnds::leading) {
+        const auto last = text.find_last_not_of(blanks);
+        text = last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+    }
+    return text;
+}
+
 std::string withoutTrailingBlanks(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return std::string(last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1));
+    return std::string(withoutBlanks(text, BlankEnds::trailing));
 }
 
 std::string padded(std::string_view text, std::size_t width) {
@@ -20,9 +31,7 @@ std::string_view textPart(std::string_view text, int position, int width) {
 }
 
 std::string paddedPart(std::string_view text, int position, int width) {
-    std::string part(textPart(text, position, width));
-    part.resize(static_cast<std::size_t>(width), ' ');
-    return part;
+    return padded(textPart(text, position, width), static_cast<std::size_t>(width));
 }
 
 }  // namespace vren

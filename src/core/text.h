@@ -1,5 +1,6 @@
 // Small helpers for the program's texts: single-byte PC characters in
-// fixed-width, blank-padded fields.
+// fixed-width, blank-padded fields. Every padding and every trimming of a
+// text goes through padded() and withoutBlanks().
 #pragma once
 
 #include <string>
@@ -8,6 +9,13 @@
 #include "platform/letter_case.h"
 
 namespace vren {
+
+// The ends of a text that withoutBlanks() takes the blanks from.
+enum class BlankEnds { leading, trailing, both };
+
+// `text` without the characters of `blanks` (the blank, character 32, unless
+// told otherwise) at `ends`.
+std::string_view withoutBlanks(std::string_view text, BlankEnds ends, std::string_view blanks = " ");
 
 // Removes trailing blanks (character 32) only.
 std::string withoutTrailingBlanks(std::string_view text);

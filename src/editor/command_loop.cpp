@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/keys/pc_keys.h"
 #include "editor/accept_quit.h"
 #include "editor/editor_screen.h"
 #include "editor/line_editor.h"
@@ -17,10 +18,8 @@
 namespace vren {
 namespace {
 
-constexpr char kEscape = 27;
 constexpr int kSubjectRow = 6;
 constexpr int kSubjectColumn = 11;
-constexpr int kSubjectWidth = 60;
 
 void resetInsertIndicator(Composer& c) {
     c.state.insertIndicator = "OFF";
@@ -69,7 +68,7 @@ void insertLineHere(Composer& c) {
 }
 
 void quitAsked(Composer& c) {
-    c.state.lastKey = std::string(1, kEscape);
+    c.state.lastKey = *pc::keyString(pc::kEscape);
     confirmQuit(c);
 }
 

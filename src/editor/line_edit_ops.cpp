@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/keys/pc_keys.h"
 #include "core/composer.h"
 #include "core/text.h"
 
 namespace vren {
 namespace {
-
-constexpr char kBackspace = 8;
-constexpr char kEnter = 13;
-constexpr char kEscape = 27;
 
 // The punctuation a field takes ("/" is listed twice in the original set).
 constexpr std::string_view kAcceptedPunctuation = "!#~$%^&*()-=_+[]{};'@,./<>?|\\/";
@@ -41,19 +38,13 @@ KeyOutcome decideOrdinaryKey(const FieldState& f, std::string_view k, LetterCase
     if (k.size() != 1) return unchanged(f);
     const char ch = k[0];
     if (isAcceptedCharacter(static_cast<unsigned char>(ch), letterCase)) return typeCharacter(f, ch);
-    if (ch == kBackspace) return backspace(f);
-    if (ch == kEscape) return exitWith(f, FieldExit::escape);
-    if (ch == kEnter) return exitWith(f, FieldExit::enter);
+    if (ch == pc::kBackspace) return backspace(f);
+    if (ch == pc::kEscape) return exitWith(f, FieldExit::escape);
+    if (ch == pc::kEnter) return exitWith(f, FieldExit::enter);
     return unchanged(f);
 }
 
 }  // namespace
-
-std::string fitToWidth(std::string_view text, int width) {
-    std::string fitted(text.substr(0, static_cast<std::size_t>(std::max(width, 0))));
-    fitted.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
-    return fitted;
-}
 
 std::string keyAsRead(std::string_view key, LetterCase letterCase) {
     return letterCase == LetterCase::asTyped ? std::string(key) : inCapitals(key);

@@ -38,8 +38,6 @@ struct KeyOutcome {
     bool insertToggled = false;  // the status line's "ON "/"OFF" needs printing
 };
 
-// `text` padded with blanks, or cut, to exactly `width` characters.
-std::string fitToWidth(std::string_view text, int width);
 
 // The key string with a-z turned into capitals when letterCase says so; the
 // scan-code character of an extended key is turned too, so that Ctrl+Left

@@ -9,6 +9,7 @@
 #include "editor/line_edit_ops.h"
 #include "core/composer.h"
 #include "core/message_rows.h"
+#include "core/text.h"
 
 namespace vren {
 namespace {
@@ -81,7 +82,7 @@ FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view 
                   LetterCase letterCase, std::string_view endKeys) {
     const FieldPlace at{row, column};
     width = std::max(width, 1);  // the cursor needs a cell to stand on
-    FieldState f{fitToWidth(text, width), 1, false};
+    FieldState f{padded(text, static_cast<std::size_t>(width)), 1, false};
     c.state.editText = f.text;
     redrawField(c, at, f);
     c.state.editExit.clear();

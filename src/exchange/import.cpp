@@ -12,7 +12,6 @@ namespace {
 constexpr std::size_t kQuotedLength = 1330;
 constexpr std::size_t kSliceLength = 70;
 constexpr std::size_t kQuotedPart = 68;
-constexpr std::size_t kSubjectWidth = 60;
 const std::string kMessageMark = "MESS=";
 const std::string kTextMark = "VRENMESS=";
 

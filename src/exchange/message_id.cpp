@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/clock.h"
-#include "core/composer.h"
 
 namespace vren {
 
@@ -17,9 +15,8 @@ std::string messageIdText(std::string_view timeOfDay, float randomFraction) {
     return id;
 }
 
-void makeMessageId(Composer& c) {
-    const float r = c.platform.random.randomFraction();
-    c.messageId = messageIdText(timeOfDay(c.platform.clock), r);
+std::string makeMessageId(const Clock& clock, Random& random) {
+    return messageIdText(timeOfDay(clock), random.randomFraction());
 }
 
 }  // namespace vren

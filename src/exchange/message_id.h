@@ -5,15 +5,15 @@
 #include <string>
 #include <string_view>
 
-namespace vren {
+#include "platform/clock.h"
 
-struct Composer;
+namespace vren {
 
 // The identifier for a time of day (hh:mm:ss) and a random fraction r, 0 <= r < 1:
 // the time with points for colons, a point, and the whole part of r x 200000.
 std::string messageIdText(std::string_view timeOfDay, float randomFraction);
 
-// Sets messageId from the clock and the program's random generator.
-void makeMessageId(Composer& c);
+// A fresh identifier: the clock's time of day and the next number of `random`.
+std::string makeMessageId(const Clock& clock, Random& random);
 
 }  // namespace vren

@@ -21,16 +21,11 @@ std::string messageBody(const EditorBuffer& buffer) {
 void fillDateAndId(const Composer& c, Random& random, OutgoingPieces& pieces) {
     if (c.carriedDate.empty() && c.carriedId.empty()) {
         pieces.datePiece = datePiece(currentDate(c.platform.clock));
-        pieces.messageId = messageIdText(timeOfDay(c.platform.clock), random.randomFraction());
+        pieces.messageId = makeMessageId(c.platform.clock, random);
     } else {
         pieces.datePiece = c.carriedDate;
         pieces.messageId = c.carriedId;
     }
-}
-
-void takeDateAndId(Composer& c, OutgoingPieces& pieces) {
-    fillDateAndId(c, c.platform.random, pieces);
-    c.messageId = pieces.messageId;
 }
 
 // The pieces that do not depend on the date and identifier.
@@ -45,7 +40,7 @@ OutgoingPieces namesAndSubject(Composer& c, std::string_view kind, std::string_v
     return pieces;
 }
 
-// As takeDateAndId, on a copy of the generator: the identifier made at the
+// As the write does, on a copy of the generator: the identifier made at the
 // write has the same length, and the write still gets the next number.
 void previewDateAndId(const Composer& c, OutgoingPieces& pieces) {
     Random preview = c.platform.random;
@@ -78,11 +73,11 @@ OutgoingFit outgoingFit(Composer& c, std::string_view kind, std::string_view sub
 
 void writeOutgoingMessage(Composer& c, std::string_view kind, std::string_view subject) {
     OutgoingRecord record;
-    record.addresseeName = padded(c.state.playerNames[2], OutgoingRecord::kNameWidth);
+    record.addresseeName = padded(c.state.playerNames[2], kPlayerNameWidth);
     record.messageKind = kind.empty() ? ' ' : kind[0];
 
     OutgoingPieces pieces = namesAndSubject(c, kind, subject);
-    takeDateAndId(c, pieces);
+    fillDateAndId(c, c.platform.random, pieces);
     record.outgoingText = padded(outgoingMessageText(c, pieces), OutgoingRecord::kTextWidth);
 
     // Replaced whole rather than written in place: a write that fails half-way

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/config_file.h"
+
 namespace vren {
 
 struct Composer;
@@ -14,12 +16,11 @@ struct Composer;
 struct OutgoingRecord {
     static constexpr int kRecordLength = 1676;
     static constexpr int kTextWidth = 1500;
-    static constexpr int kNameWidth = 25;
-    static constexpr int kBytes = kTextWidth + kNameWidth + 1;  // 1526
+    static constexpr int kBytes = kTextWidth + kPlayerNameWidth + 1;  // 1526
     static constexpr const char* kPath = "\\VREN\\VREN-OUT.DAT";
 
     std::string outgoingText;   // 1500 characters
-    std::string addresseeName;  // 25 characters
+    std::string addresseeName;  // kPlayerNameWidth characters
     char messageKind = ' ';
 
     std::string bytes() const { return outgoingText + addresseeName + messageKind; }

@@ -2,19 +2,12 @@
 
 #include "core/image_arrays.h"
 #include "core/composer.h"
+#include "core/config_file.h"
 #include "core/text.h"
 #include "graphics/font_text.h"
 
 namespace vren {
 namespace {
-
-constexpr int kNameWidth = 25;
-
-std::string_view withoutSurroundingBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // Only the capital letters have glyphs here; every other character leaves its
 // cell as it was. A name that runs past the screen's edge is cut there.
@@ -29,7 +22,7 @@ void drawName(Composer& c, int x, std::string_view name) {
     const std::size_t first = name.find_first_not_of(' ');
     if (first == std::string_view::npos) return;
     c.screen.markFontText(x + kFontCellWidth * static_cast<int>(first), kFaceNameY, kFontCellWidth, kGlyphHeight,
-                          withoutSurroundingBlanks(name));
+                          withoutBlanks(name, BlankEnds::both));
 }
 
 void drawFace(Composer& c, const FacePlace& place) {
@@ -48,8 +41,8 @@ void drawFace(Composer& c, const FacePlace& place) {
 }  // namespace
 
 std::string centredName(std::string_view name) {
-    if (name.size() >= kNameWidth) return std::string(name);
-    const int spare = kNameWidth - static_cast<int>(name.size());
+    if (name.size() >= kPlayerNameWidth) return std::string(name);
+    const int spare = kPlayerNameWidth - static_cast<int>(name.size());
     // spare / 2 with a half going to the even number
     const int half = spare / 2;
     const int blanks = spare % 2 == 1 && half % 2 == 1 ? half + 1 : half;
@@ -58,10 +51,10 @@ std::string centredName(std::string_view name) {
 
 std::string faceFileName(std::string_view faceDirectory, const std::vector<FaceEntry>& faceList,
                          std::string_view workingName) {
-    const std::string_view wanted = withoutSurroundingBlanks(workingName);
+    const std::string_view wanted = withoutBlanks(workingName, BlankEnds::both);
     for (const FaceEntry& entry : faceList) {
         const std::string code = withoutTrailingBlanks(entry.code);
-        if (withoutSurroundingBlanks(entry.name) == wanted && !code.empty()) {
+        if (withoutBlanks(entry.name, BlankEnds::both) == wanted && !code.empty()) {
             return std::string(faceDirectory) + code + ".FCE";
         }
     }

@@ -1,9 +1,12 @@
-// A backend shows page 0 of the screen and supplies the keys. It presents
-// inside readKey() when page 0 has changed, so the logic never presents.
+// A backend shows page 0 of the screen and supplies the keys. The bundle
+// (assembled_platform.h) has it present before every poll of the keys, so
+// the logic never presents. Each backend has its maker in its own folder;
+// the program makes one through makeBackend() (backends/backend_maker.h).
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/keys/keyboard.h"
 #include "platform/picture/screen.h"
@@ -24,15 +27,18 @@ public:
     // Whether a failure waits for a key before the run ends, when the
     // standard streams are (`console` true) or are not a terminal.
     virtual bool failureWaitsForKey(bool console) const = 0;
+    // Whether the failure's key prompt is for the display alone: standard
+    // output is held until the display is given back, when nothing waits.
+    virtual bool promptOnDisplayOnly() const { return false; }
+    // A line for the player that the picture has no room for (which file
+    // failed, and why), as written to standard error: a window shows it in
+    // its title bar while the failure waits; the other backends leave it to
+    // standard error.
+    virtual void showNote(std::string_view) {}
 };
 
 struct BackendError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-std::unique_ptr<Backend> makeHeadlessBackend(Screen& screen);
-// Throws BackendError when no window can be opened.
-std::unique_ptr<Backend> makeSdlBackend(Screen& screen);
-bool sdlAvailable();
 
 }  // namespace vren

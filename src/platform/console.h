@@ -14,6 +14,10 @@ public:
     // Neither standard input nor standard output is redirected away from a
     // terminal: only then does a failure wait for a key.
     virtual bool interactive() const = 0;
+    // The failure's "Hit any key" prompt and its line ends: standard output
+    // as any text, unless the display shows it where the key is typed and
+    // standard output would show it only after the wait.
+    virtual void writePrompt(std::string_view text) { writeOutput(text); }
     virtual void pauseBriefly() = 0;
 };
 

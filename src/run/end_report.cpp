@@ -17,9 +17,9 @@ void dropTypedKeys(Keyboard& keyboard) {
 
 void waitForKey(Platform& p) {
     p.screen.newLine();
-    p.console.writeOutput("\n");
+    p.console.writePrompt("\n");
     p.screen.printText("Hit any key to return to system");
-    p.console.writeOutput("Hit any key to return to system");
+    p.console.writePrompt("Hit any key to return to system");
     p.console.pauseBriefly();
     dropTypedKeys(p.keyboard);
     try {
@@ -29,7 +29,7 @@ void waitForKey(Platform& p) {
     }
     dropTypedKeys(p.keyboard);
     p.screen.newLine();
-    p.console.writeOutput("\n");
+    p.console.writePrompt("\n");
 }
 
 }  // namespace

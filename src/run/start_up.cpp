@@ -27,8 +27,7 @@ void startFromEmptyState(Composer& c) {
 
 void prepareEditor(Composer& c) {
     c.state.insertIndicator = "OFF";
-    c.state.subject = kDefaultSubject;
-    c.state.subject.resize(60, ' ');
+    c.state.subject = padded(kDefaultSubject, kSubjectWidth);
     c.state.topOffset = 0;
 }
 
@@ -38,8 +37,7 @@ std::string formCommandLine(const std::vector<std::string>& arguments) {
     std::string text;
     for (std::size_t i = 0; i < arguments.size(); ++i) text += (i ? " " : "") + arguments[i];
     text = text.substr(0, text.find('\r'));
-    text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
-    return inCapitals(text);
+    return inCapitals(withoutBlanks(text, BlankEnds::leading));
 }
 
 void runComposer(Composer& c) {

@@ -9,7 +9,7 @@ namespace vren {
 namespace {
 
 bool isBoardInForce(const ConfigRecord& record) {
-    return (record.kind == 'E' || record.kind == 'T') && textPart(record.text, 1, 1) == "N";
+    return (record.kind == 'E' || record.kind == 'T') && record.inForce();
 }
 
 std::optional<std::string> boardEntry(const ConfigRecord& record) {

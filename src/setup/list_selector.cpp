@@ -1,14 +1,12 @@
 #include "setup/list_selector.h"
 
+#include "platform/keys/pc_keys.h"
 #include "core/composer.h"
 #include "core/framed_panel.h"
 #include "core/text.h"
 
 namespace vren {
 namespace {
-
-constexpr char kEnter = 13;
-constexpr char kEscape = 27;
 
 void printAt(Composer& c, const PlacedText& placed) {
     if (placed.row == 0) return;
@@ -59,10 +57,10 @@ std::string runListSelector(Composer& c, const ListScreen& screen) {
             const ListMove move = moveForKey(view, listKeyFor(key[1], c.keys), c.list->listCount);
             view = move.view;
             if (move.showRows) showListRows(c, screen, view);
-        } else if (key[0] == kEnter) {
+        } else if (pc::kEnter == key[0]) {
             result = c.list->listEntries[view.highlightedEntry()].substr(0, screen.resultWidth);
             break;
-        } else if (key[0] == kEscape) {
+        } else if (pc::kEscape == key[0]) {
             break;
         } else if (screen.letterCommand) {
             screen.letterCommand(c, screen, view, key[0]);

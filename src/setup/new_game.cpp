@@ -1,5 +1,6 @@
 #include "setup/new_game.h"
 
+#include "platform/keys/pc_keys.h"
 #include "platform/run_end.h"
 #include "core/composer.h"
 #include "core/text.h"
@@ -9,8 +10,6 @@
 
 namespace vren {
 namespace {
-
-constexpr char kEnter = 13;
 
 // Chooses player n until the name is not another player's; an empty choice
 // ends the run.
@@ -74,7 +73,7 @@ void showDuplicateWarning(Composer& c) {
     c.screen.printLine("    Player Has Been Entered!   ");
     c.screen.moveCursor(11, 26);
     c.screen.printLine("   Press <Enter> To Try Again  ");
-    while (c.platform.keyboard.readKey() != std::string(1, kEnter)) {
+    while (c.platform.keyboard.readKey() != pc::keyString(pc::kEnter)) {
     }
     c.screen.copyPage(1, 0);
 }

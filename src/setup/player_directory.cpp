@@ -39,7 +39,7 @@ void drawLegend(Composer& c) {
 }
 
 std::optional<std::string> directoryEntry(const ConfigRecord& record) {
-    if (record.kind != 'R' || textPart(record.text, 1, 1) != "N") return std::nullopt;
+    if (record.kind != 'R' || !record.inForce()) return std::nullopt;
     return paddedPart(record.text, 2, kPlayerNameWidth);
 }
 

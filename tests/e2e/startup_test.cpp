@@ -16,8 +16,29 @@ TEST(StartUpRun, AnEmptyCommandLineEndsAtOnceAndTouchesNothing) {
         const BinaryRun run = runVrenmess(drive, {.commandLine = blank});
         EXPECT_EQ(run.status, 0) << run.errors;
         EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors, "usage: vrenmess DIRECTORY\\  (vrenmess --help tells more)\n");
         EXPECT_TRUE(std::filesystem::is_empty(drive.root()));
     }
+}
+
+// Started from a launcher that logs its output, with no display: nobody can
+// see or type, so the run is refused in one line. A key script can still
+// drive it headless.
+TEST(StartUpRun, NoDisplayAndNoTerminalIsOneLineAndStatusTwo) {
+    TempDrive drive;
+    copySampleDrive(drive);
+    const std::map<std::string, std::string> automatic = {
+        {"VREN_DISPLAY", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    const BinaryRun refused = runVrenmess(drive, {.noScript = true, .environment = automatic});
+    EXPECT_EQ(refused.status, 2) << refused.errors;
+    EXPECT_TRUE(refused.errors.starts_with("vrenmess: no display to open a window on and no terminal"))
+        << refused.errors;
+    EXPECT_EQ(std::count(refused.errors.begin(), refused.errors.end(), '\n'), 1) << refused.errors;
+    EXPECT_EQ(refused.output, "");
+
+    const BinaryRun scripted = runVrenmess(drive, {.keys = "{ESC}Y", .environment = automatic});
+    EXPECT_EQ(scripted.status, 0) << scripted.errors;
+    EXPECT_EQ(scripted.errors, "");
 }
 
 TEST(StartUpRun, HelpAndVersionAnswerOnlyAsTheSingleArgument) {

@@ -136,11 +136,5 @@ TEST(LineEditKeys, CapitalsTurnOnlySmallLetters) {
     EXPECT_EQ(keyAsRead("{", capitals), "{");
 }
 
-TEST(LineEditKeys, FieldsArePaddedOrCutToTheirWidth) {
-    EXPECT_EQ(fitToWidth("", 4), "    ");
-    EXPECT_EQ(fitToWidth("AB", 4), "AB  ");
-    EXPECT_EQ(fitToWidth("ABCDEF", 4), "ABCD");
-}
-
 }  // namespace
 }  // namespace vren::test

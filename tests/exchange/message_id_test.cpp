@@ -24,23 +24,22 @@ TEST(MessageId, TimeWithPointsThenTheWholePartOfRTimes200000) {
     for (const auto& k : cases) EXPECT_EQ(messageIdText(k.time, k.r), k.expected) << k.name;
 }
 
-TEST(MessageId, IsDrawnFromTheProgramsGeneratorAndClock) {
-    TestComposer t;
-    t.tp.random.seedRandom(50709.0);
-    Random same;
+TEST(MessageId, IsDrawnFromTheGeneratorAndTheClock) {
+    const FixedClock clock(LocalTime{1993, 12, 24, 14, 5, 9, 0.0});
+    Random random, same;
+    random.seedRandom(50709.0);
     same.seedRandom(50709.0);
-    makeMessageId(t.c);
-    EXPECT_EQ(t.c.messageId, messageIdText("14:05:09", same.randomFraction()));
-    makeMessageId(t.c);
-    EXPECT_EQ(t.c.messageId, messageIdText("14:05:09", same.randomFraction())) << "the next number of the sequence";
+    EXPECT_EQ(makeMessageId(clock, random), messageIdText("14:05:09", same.randomFraction()));
+    EXPECT_EQ(makeMessageId(clock, random), messageIdText("14:05:09", same.randomFraction()))
+        << "the next number of the sequence";
 }
 
 TEST(MessageId, StaysInItsRangeAndShape) {
-    TestComposer t;
-    t.tp.random.seedRandom(1.5);
+    const FixedClock clock(LocalTime{1993, 12, 24, 14, 5, 9, 0.0});
+    Random random;
+    random.seedRandom(1.5);
     for (int i = 0; i < 2000; ++i) {
-        makeMessageId(t.c);
-        const std::string& id = t.c.messageId;
+        const std::string id = makeMessageId(clock, random);
         ASSERT_TRUE(id.starts_with("14.05.09.")) << id;
         ASSERT_GE(id.size(), 10u);
         ASSERT_LE(id.size(), 15u);

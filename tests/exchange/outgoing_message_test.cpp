@@ -61,7 +61,6 @@ TEST_F(OutgoingMessage, AReplyRepeatsTheCarriedDateAndIdentifier) {
     EXPECT_EQ(out(), record("GAMESYS:ROUND 3:01-02-93:10.11.12.345:0:M:MESS=1:MARGOT:DESMOND:HELLO" + kTail + body +
                                 ":STOP",
                             "DESMOND", 'M'));
-    EXPECT_EQ(t.c.messageId, "10.11.12.345");
     EXPECT_EQ(t.c.incomingLines[5], "0");
 }
 
@@ -75,7 +74,6 @@ TEST_F(OutgoingMessage, WithNothingCarriedTheDateAndIdentifierAreFresh) {
     EXPECT_EQ(out(), record("GAMESYS:ROUND 3:24-12-93:" + id + ":0:M:MESS=1:MARGOT:DESMOND:HELLO" + kTail + body +
                                 ":STOP",
                             "DESMOND", 'M'));
-    EXPECT_EQ(t.c.messageId, id);
 }
 
 TEST_F(OutgoingMessage, OnlyOneCarriedFieldEmptyCarriesBothAsTheyAre) {
@@ -117,7 +115,7 @@ TEST_F(OutgoingMessage, MeasuringTakesNoNumberFromTheGenerator) {
     (void)outgoingFit(t.c, "M", "HELLO");
     (void)outgoingFit(t.c, "M", "HELLO");
     write();
-    EXPECT_EQ(t.c.messageId, id);
+    EXPECT_TRUE(out().starts_with("GAMESYS:ROUND 3:24-12-93:" + id + ":0:M:")) << out().substr(0, 60);
 }
 
 TEST_F(OutgoingMessage, PiecesThatChangeTheRecord) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/backends/headless/headless_backend.h"
 #include "platform/run_end.h"
 
 namespace vren::fuzz {
@@ -54,10 +55,12 @@ void restoreDriveFile(std::string_view relative) {
 }
 
 FuzzComposer::FuzzComposer()
-    : keyboard_({}, [](const std::string&) {}),
-      files_(fuzzDrive(), fuzzDrive()),
-      platform_{screen_, keyboard_, files_, clock_, random_, console_},
-      c(platform_, "\\GFX\\") {
+    : backend_(makeHeadlessBackend(screen_)),
+      keyboard_({}, [](const std::string&) {}),
+      platform_({.screen = screen_, .backend = *backend_, .keys = keyboard_, .console = console_,
+                 .drive = fuzzDrive(), .fixedClock = LocalTime{1993, 12, 24, 14, 5, 9, 0.0},
+                 .currentDirectory = fuzzDrive()}),
+      c(platform_.platform(), "\\GFX\\") {
     c.keys = buildKeyCodeTable();
     c.state.bannerText = "PROTOTYPE - JUST FOR FUN";
 }

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "core/composer.h"
 #include "platform/keys/key_script.h"
-#include "platform/platform.h"
+#include "platform/assembled_platform.h"
 
 namespace vren::fuzz {
 
@@ -34,12 +35,10 @@ public:
 
 private:
     Screen screen_;
-    FixedClock clock_{LocalTime{1993, 12, 24, 14, 5, 9, 0.0}};
-    Random random_;
+    std::unique_ptr<Backend> backend_;
     SilentConsole console_;
     ScriptKeyboard keyboard_;
-    Files files_;
-    Platform platform_;
+    AssembledPlatform platform_;
 
 public:
     Composer c;

@@ -107,5 +107,40 @@ TEST(PngFile, RefusesWhatItCannotWriteAndLeavesNoFile) {
     }
 }
 
+// A file that cannot be read says why: the host's reason, or what is wrong
+// with the bytes, in plain words.
+TEST(PngFile, AFileThatCannotBeReadSaysWhy) {
+    TempDrive dir;
+    const Picture picture = stripes(40, 20);
+    writeIndexedPng(dir.path("whole.png"), picture.width, picture.height, picture.indices);
+    const std::string whole = dir.read("whole.png");
+    dir.write("cut.png", whole.substr(0, whole.size() / 2));
+    dir.write("text.png", "This is not a picture at all.\n");
+    dir.write("tiny.png", "\x89PN");
+    dir.write("empty.png", "");
+    dir.write("short.png", "GIF");
+    std::filesystem::create_directory(dir.path("folder.png"));
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"missing.png", ": cannot open: No such file or directory"},
+        {"folder.png", ": cannot read: Is a directory"},
+        {"text.png", ": not a PNG file (no PNG signature at its start)"},
+        {"empty.png", ": not a PNG file (no PNG signature at its start)"},
+        {"short.png", ": not a PNG file (no PNG signature at its start)"},
+        {"tiny.png", ": the file ends before its picture does"},
+        {"cut.png", ": the file ends before its picture does"},
+    };
+    for (const auto& c : cases) {
+        try {
+            readPng(dir.path(c.file));
+            ADD_FAILURE() << c.file << " was read";
+        } catch (const PngError& e) {
+            EXPECT_EQ(std::string(e.what()), dir.path(c.file).string() + c.reason) << c.file;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vren::test

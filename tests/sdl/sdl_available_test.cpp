@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/backend.h"
+#include "platform/backends/sdl/sdl_backend.h"
 #include "x_server.h"
 
 namespace vren {

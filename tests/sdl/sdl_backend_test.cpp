@@ -308,6 +308,35 @@ TEST_F(OffscreenWindow, ClosingTypesTheCloseKeyOnce) {
     EXPECT_TRUE(breakPending());
 }
 
+TEST(WindowTitle, NamesWhatFailedAfterTheComposer) {
+    const struct {
+        const char* note;
+        const char* want;
+    } cases[] = {
+        {"", "VREN message composer"},
+        {"vrenmess: /d/VREN/CHARS.SET: No such file or directory: File not found\n",
+         "VREN message composer - /d/VREN/CHARS.SET: No such file or directory: File not found"},
+        {"a note of another kind\r\n", "VREN message composer - a note of another kind"},
+        {"vrenmess: \n", "VREN message composer"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(windowTitle(c.note), c.want) << c.note;
+}
+
+// The note reaches the title of an open window, and of one opened later.
+TEST_F(OffscreenWindow, ANoteShowsInTheTitle) {
+    EXPECT_STREQ(SDL_GetWindowTitle(backend->window()), "VREN message composer");
+    backend->showNote("vrenmess: /d/GFX/COMPOSER.002: Bad file mode\n");
+    EXPECT_STREQ(SDL_GetWindowTitle(backend->window()), "VREN message composer - /d/GFX/COMPOSER.002: Bad file mode");
+
+    Screen blank;
+    SdlBackend later(blank);
+    later.showNote("vrenmess: X: Path not found\n");
+    blank.enterGraphicsMode();
+    later.present();
+    ASSERT_NE(later.window(), nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(later.window()), "VREN message composer - X: Path not found");
+}
+
 TEST_F(OffscreenWindow, NoWindowBeforeTheFirstDrawing) {
     Screen blank;
     SdlBackend quiet(blank);

@@ -233,11 +233,15 @@ TEST_F(WindowLayout, ClosingTheWindowInTheEditorAsksTheQuitQuestion) {
 TEST(WindowFailure, AFailureWaitsForAKeyThoughNoTerminalStartedIt) {
     XServer server;
     if (!server.running()) GTEST_SKIP() << "no Xvfb";
-    TempDrive empty;  // no backdrop: "File not found"
+    TempDrive empty;  // no GFX folder: "Path not found"
     RunOptions options;
     options.noScript = true;
     WindowRun run(server, empty, options);
     ASSERT_TRUE(windowOpens(server));
+    // The picture keeps the failure line; the title says which file.
+    EXPECT_TRUE(eventually([&] {
+        return server.composerTitle().find("COMPOSER.001): Path not found") != std::string::npos;
+    })) << server.composerTitle();
     std::this_thread::sleep_for(1500ms);
     EXPECT_FALSE(run.done()) << "the failure screen stays";
     server.typeToComposer(XK_space);

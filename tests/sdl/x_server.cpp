@@ -89,12 +89,13 @@ RgbImage XServer::screenshot() {
 
 namespace {
 
-// The viewable window titled `title` at or below `window`; 0 when none.
+// The viewable window whose title starts with `title` at or below `window`;
+// 0 when none.
 unsigned long findTitled(Display* x, Window window, const char* title) {
     XWindowAttributes a{};
     if (XGetWindowAttributes(x, window, &a) && a.map_state == IsViewable) {
         char* name = nullptr;
-        const bool match = XFetchName(x, window, &name) && name && std::string(name) == title;
+        const bool match = XFetchName(x, window, &name) && name && std::string(name).starts_with(title);
         if (name) XFree(name);
         if (match) return window;
     }
@@ -113,6 +114,15 @@ unsigned long findTitled(Display* x, Window window, const char* title) {
 unsigned long XServer::composerWindowId() {
     Display* x = connection();
     return x ? findTitled(x, DefaultRootWindow(x), kComposerTitle) : 0;
+}
+
+std::string XServer::composerTitle() {
+    const unsigned long window = composerWindowId();
+    char* name = nullptr;
+    if (!window || !XFetchName(connection(), window, &name) || !name) return "";
+    std::string title = name;
+    XFree(name);
+    return title;
 }
 
 void XServer::watchNewWindows() {

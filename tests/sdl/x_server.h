@@ -33,13 +33,16 @@ public:
 
     // The whole X screen; an empty image when it cannot be read.
     RgbImage screenshot();
-    // The composer's window, found by its title: where it is on the screen
+    // The composer's window, found by the start of its title (a failure
+    // adds what failed to it): its whole title ("" while there is none),
+    // where it is on the screen
     // (all 0 while there is none), and asking it to close as a window
     // manager's close button does.
     struct Place {
         int x = 0, y = 0, width = 0, height = 0;
         bool operator==(const Place&) const = default;
     };
+    std::string composerTitle();
     Place composerWindow();
     bool closeComposerWindow();
     // Presses and releases `keySym` with modifier bits `state` in the composer's window.

@@ -41,14 +41,18 @@ bool TempDrive::exists(std::string_view relative) const { return std::filesystem
 void TempDrive::makeDirectory(std::string_view relative) const { std::filesystem::create_directories(path(relative)); }
 
 TestPlatform::TestPlatform()
-    : files(drive.root(), drive.root()),
-      platform_{screen, keyboard_, files, clock, random, console} {
+    : assembled_({.screen = screen, .backend = backend, .keys = keyboard_, .console = console,
+                  .drive = drive.root(), .fixedClock = LocalTime{1993, 12, 24, 14, 5, 9, 0.0},
+                  .currentDirectory = drive.root()}) {
     typeKeys("");
 }
 
 void TestPlatform::typeKeys(std::string_view script) {
-    keyboard_.keys = std::make_unique<ScriptKeyboard>(
-        parseKeyScript(script), [this](const std::string& file) { shots.push_back(file); });
+    typeKeys(script, [this](const std::string& file) { shots.push_back(file); });
+}
+
+void TestPlatform::typeKeys(std::string_view script, ScriptKeyboard::ShotTaker takeShot) {
+    keyboard_.keys = std::make_unique<ScriptKeyboard>(parseKeyScript(script), std::move(takeShot));
 }
 
 TestComposer::TestComposer(std::string commandLine) : c(tp.platform(), std::move(commandLine)) {

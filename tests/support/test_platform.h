@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/keys/key_script.h"
-#include "platform/platform.h"
+#include "platform/assembled_platform.h"
 #include "platform/run_end.h"
 #include "core/composer.h"
 
@@ -49,34 +49,46 @@ private:
     std::filesystem::path root_;
 };
 
+// A backend for unit tests: counts the presents, and lets a failure wait for
+// a key exactly when the console is interactive.
+class TestBackend final : public Backend {
+public:
+    Keyboard* deviceKeyboard() override { return nullptr; }
+    void present() override { ++presents; }
+    void restore() override {}
+    bool failureWaitsForKey(bool console) const override { return console; }
+    int presents = 0;
+};
+
 class TestPlatform {
 public:
     TestPlatform();
 
-    // Replaces the keys with those of a key script (DESIGN syntax).
+    // Replaces the keys with those of a key script (DESIGN syntax); its shots
+    // are named in `shots`, or go to `takeShot`.
     void typeKeys(std::string_view script);
+    void typeKeys(std::string_view script, ScriptKeyboard::ShotTaker takeShot);
 
     TempDrive drive;
     Screen screen;
-    FixedClock clock{LocalTime{1993, 12, 24, 14, 5, 9, 0.0}};
-    Random random;
     RecordingConsole console;
-    Files files;
+    TestBackend backend;
     std::vector<std::string> shots;  // files named in {SHOT} so far
-
-    Platform& platform() { return platform_; }
 
 private:
     class SwitchableKeyboard final : public Keyboard {
     public:
-        std::string readKey() override {
-            checkBreak();
-            return keys->readKey();
-        }
+        std::string readKey() override { return keys->readKey(); }
         std::unique_ptr<Keyboard> keys;
     };
     SwitchableKeyboard keyboard_;
-    Platform platform_;
+    AssembledPlatform assembled_;
+
+public:
+    Platform& platform() { return assembled_.platform(); }
+    Files& files = assembled_.files;
+    Random& random = assembled_.random;
+    const Clock& clock = assembled_.platform().clock;
 };
 
 // A composer on a test platform, with the state a run has after its start-up

@@ -17,7 +17,9 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <thread>
 
+#include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/terminal/terminal_backend.h"
 #include "platform/run_end.h"
 
@@ -80,6 +82,20 @@ bool raw(const termios& mode) { return !(mode.c_lflag & (ICANON | ECHO | ISIG)) 
 
 std::string ext(int code) { return extendedKey(code); }
 
+// Runs `action` on a thread of its own after `delay_ms`; joins it when it goes.
+class Later {
+public:
+    Later(int delay_ms, std::function<void()> action)
+        : thread_([delay_ms, action = std::move(action)] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+              action();
+          }) {}
+    ~Later() { thread_.join(); }
+
+private:
+    std::thread thread_;
+};
+
 constexpr const char* kShowScreen = "\x1b[?1049h";
 constexpr const char* kLeaveScreen = "\x1b[?1049l";
 
@@ -105,9 +121,9 @@ TEST_F(TerminalBackendTest, KeysComeOneAPollAndAnEmptyPollEndsATypedRun) {
     EXPECT_EQ(keys.readKey(), "");
     EXPECT_LT(elapsed_ms(start), 100) << "after a key, an empty poll returns at once";
     start = Clock::now();
-    EXPECT_EQ(keys.readKey(), "");
-    EXPECT_GE(elapsed_ms(start), 200) << "with nothing typed, a poll waits for input";
-    EXPECT_LT(elapsed_ms(start), 1000);
+    const Later typist(300, [&] { pty.type("y"); });
+    EXPECT_EQ(keys.readKey(), "y") << "with nothing typed, the next poll waits for input";
+    EXPECT_GE(elapsed_ms(start), 250);
 }
 
 TEST_F(TerminalBackendTest, AWaitingPollReturnsAsSoonAsAKeyComes) {
@@ -141,19 +157,53 @@ TEST_F(TerminalBackendTest, CtrlCIsCtrlBreak) {
     EXPECT_EQ(backend->deviceKeyboard()->readKey(), "");
     EXPECT_TRUE(breakPending());
     EXPECT_LT(elapsed_ms(start), 200) << "the break is acted on at once";
+    clearBreak();  // as the program does when it acts on it
+    const auto emptied = Clock::now();
+    EXPECT_EQ(backend->deviceKeyboard()->readKey(), "");
+    EXPECT_LT(elapsed_ms(emptied), 100) << "emptying the keyboard after a break does not wait";
 }
 
+// A wait without a time limit: one second of it ends with the key typed then.
 TEST_F(TerminalBackendTest, AnIdleKeyboardUsesNoMeasurableCpu) {
     const auto backend = open();
     screen.enterGraphicsMode();
     const std::clock_t cpuStart = std::clock();
     const auto start = Clock::now();
-    while (elapsed_ms(start) < 1000) {
+    const Later typist(1000, [&] { pty.type("z"); });
+    std::string key;
+    while (key.empty()) {
         backend->present();
-        EXPECT_EQ(backend->deviceKeyboard()->readKey(), "");
+        key = backend->deviceKeyboard()->readKey();
     }
+    EXPECT_EQ(key, "z");
+    EXPECT_GE(elapsed_ms(start), 950);
     const double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     EXPECT_LT(cpu_ms, 30.0);
+}
+
+// What arrives as a signal ends a wait that has no time limit: a resize (to
+// be drawn), and SIGINT sent from outside (Ctrl-Break, latched by the
+// program's own handler, which still runs).
+TEST_F(TerminalBackendTest, AResizeOrABreakFromOutsideEndsTheWait) {
+    const struct {
+        const char* name;
+        int signal;
+        bool breaks;
+    } cases[] = {{"SIGWINCH", SIGWINCH, false}, {"SIGINT", SIGINT, true}};
+    const auto previous = std::signal(SIGINT, [](int) { requestBreak(); });
+    for (const auto& k : cases) {
+        clearBreak();
+        const auto backend = open();
+        Keyboard& keys = *backend->deviceKeyboard();
+        EXPECT_EQ(keys.readKey(), "") << k.name << ": the first empty poll answers at once";
+        const auto start = Clock::now();
+        const Later sender(200, [&] { ::kill(::getpid(), k.signal); });
+        EXPECT_EQ(keys.readKey(), "") << k.name;
+        EXPECT_GE(elapsed_ms(start), 150) << k.name << ": the poll waited";
+        EXPECT_LT(elapsed_ms(start), 5000) << k.name;
+        EXPECT_EQ(breakPending(), k.breaks) << k.name;
+    }
+    std::signal(SIGINT, previous);
 }
 
 TEST_F(TerminalBackendTest, AFrameIsSentOnceAndThenOnlyWhatChanged) {
@@ -182,7 +232,7 @@ TEST_F(TerminalBackendTest, AResizedTerminalIsDrawnAfresh) {
     backend->present();
     const std::string resized = pty.output();
     EXPECT_TRUE(resized.starts_with("\x1b[0m\x1b[2J")) << resized;
-    EXPECT_NE(resized.find("vrenmess needs a terminal of 80 x 25 (this one is 60 x 20)"), std::string::npos);
+    EXPECT_NE(resized.find("vrenmess needs a terminal of 80 x 24 (this one is 60 x 20)"), std::string::npos);
 }
 
 TEST_F(TerminalBackendTest, RestoreGivesTheTerminalBackAsItWas) {

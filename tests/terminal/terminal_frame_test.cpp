@@ -206,17 +206,109 @@ TEST(TerminalFrames, ASmallTerminalShowsWhatFitsAndTheSizeItNeeds) {
     const Screen screen = screenWith([](Screen& s) { s.fillBox(0, 0, 639, 349, 1); });
     const TerminalFrame frame = composeFrame(screen, {60, 20});
     EXPECT_EQ(frame.at(19, 60), (TerminalCell{U' ', 1, 1}));
-    const std::string message = "vrenmess needs a terminal of 80 x 25 (this one is 60 x 20)";
-    ASSERT_EQ(sizeNeededText({60, 20}), message);
+    const std::string message = "vrenmess needs a terminal of 80 x 24 (this one is 60 x 20)";
+    ASSERT_EQ(sizeNeededText({60, 20}, {80, 24}), message);
     for (int column = 1; column <= 60; ++column) {
         const char32_t ch = column <= static_cast<int>(message.size()) ? message[column - 1] : U' ';
         EXPECT_EQ(frame.at(20, column), (TerminalCell{ch, 0, 7})) << "column " << column;
     }
-    const TerminalFrame wideButLow = composeFrame(screen, {120, 24});
-    EXPECT_EQ(wideButLow.at(23, 80), (TerminalCell{U' ', 1, 1}));
-    EXPECT_EQ(wideButLow.at(23, 81), TerminalCell{});
-    EXPECT_EQ(wideButLow.at(24, 1).ch, U'v');
-    EXPECT_EQ(wideButLow.at(24, 120), (TerminalCell{U' ', 0, 7}));
+    const TerminalFrame narrowButHigh = composeFrame(screen, {79, 40});
+    EXPECT_EQ(narrowButHigh.at(25, 79), (TerminalCell{U' ', 1, 1}));
+    EXPECT_EQ(narrowButHigh.at(40, 1).ch, U'v');
+}
+
+// The notice in the longest form the width takes.
+TEST(TerminalFrames, TheSizeNoticeFitsTheWidth) {
+    const struct {
+        TerminalSize size;
+        const char* text;
+    } cases[] = {
+        {{60, 20}, "vrenmess needs a terminal of 80 x 24 (this one is 60 x 20)"},
+        {{57, 20}, "needs 80 x 24, this is 57 x 20"},
+        {{40, 12}, "needs 80 x 24, this is 40 x 12"},
+        {{20, 12}, "needs 80 x 24"},
+        {{12, 5}, "80x24"},
+        {{3, 2}, "80x"},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(sizeNeededText(k.size, {80, 24}), k.text) << k.size.columns;
+        EXPECT_LE(std::string(k.text).size(), static_cast<std::size_t>(k.size.columns));
+    }
+}
+
+// 80 x 24 leaves out the lowest row that holds picture alone and keeps
+// every row with text; where every row has text, the notice asks for 80 x 25.
+TEST(TerminalFrames, EightyByTwentyFourLeavesOutARowOfPictureAlone) {
+    const auto printedRows = [](std::vector<int> rows) {
+        return screenWith([rows](Screen& s) {
+            s.fillBox(0, 0, 639, 349, 2);
+            for (const int row : rows) {
+                s.moveCursor(row, 1);
+                s.printText(std::string(1, static_cast<char>('@' + row)));
+            }
+        });
+    };
+    std::vector<int> allButTen, all;
+    for (int row = 1; row <= 25; ++row) {
+        all.push_back(row);
+        if (row != 10 && row != 24) allButTen.push_back(row);
+    }
+    allButTen.push_back(24);
+    const Screen tenEmpty = printedRows(allButTen);
+    EXPECT_EQ(pictureOnlyRow(tenEmpty), 10);
+    const TerminalFrame frame = composeFrame(tenEmpty, {80, 24});
+    for (int row = 1; row <= 25; ++row) {
+        if (row == 10) continue;
+        const int shown = row < 10 ? row : row - 1;
+        EXPECT_EQ(frame.at(shown, 1).ch, static_cast<char32_t>('@' + row)) << "row " << row;
+    }
+    const TerminalFrame wide = composeFrame(tenEmpty, {120, 24});
+    EXPECT_EQ(wide.at(24, 21).ch, U'Y') << "row 25 in the middle of 120 columns";
+
+    const Screen withFrame = screenWith([](Screen& s) { s.drawBox(0, 14 * 22, 100, 14 * 24 - 1, 4); });
+    EXPECT_EQ(pictureOnlyRow(withFrame), 25);
+    EXPECT_EQ(composeFrame(withFrame, {80, 24}).at(24, 1).ch, U'\u2514') << "the frame's bottom row stays";
+
+    const Screen full = printedRows(all);
+    EXPECT_EQ(pictureOnlyRow(full), 0);
+    const TerminalFrame notice = composeFrame(full, {80, 24});
+    EXPECT_EQ(notice.at(23, 1).ch, U'W');
+    EXPECT_EQ(notice.at(24, 1).ch, U'v');
+    EXPECT_EQ(sizeNeededText({80, 24}, placeGrid(full, {80, 24}).needed),
+              "vrenmess needs a terminal of 80 x 25 (this one is 80 x 24)");
+}
+
+// Without colours, the line editor's cursor (a character in a colour of
+// its own) and highlighted rows are in reverse video; pictures and font
+// text are not.
+TEST(TerminalFrames, WithoutColoursTheCursorStandsOut) {
+    const Screen screen = screenWith([](Screen& s) {
+        s.fillBox(0, 14 * 5, 639, 14 * 6, 9);  // a picture band behind row 6
+        s.setTextColors(11, 0);
+        s.moveCursor(4, 6);
+        s.printText("HELLO");
+        s.setTextColors(14, 0);
+        s.moveCursor(4, 8);
+        s.printText("L");  // the cursor on the first L
+        s.moveCursor(5, 6);
+        s.printText("\xDB");  // the cursor on a blank: a full block
+        s.setTextColors(11, 0);
+        s.printText("AB");
+        s.setTextColors(0, 7);
+        s.moveCursor(8, 1);
+        s.printText("ROW");
+    });
+    const TerminalFrame frame = composeFrame(screen, {80, 25});
+    const auto reversed = [&](int row, int column) { return frame.at(row, column).highlighted; };
+    EXPECT_TRUE(reversed(4, 8)) << "the cursor's character";
+    EXPECT_FALSE(reversed(4, 7));
+    EXPECT_FALSE(reversed(4, 9));
+    EXPECT_FALSE(reversed(5, 6)) << "a block shows as it is";
+    EXPECT_TRUE(reversed(8, 1) && reversed(8, 2) && reversed(8, 3)) << "a highlighted row";
+    EXPECT_FALSE(reversed(6, 1)) << "a picture";
+    TerminalFrame before = frame;
+    before.at(4, 8) = TerminalCell{};
+    EXPECT_EQ(frameUpdate(before, frame, {ColourMode::none, true}), "\x1b[4;8H\x1b[0;7mL");
 }
 
 TEST(TerminalFrames, ASecondFrameWithoutChangesSendsNothing) {

@@ -35,6 +35,12 @@ std::string shellQuoted(std::string_view text) {
     return out + "'";
 }
 
+int occurrences(std::string_view text, std::string_view part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 bool haveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 // One tmux server of its own with one pane running `script`; the server is
@@ -260,8 +266,11 @@ TEST_F(TerminalInTmux, TheFailureScreenAndTheTerminalLeftBehind) {
         pane->sendKeys("Up");
         ASSERT_TRUE(pane->waitFor("status 255")) << k.name << "\n" << pane->screen();
         const std::string after = pane->screen();
-        EXPECT_NE(after.find(kFailureStart), std::string::npos) << k.name << ": the failure line stays in view\n"
-                                                                << after;
+        EXPECT_EQ(occurrences(after, kFailureStart), 1) << k.name << ": the failure line stays in view, once\n"
+                                                        << after;
+        EXPECT_EQ(occurrences(after, "vrenmess: \\VREN\\CHARS.SET ("), 1) << k.name << ": standard error's line\n"
+                                                                       << after;
+        EXPECT_EQ(occurrences(after, kHitAnyKey), 0) << k.name << ": no prompt that nothing answers\n" << after;
         EXPECT_NE(after.find("\nicanon\necho\n"), std::string::npos) << k.name << ": line mode and echo\n" << after;
         EXPECT_EQ(pane->display("#{alternate_on} #{cursor_flag}"), "0 1") << k.name;
     }
@@ -289,11 +298,20 @@ TEST_F(TerminalInTmux, EachKindOfKeyEndsTheWait) {
 
 TEST_F(TerminalInTmux, ASmallTerminalSaysWhatItNeedsUntilItIsLargeEnough) {
     const auto pane = start("small", 60, 20);
-    ASSERT_TRUE(pane->waitFor("vrenmess needs a terminal of 80 x 25 (this one is 60 x 20)")) << pane->screen();
+    // Row 25 of the failure screen holds picture alone: 80 x 24 would do.
+    ASSERT_TRUE(pane->waitFor("vrenmess needs a terminal of 80 x 24 (this one is 60 x 20)")) << pane->screen();
     auto text = pane->lines();
     ASSERT_EQ(text.size(), 20u);
     EXPECT_EQ(text[1], "File not found in line No line number in module VRENMESS at") << "cut at the right edge";
     EXPECT_EQ(text[18], "") << "the grid fills the rows above the message";
+
+    pane->resize(40, 12);
+    ASSERT_TRUE(pane->waitFor("needs 80 x 24, this is 40 x 12")) << "a shorter notice\n" << pane->screen();
+    EXPECT_EQ(pane->lines().at(11), "needs 80 x 24, this is 40 x 12");
+
+    pane->resize(80, 24);
+    ASSERT_TRUE(pane->waitFor(kFailureStart)) << pane->screen();
+    EXPECT_EQ(pane->screen().find("needs"), std::string::npos) << pane->screen();
 
     pane->resize(80, 25);
     ASSERT_TRUE(pane->waitFor(kFailureStart)) << pane->screen();
@@ -329,13 +347,16 @@ protected:
     }
 
     // A pane of `columns` x `rows` running vrenmess with `keys` typed first.
-    std::unique_ptr<TmuxPane> start(const std::string& keys, int columns = 80, int rows = 25) {
+    // `environment` is added to it ("NO_COLOR=1").
+    std::unique_ptr<TmuxPane> start(const std::string& keys, int columns = 80, int rows = 25,
+                                    const std::string& environment = "") {
         std::ofstream(work / "keys.txt") << keys;
         const auto script = work / "run.sh";
         std::ofstream(script) << "cd " << shellQuoted(drive.root().string()) << "\n"
                               << "export VREN_DISPLAY=terminal VREN_DRIVE=" << shellQuoted(drive.root().string())
                               << " VREN_KEYS=" << shellQuoted((work / "keys.txt").string()) << " LANG=C.UTF-8\n"
                               << "unset VREN_SCREENSHOT LC_ALL LC_CTYPE COLORTERM NO_COLOR\n"
+                              << (environment.empty() ? "" : "export " + environment + "\n")
                               << "exec " << shellQuoted(VRENMESS_BIN) << " '\\GFX\\'\n";
         return std::make_unique<TmuxPane>(work / "socket", columns, rows, script.string());
     }
@@ -352,6 +373,58 @@ TEST_F(SampleInTmux, TheReplyShowsTheSubjectAndBothNames) {
     EXPECT_NE(text[15].find("THE NORTH GATE HAS FALLEN"), std::string::npos) << text[15];
     EXPECT_NE(text[24].find("MARGOT"), std::string::npos) << text[24];
     EXPECT_NE(text[24].find("DESMOND"), std::string::npos) << text[24];
+}
+
+// xterm's default size: the row between the faces and the names (picture
+// alone) is left out, everything to read stays, dialogs included.
+TEST_F(SampleInTmux, EightyByTwentyFourKeepsEverythingToRead) {
+    const auto pane = start("", 80, 24);
+    ASSERT_TRUE(pane->waitFor("DESMOND")) << pane->screen();
+    auto text = pane->lines();
+    ASSERT_EQ(text.size(), 24u);
+    EXPECT_NE(text[3].find("*>MARGOT,"), std::string::npos) << pane->screen();
+    EXPECT_NE(text[14].find("....|....1"), std::string::npos) << pane->screen();
+    EXPECT_NE(text[15].find("THE NORTH GATE HAS FALLEN"), std::string::npos) << pane->screen();
+    EXPECT_NE(text[18].find("F1-Case   F2-Save"), std::string::npos) << pane->screen();
+    EXPECT_NE(text[22].find("C  1 L  1 INS OFF"), std::string::npos) << pane->screen();
+    EXPECT_NE(text[23].find("MARGOT"), std::string::npos) << pane->screen();
+    EXPECT_NE(text[23].find("DESMOND"), std::string::npos) << pane->screen();
+    EXPECT_EQ(pane->screen().find("needs"), std::string::npos) << pane->screen();
+
+    pane->sendKeys("F2");
+    ASSERT_TRUE(pane->waitFor("Happy with this message to desmond ? (Y or N)")) << pane->screen();
+    text = pane->lines();
+    ASSERT_EQ(text.size(), 24u);
+    EXPECT_NE(text[3].find("\u250C"), std::string::npos) << pane->screen();
+    EXPECT_NE(text[22].find("C  1 L  1 INS OFF"), std::string::npos) << pane->screen();
+    EXPECT_NE(text[23].find("DESMOND"), std::string::npos) << pane->screen();
+}
+
+// NO_COLOR: the cursor on a character is in reverse video, and the
+// pictures are blank (no reverse-video blocks over the title or faces).
+TEST_F(SampleInTmux, WithoutColoursTheCursorCanBeSeen) {
+    const auto pane = start("", 80, 25, "NO_COLOR=1");
+    ASSERT_TRUE(pane->waitFor("DESMOND")) << pane->screen();
+    const auto text = pane->lines();
+    ASSERT_EQ(text.size(), 25u);
+    EXPECT_EQ(text[0], "") << "the heading picture is blank";
+    EXPECT_EQ(text[16], "") << "so are the faces";
+    EXPECT_EQ(pane->screen().find("\u2580"), std::string::npos) << pane->screen();
+    std::vector<std::string> coloured;
+    std::istringstream capture(pane->colouredScreen());
+    for (std::string line; std::getline(capture, line);) coloured.push_back(line);
+    ASSERT_GE(coloured.size(), 25u);
+    EXPECT_NE(coloured[3].find("\x1b[7m*"), std::string::npos) << "the cursor on the first line's '*'\n"
+                                                                << coloured[3];
+    for (const int row : {0, 1, 2, 15, 16, 17, 23, 24}) {
+        EXPECT_EQ(coloured[row].find("\x1b[7m"), std::string::npos) << "row " << row + 1 << ": " << coloured[row];
+    }
+    pane->sendKeys("Right");
+    ASSERT_TRUE(pane->waitFor("L  2")) << pane->screen();
+    for (int tries = 0; tries < 100 && pane->colouredScreen().find("\x1b[7m>") == std::string::npos; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_NE(pane->colouredScreen().find("\x1b[7m>"), std::string::npos) << "the cursor moved to the '>'";
 }
 
 TEST_F(SampleInTmux, ANewGameShowsTheChosenOpponentAndFramedLists) {

@@ -256,5 +256,47 @@ TEST(DriveCheck, FindsEveryPlantedFault) {
     }
 }
 
+// A refused band, font or face says why, as vren-image info says it, so the
+// sysop need not take the file apart to learn what "Bad file mode" means.
+TEST(DriveCheck, ARefusedImageFileSaysWhy) {
+    const struct {
+        const char* name;
+        std::function<void(const TempDrive&)> plant;
+        const char* dosPath;
+        const char* detail;  // what the problem's detail holds
+    } cases[] = {
+        {"a band cut short",
+         [](auto& d) { d.write("GFX/COMPOSER.001", d.read("GFX/COMPOSER.001").substr(0, 1000)); },
+         "\\GFX\\COMPOSER.001", "before its data does"},
+        {"a band cut by one byte",
+         [](auto& d) {
+             const std::string band = d.read("GFX/COMPOSER.002");
+             d.write("GFX/COMPOSER.002", band.substr(0, band.size() - 1));
+         },
+         "\\GFX\\COMPOSER.002", "the file ends 1 byte before its data does"},
+        {"a font without the mark",
+         [](auto& d) {
+             std::string font = d.read("VREN/CHARS.SET");
+             font[0] = 'P';
+             d.write("VREN/CHARS.SET", font);
+         },
+         kFont, "not an image data file: it starts with 0x50, not 0xFD"},
+        {"a face shorter than a header",
+         [](auto& d) { d.write("VREN/FACES/VIKTOR.FCE", std::string("\xFD\0", 2)); },
+         "\\VREN\\FACES\\VIKTOR.FCE", "only 2 bytes, shorter than the 7-byte header"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TempDrive drive;
+        test::copySampleDrive(drive);
+        k.plant(drive);
+        const DriveReport report = checkDrive(drive.root(), "\\GFX\\");
+        ASSERT_EQ(report.problems.size(), 1u);
+        EXPECT_EQ(report.problems[0].dosPath, k.dosPath);
+        EXPECT_EQ(report.problems[0].failure, "Bad file mode");
+        EXPECT_NE(problemLine(report.problems[0]).find(k.detail), std::string::npos) << problemLine(report.problems[0]);
+    }
+}
+
 }  // namespace
 }  // namespace vren::records

@@ -154,7 +154,7 @@ TEST_F(EncodeCommand, DecodeRefusesBrokenFiles) {
     const Case cases[] = {
         {"short header", {0xFD, 0, 0, 0, 0, 4}, "7-byte header"},
         {"wrong marker", {0xFE, 0, 0, 0, 0, 4, 0, 1, 0, 1, 0}, "0xFE"},
-        {"data shorter than length", {0xFD, 0, 0, 0, 0, 12, 0, 8, 0, 1, 0, 0xFF}, "promises 12"},
+        {"data shorter than length", {0xFD, 0, 0, 0, 0, 12, 0, 8, 0, 1, 0, 0xFF}, "ends 7 bytes before its data does"},
         {"image larger than data", {0xFD, 0, 0, 0, 0, 4, 0, 8, 0, 1, 0}, "too short"},
         {"empty image", {0xFD, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0}, "0 x 0"},
     };

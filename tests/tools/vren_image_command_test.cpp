@@ -102,6 +102,7 @@ bool isOneLine(const std::string& text) {
 
 TEST_F(VrenImageCommand, RefusalsGiveOneLineAndTheirStatus) {
     writeRgbPng(dir_ / "odd.png", 3, 2, {0, 0, 0, 0, 0x000001, 0});
+    std::ofstream(dir_ / "some.fce", std::ios::binary) << "\xFD\0\0\0\0\0\0";
     struct Case {
         const char* name;
         const char* arguments;
@@ -116,7 +117,10 @@ TEST_F(VrenImageCommand, RefusalsGiveOneLineAndTheirStatus) {
         {"bad crop", "encode --crop 1,2,3 odd.png out.fce", 2, "--crop takes X,Y,W,H"},
         {"crop without its value", "encode odd.png out.fce --crop", 2, "--crop needs"},
         {"option of another command", "decode --nearest a.fce b.png", 2, "unknown option --nearest"},
-        {"missing input", "decode missing.fce out.png", 1, "missing.fce: cannot open"},
+        {"missing input", "decode missing.fce out.png", 1, "missing.fce: cannot open for reading: No such file"},
+        {"missing PNG", "encode missing.png out.fce", 1, "missing.png: cannot open: No such file or directory"},
+        {"a folder for a PNG", "encode . out.fce", 1, ".: cannot read: Is a directory"},
+        {"an image file for a PNG", "encode some.fce out.fce", 1, "some.fce: not a PNG file"},
         {"off-palette colour", "encode odd.png out.fce", 1, "odd.png: pixel (1, 1) has colour #000001"},
         {"crop outside the picture", "encode --crop 2,0,2,2 odd.png out.fce", 1, "reaches outside the 3 x 2"},
         {"PNG given to info", "info odd.png", 1, "not an image data file"},

@@ -10,6 +10,7 @@
 
 #include "core/config_file.h"
 #include "core/handover_record.h"
+#include "record_size.h"
 #include "run_binary.h"
 #include "test_platform.h"
 
@@ -167,6 +168,49 @@ TEST_F(VrenRecords, CommandLinesSayWhatIsWrong) {
             EXPECT_EQ(r.errors, "") << k.name;
         }
     }
+}
+
+TEST(RecordSize, ASizeFitsOnlyTheKindOfFileThatHasIt) {
+    const struct {
+        const char* kind;
+        std::uintmax_t bytes;
+        bool fits;
+    } cases[] = {
+        {"config", 0, true},          {"config", 80, true},         {"config", 80 * 12, true},
+        {"config", 81, false},        {"config", 1676, false},      {"handover", 1676, true},
+        {"handover", 0, false},       {"handover", 1675, false},    {"handover", 1677, false},
+        {"handover", 80 * 12, false}, {"outgoing", 1526, true},     {"outgoing", 1676, true},
+        {"outgoing", 1525, false},    {"outgoing", 1677, false},    {"outgoing", 0, false},
+    };
+    for (const auto& c : cases) {
+        const auto misfit = records::sizeMisfit(c.kind, c.bytes);
+        EXPECT_EQ(!misfit, c.fits) << c.kind << " " << c.bytes;
+        if (misfit) {
+            EXPECT_TRUE(misfit->starts_with(std::to_string(c.bytes) + " byte")) << *misfit;
+        }
+    }
+}
+
+// The wrong file, or the wrong kind, is refused before a dump of nonsense;
+// --force dumps it all the same.
+TEST_F(VrenRecords, ADumpRefusesAFileWhoseSizeDoesNotFitTheKind) {
+    const auto config = std::filesystem::path(SAMPLE_DRIVE) / "VREN/VREN-CFG.DAT";
+    const ToolRun refused = tool({"dump", "handover", config.string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.output, "");
+    EXPECT_NE(refused.errors.find("but a hand-over record is 1676 bytes"), std::string::npos) << refused.errors;
+    EXPECT_NE(refused.errors.find("--force"), std::string::npos) << refused.errors;
+
+    drive.write("passwd", "root:x:0:0:root:/root:/bin/bash\n");
+    const ToolRun text = tool({"dump", "outgoing", drive.path("passwd").string()});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.errors.find("32 bytes, but an outgoing message is 1526 to 1676 bytes"), std::string::npos)
+        << text.errors;
+
+    const ToolRun forced = tool({"dump", "--force", "handover", config.string()});
+    EXPECT_EQ(forced.status, 0) << forced.errors;
+    EXPECT_NE(forced.output.find("packetFileName"), std::string::npos) << forced.output;
+    EXPECT_EQ(tool({"dump", "handover", "--force", config.string()}).status, 2) << "the option comes first";
 }
 
 TEST_F(VrenRecords, EveryFaultOfASourceIsReportedAndNothingIsWritten) {

@@ -32,11 +32,6 @@ auto aboutFile(const std::filesystem::path& file, Work work) {
     }
 }
 
-// ": " and the system's reason for the last failed call, if it gave one.
-std::string systemReason() {
-    return errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
-}
-
 std::string tooLargeText(std::uint64_t width, std::uint64_t height) {
     return "the " + std::to_string(width) + " x " + std::to_string(height) + " image takes " +
            std::to_string(pictureBytes(width, height)) + " bytes; an image data file holds at most 65534";

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <optional>
 
+#include "core/text.h"
 #include "platform/picture/image_array.h"
 
 namespace vren::image_tool {
@@ -12,12 +13,8 @@ namespace {
 
 constexpr int kDefaultInk = 15;
 
-std::string_view trimmed(std::string_view s) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
+// What a line of the sheet may have around its words.
+constexpr std::string_view kSheetBlanks = " \t\r";
 
 // The argument behind a keyword ("glyph A" -> "A"), or nullopt when the
 // line does not start with that keyword.
@@ -25,7 +22,7 @@ std::optional<std::string_view> keywordArgument(std::string_view line, std::stri
     if (line.substr(0, keyword.size()) != keyword) return std::nullopt;
     const std::string_view rest = line.substr(keyword.size());
     if (!rest.empty() && rest.front() != ' ' && rest.front() != '\t') return std::nullopt;
-    return trimmed(rest);
+    return withoutBlanks(rest, BlankEnds::both, kSheetBlanks);
 }
 
 std::optional<int> numberIn(std::string_view text, int low, int high) {
@@ -73,7 +70,7 @@ FontGlyphs SheetParser::parse(std::string_view text) {
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
         ++line_;
-        takeLine(trimmed(text.substr(0, end)));
+        takeLine(withoutBlanks(text.substr(0, end), BlankEnds::both, kSheetBlanks));
         text.remove_prefix(std::min(end + 1, text.size()));
     }
     finishGlyph();

@@ -19,14 +19,14 @@ std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& file) {
     if (std::filesystem::is_directory(file, error)) throw ToolError(file.string() + ": is a directory");
     errno = 0;
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw ToolError(file.string() + ": cannot open for reading: " + std::strerror(errno));
+    if (!in) throw ToolError(file.string() + ": cannot open for reading" + systemReason());
     try {
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in.bad()) return bytes;
     } catch (const std::exception&) {
         // a read error, reported below
     }
-    throw ToolError(file.string() + ": cannot read");
+    throw ToolError(file.string() + ": cannot read" + systemReason());
 }
 
 void writeFileBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
@@ -35,13 +35,14 @@ void writeFileBytes(const std::filesystem::path& file, std::span<const std::uint
     {
         errno = 0;
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out) throw ToolError(file.string() + ": cannot write: " + std::strerror(errno));
+        if (!out) throw ToolError(file.string() + ": cannot write" + systemReason());
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
+            const int error = errno;
             std::error_code ignored;
             std::filesystem::remove(part, ignored);
-            throw ToolError(file.string() + ": cannot write");
+            throw ToolError(file.string() + ": cannot write" + systemReason(error));
         }
     }
     std::error_code error;
@@ -49,26 +50,36 @@ void writeFileBytes(const std::filesystem::path& file, std::span<const std::uint
     if (error) throw ToolError(file.string() + ": cannot write: " + error.message());
 }
 
-ImageFileHeader checkedImageFileHeader(std::span<const std::uint8_t> file) {
+std::string imageFileFault(std::span<const std::uint8_t> file, std::size_t room) {
     const auto header = readImageFileHeader(file);
-    if (!header) {
-        throw ToolError("only " + std::to_string(file.size()) + " bytes, shorter than the 7-byte header");
-    }
+    if (!header) return "only " + std::to_string(file.size()) + " bytes, shorter than the 7-byte header";
     if (header->marker != kImageFileMarker) {
         char marker[5];
         std::snprintf(marker, sizeof marker, "0x%02X", header->marker);
-        throw ToolError(std::string("not an image data file: it starts with ") + marker + ", not 0xFD");
+        return std::string("not an image data file: it starts with ") + marker + ", not 0xFD";
     }
+    if (header->length > room) {
+        return "its " + std::to_string(header->length) + " data bytes are more than the " + std::to_string(room) +
+               " its array holds";
+    }
+    const std::size_t end = kImageFileHeaderBytes + std::size_t{header->length};
+    if (file.size() < end) {
+        const std::size_t missing = end - file.size();
+        return "the file ends " + std::to_string(missing) + (missing == 1 ? " byte" : " bytes") +
+               " before its data does";
+    }
+    return "";
+}
+
+ImageFileHeader checkedImageFileHeader(std::span<const std::uint8_t> file) {
+    const auto header = readImageFileHeader(file);
+    if (!header || header->marker != kImageFileMarker) throw ToolError(imageFileFault(file));
     return *header;
 }
 
 std::span<const std::uint8_t> imageFileData(std::span<const std::uint8_t> file) {
     const ImageFileHeader header = checkedImageFileHeader(file);
-    const std::size_t available = file.size() - kImageFileHeaderBytes;
-    if (available < header.length) {
-        throw ToolError("the header promises " + std::to_string(header.length) + " data bytes, the file holds " +
-                        std::to_string(available));
-    }
+    if (file.size() - kImageFileHeaderBytes < header.length) throw ToolError(imageFileFault(file, SIZE_MAX));
     return file.subspan(kImageFileHeaderBytes, header.length);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/files/image_file.h"
@@ -22,6 +23,12 @@ constexpr std::size_t kGlyphArrayBytes = 20000;
 std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& file);
 // Writes beside the file and renames, so a failed write leaves no half file.
 void writeFileBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
+
+// Why the composer refuses `file` as an image data file ("Bad file mode")
+// when it loads it into an array of `room` bytes: shorter than the header,
+// no 0xFD marker, more data than the array holds, or an end before the data
+// does. Empty when it takes the file.
+std::string imageFileFault(std::span<const std::uint8_t> file, std::size_t room = kPictureArrayBytes);
 
 // The header of an image data file; throws ToolError when the file is
 // shorter than the header or lacks the 0xFD marker.

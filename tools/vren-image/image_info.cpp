@@ -106,10 +106,7 @@ std::size_t dataEnd(const ImageFileHeader& header) {
 
 std::string trailingBytes(std::span<const std::uint8_t> file, const ImageFileHeader& header) {
     const std::size_t end = dataEnd(header);
-    if (file.size() < end) {
-        return field("fault", "the file ends " + bytesText(end - file.size()) +
-                                  " before its data does; the composer refuses it");
-    }
+    if (file.size() < end) return field("fault", imageFileFault(file, SIZE_MAX) + "; the composer refuses it");
     if (file.size() == end) return field("after data", "nothing");
     return field("after data", bytesText(file.size() - end) + ", never read");
 }

@@ -1,11 +1,17 @@
 #include "check_run.h"
 
+#include "platform/backends/headless/headless_backend.h"
 #include "run/start_up.h"
 
 namespace vren::records {
 
+CheckRun::Host::Host(const std::filesystem::path& root)
+    : backend(makeHeadlessBackend(screen)),
+      assembled({.screen = screen, .backend = *backend, .keys = keys, .console = console, .drive = root,
+                 .fixedClock = LocalTime{}}) {}
+
 CheckRun::CheckRun(const std::filesystem::path& driveRoot, const std::string& commandLine)
-    : host_(driveRoot), composer_(host_.platform, formCommandLine({commandLine})) {}
+    : host_(driveRoot), composer_(host_.assembled.platform(), formCommandLine({commandLine})) {}
 
 std::filesystem::path CheckRun::hostPath(const std::string& dosPath) {
     try {

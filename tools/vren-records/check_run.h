@@ -6,10 +6,12 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/composer.h"
 #include "drive_check.h"
+#include "platform/assembled_platform.h"
 #include "platform/run_end.h"
 
 namespace vren::records {
@@ -23,7 +25,7 @@ public:
     CheckRun(const std::filesystem::path& driveRoot, const std::string& commandLine);
 
     Composer& composer() { return composer_; }
-    Files& files() { return host_.files; }
+    Files& files() { return host_.assembled.files; }
 
     // The host path of a DOS path; empty when the name is no valid one.
     std::filesystem::path hostPath(const std::string& dosPath);
@@ -52,14 +54,12 @@ public:
 
 private:
     struct Host {
-        explicit Host(const std::filesystem::path& root) : files(root) {}
+        explicit Host(const std::filesystem::path& root);
         Screen screen;
+        std::unique_ptr<Backend> backend;
         NoKeys keys;
-        Files files;
-        FixedClock clock{LocalTime{}};
-        Random random;
         SilentConsole console;
-        Platform platform{screen, keys, files, clock, random, console};
+        AssembledPlatform assembled;
     };
 
     Host host_;

@@ -17,8 +17,8 @@ struct NameRange {
 // Where a record holds a player name that ends up between the colons of a
 // message: the own player (the sender) and a directory entry (an addressee).
 std::optional<NameRange> messageNameRange(char kind) {
-    if (kind == 'A') return NameRange{0, 25};
-    if (kind == 'R') return NameRange{1, 25};
+    if (kind == 'A') return NameRange{0, kPlayerNameWidth};
+    if (kind == 'R') return NameRange{1, kPlayerNameWidth};
     return std::nullopt;
 }
 

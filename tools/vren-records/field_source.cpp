@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "exchange/outgoing_message.h"
+#include "core/config_file.h"
 #include "core/handover_record.h"
+#include "core/text.h"
 #include "source_text.h"
 
 namespace vren::records {
@@ -32,14 +34,8 @@ struct ParsedSource {
     std::optional<std::pair<long, int>> fileLength;  // bytes, line
 };
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 std::string unquoted(std::string_view raw) {
-    const std::string value = trimmed(raw);
+    const std::string value(withoutBlanks(raw, BlankEnds::both));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
     return value;
 }
@@ -98,7 +94,8 @@ void takeAssignment(const RecordLayout& layout, ParsedSource& out, const SourceL
         return;
     }
     const bool appending = equals > 0 && line.text[equals - 1] == '+';
-    const std::string name = trimmed(std::string_view(line.text).substr(0, appending ? equals - 1 : equals));
+    const std::string_view nameText = std::string_view(line.text).substr(0, appending ? equals - 1 : equals);
+    const std::string name(withoutBlanks(nameText, BlankEnds::both));
     const DecodedText value = decodeEscapes(unquoted(std::string_view(line.text).substr(equals + 1)));
     if (name == "bodyLine") return takeBodyLine(out, line.number, appending, value, faults);
     if (name == "fileLength") return takeFileLength(out, line.number, value, faults);
@@ -256,8 +253,8 @@ const RecordLayout& outgoingLayout() {
     static const RecordLayout layout{"the outgoing message",
                                      O::kBytes,
                                      {{"outgoingText", 0, O::kTextWidth, FieldKind::message},
-                                      {"addresseeName", O::kTextWidth, O::kNameWidth, FieldKind::oneField},
-                                      {"messageKind", O::kTextWidth + O::kNameWidth, 1, FieldKind::plain}}};
+                                      {"addresseeName", O::kTextWidth, kPlayerNameWidth, FieldKind::oneField},
+                                      {"messageKind", O::kTextWidth + kPlayerNameWidth, 1, FieldKind::plain}}};
     return layout;
 }
 

@@ -48,7 +48,7 @@ constexpr const char* kOutgoingHelp =
     "reported with its line; nothing is written then.\n";
 
 constexpr const char* kDumpHelp =
-    "usage: vren-records dump config|handover|outgoing FILE\n"
+    "usage: vren-records dump [--force] config|handover|outgoing FILE\n"
     "Writes a record file as the text source its writing command reads, on\n"
     "standard output: writing the text back gives the same bytes, the unused\n"
     "ranges, NUL bytes and characters above 127 included. Bytes that have no\n"
@@ -57,7 +57,10 @@ constexpr const char* kDumpHelp =
     "VRENMESS=) is written as bodyLine lines of 70 characters wherever they\n"
     "give it exactly, so that it can be edited line by line. A configuration\n"
     "file that ends inside a record is dumped up to its last whole record, and\n"
-    "the command then fails.\n";
+    "the command then fails.\n"
+    "A file whose size does not fit the kind (a configuration file is whole\n"
+    "records of 80 bytes, a hand-over record 1676 bytes, an outgoing message\n"
+    "1526 to 1676 bytes) is refused with exit status 1; --force dumps it anyway.\n";
 
 constexpr const char* kCheckHelp =
     "usage: vren-records check DRIVE [DIRECTORY]\n"
@@ -85,7 +88,7 @@ const char* const kUsage =
     "usage: vren-records config SOURCE OUTPUT     write \\VREN\\VREN-CFG.DAT\n"
     "       vren-records handover SOURCE OUTPUT   write \\VREN\\VREN-IN.DAT\n"
     "       vren-records outgoing SOURCE OUTPUT   write \\VREN\\VREN-OUT.DAT\n"
-    "       vren-records dump KIND FILE           a record file as text (KIND:\n"
+    "       vren-records dump [--force] KIND FILE a record file as text (KIND:\n"
     "                                             config, handover, outgoing)\n"
     "       vren-records check DRIVE [DIRECTORY]  what a run would fail on\n"
     "       vren-records --version | -h | --help\n"

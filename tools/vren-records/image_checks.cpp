@@ -1,7 +1,9 @@
 #include "image_checks.h"
 
+#include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "core/config_file.h"
@@ -10,6 +12,8 @@
 #include "graphics/faces.h"
 #include "graphics/font_text.h"
 #include "graphics/screen_setup.h"
+#include "platform/files/image_file.h"
+#include "vren-image/image_data_file.h"
 
 namespace vren::records {
 namespace {
@@ -22,6 +26,32 @@ constexpr int kSubjectY = 212;
 // Where the next band starts, or the screen's end: the rows a band covers.
 int nextBandY(std::size_t band) {
     return band + 1 < kBackdropBands.size() ? kBackdropBands[band + 1].y : kScreenHeight;
+}
+
+// Why the composer refuses the image file at `dosPath` as data for an array
+// of `room` bytes, as vren-image info says it; empty when it takes the file
+// or the file cannot be read (the load's own failure says why then).
+std::string refusal(CheckRun& run, const std::string& dosPath, std::size_t room) {
+    const std::filesystem::path host = run.hostPath(dosPath);
+    std::error_code ec;
+    if (host.empty() || !std::filesystem::is_regular_file(host, ec)) return "";
+    std::ifstream in(host, std::ios::binary);
+    std::vector<std::uint8_t> bytes(kImageFileHeaderBytes + room);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) return "";
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return image_tool::imageFileFault(bytes, room);
+}
+
+std::string joined(const std::string& first, const std::string& second) {
+    return first.empty() || second.empty() ? first + second : first + "; " + second;
+}
+
+// Loads an image file as a run does; a refusal says why.
+bool loadImage(CheckRun& run, const std::string& dosPath, std::span<std::uint8_t> into,
+               const std::string& detail = {}) {
+    return run.attempt(dosPath, [&] { run.files().loadImageFile(dosPath, into); },
+                       joined(detail, refusal(run, dosPath, into.size())));
 }
 
 bool checkBackdropDirectory(CheckRun& run) {
@@ -41,7 +71,7 @@ void checkBand(CheckRun& run, std::size_t band) {
     const auto [name, y] = kBackdropBands[band];
     const std::string file = run.composer().commandLine + name;
     ImageArray image(kBackdropBandWords);
-    if (!run.attempt(file, [&] { run.files().loadImageFile(file, image.bytes()); })) return;
+    if (!loadImage(run, file, image.bytes())) return;
     const int width = image.word(1), height = image.word(2);
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     const bool drawn = run.attempt(file, [&] { run.composer().screen.drawImage(0, y, image, 1); },
@@ -102,7 +132,7 @@ void checkFace(CheckRun& run, const std::string& file, const FaceUses& uses) {
     std::set<std::string> everyone;
     for (const auto& [place, players] : uses) everyone.insert(players.begin(), players.end());
     ImageArray image(kFaceImageWords);
-    if (!run.attempt(file, [&] { run.files().loadImageFile(file, image.bytes()); }, whose(everyone))) return;
+    if (!loadImage(run, file, image.bytes(), whose(everyone))) return;
     const std::string size = std::to_string(image.word(1)) + " x " + std::to_string(image.word(2));
     for (const auto& [place, players] : uses) {
         run.attempt(file, [&] { run.composer().screen.drawImage(place->faceX, place->faceY, image, 1); },
@@ -120,7 +150,7 @@ void checkBackdrop(CheckRun& run) {
 }
 
 void checkFont(CheckRun& run) {
-    if (!run.attempt(kFontFile, [&] { run.files().loadImageFile(kFontFile, run.composer().glyphArray.bytes()); })) return;
+    if (!loadImage(run, kFontFile, run.composer().glyphArray.bytes())) return;
     for (int slot = 1; slot <= kGlyphSlots; ++slot) {
         if (slot != kUnusedGlyphSlot) checkGlyph(run, slot);
     }

@@ -11,6 +11,7 @@
 #include "drive_check.h"
 #include "field_source.h"
 #include "help_texts.h"
+#include "record_size.h"
 #include "source_text.h"
 #include "vren-image/image_data_file.h"
 #include "vren-image/tool_error.h"
@@ -58,8 +59,13 @@ int writeRecord(const std::string& kind, const std::filesystem::path& source, co
     return kStatusDone;
 }
 
-int dumpRecord(const std::string& kind, const std::filesystem::path& file) {
+int dumpRecord(const std::string& kind, const std::filesystem::path& file, bool force) {
     const std::string bytes = readText(file);
+    if (const auto misfit = sizeMisfit(kind, bytes.size()); misfit && !force) {
+        std::cerr << "vren-records: " << file.string() << ": " << *misfit << "; not dumped as " << kind
+                  << " (--force dumps it anyway)\n";
+        return kStatusFailed;
+    }
     std::cout << "# " << file.string() << " as text; 'vren-records " << kind
               << " SOURCE OUTPUT' writes it back\n";
     if (const RecordLayout* layout = fieldLayout(kind)) {
@@ -104,11 +110,11 @@ int runCommand(const std::vector<std::string>& args) {
         return writeRecord(command, args[1], args[2]);
     }
     if (command == "dump") {
-        if (operands != 2) return usageError("dump takes KIND FILE");
-        if (!isRecordKind(args[1])) {
-            return usageError("no record kind '" + args[1] + "' (config, handover, outgoing)");
-        }
-        return dumpRecord(args[1], args[2]);
+        const bool force = operands == 3 && args[1] == "--force";
+        if (operands != 2 && !force) return usageError("dump takes [--force] KIND FILE");
+        const std::string& kind = args[force ? 2 : 1];
+        if (!isRecordKind(kind)) return usageError("no record kind '" + kind + "' (config, handover, outgoing)");
+        return dumpRecord(kind, args[force ? 3 : 2], force);
     }
     if (operands < 1 || operands > 2) return usageError("check takes DRIVE [DIRECTORY]");
     const std::string directory = operands == 2 ? args[2] : "\\GFX\\";

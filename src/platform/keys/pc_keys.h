@@ -21,6 +21,11 @@ struct Code {
     enum class Kind : std::uint8_t { none, character, scan };
     Kind kind = Kind::none;
     std::uint8_t value = 0;
+
+    // Whether `typed`, a character as readKey() gives it, is this ordinary key.
+    friend constexpr bool operator==(Code code, char typed) {
+        return code.kind == Kind::character && code.value == static_cast<std::uint8_t>(typed);
+    }
 };
 
 constexpr Code none() { return {}; }
@@ -33,7 +38,7 @@ struct NamedKey {
     std::array<Code, 4> codes;  // plain, Shift, Ctrl, Alt
 };
 
-constexpr Code kEsc = character(27), kBs = character(8), kEnter = character(13), kTab = character(9);
+constexpr Code kEscape = character(27), kBackspace = character(8), kEnter = character(13), kTab = character(9);
 
 inline constexpr NamedKey kNamedKeys[] = {
     {"F1", {scan(59), scan(84), scan(94), scan(104)}},    {"F2", {scan(60), scan(85), scan(95), scan(105)}},
@@ -47,8 +52,8 @@ inline constexpr NamedKey kNamedKeys[] = {
     {"RIGHT", {scan(77), scan(77), scan(116), scan(157)}}, {"END", {scan(79), scan(79), scan(117), scan(159)}},
     {"DOWN", {scan(80), scan(80), scan(145), scan(160)}}, {"PGDN", {scan(81), scan(81), scan(118), scan(161)}},
     {"INS", {scan(82), scan(82), scan(146), scan(162)}},  {"DEL", {scan(83), scan(83), scan(147), scan(163)}},
-    {"TAB", {kTab, scan(15), scan(148), scan(165)}},      {"ESC", {kEsc, kEsc, kEsc, scan(1)}},
-    {"BS", {kBs, kBs, character(127), scan(14)}},        {"ENTER", {kEnter, kEnter, character(10), scan(28)}},
+    {"TAB", {kTab, scan(15), scan(148), scan(165)}},      {"ESC", {kEscape, kEscape, kEscape, scan(1)}},
+    {"BS", {kBackspace, kBackspace, character(127), scan(14)}},{"ENTER", {kEnter, kEnter, character(10), scan(28)}},
 };
 
 // The keypad keys that give codes of their own, which key scripts do not name.

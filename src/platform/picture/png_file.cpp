@@ -2,6 +2,7 @@
 
 #include <spng.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -35,8 +36,30 @@ void check(int status, const std::filesystem::path& file, const char* what) {
 
 File openFile(const std::filesystem::path& file, const char* mode) {
     File f(std::fopen(file.c_str(), mode));
-    if (!f) throw PngError(file.string() + ": cannot open");
+    if (!f) throw PngError(file.string() + ": cannot open: " + std::strerror(errno));
     return f;
+}
+
+// Whether the file's first bytes, as many as it has, are the PNG signature's.
+bool startsAsPng(std::FILE* in) {
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    unsigned char head[sizeof kSignature];
+    std::rewind(in);
+    const std::size_t got = std::fread(head, 1, sizeof head, in);
+    return got > 0 && std::memcmp(head, kSignature, got) == 0;
+}
+
+// A step of reading `file` failed: why, in words for whoever named the file
+// (the host's reason when reading itself failed, a directory included).
+void checkRead(int status, const std::filesystem::path& file, std::FILE* in, const char* what) {
+    if (status == 0) return;
+    const int error = errno;
+    if (std::ferror(in)) throw PngError(file.string() + ": cannot read: " + std::strerror(error));
+    if (status == SPNG_ESIGNATURE || (status == SPNG_IO_EOF && !startsAsPng(in))) {
+        throw PngError(file.string() + ": not a PNG file (no PNG signature at its start)");
+    }
+    if (status == SPNG_IO_EOF) throw PngError(file.string() + ": the file ends before its picture does");
+    check(status, file, what);
 }
 
 // Two pixels a byte, the left one in the high nibble, each row starting on
@@ -113,15 +136,16 @@ RgbImage readPng(const std::filesystem::path& file) {
 RgbImage readPng(const std::filesystem::path& file, const std::function<void(int width, int height)>& checkSize) {
     File in = openFile(file, "rb");
     Context ctx(spng_ctx_new(0));
-    check(spng_set_png_file(ctx.get(), in.get()), file, "reading");
+    checkRead(spng_set_png_file(ctx.get(), in.get()), file, in.get(), "reading");
     spng_ihdr ihdr{};
-    check(spng_get_ihdr(ctx.get(), &ihdr), file, "header");
+    checkRead(spng_get_ihdr(ctx.get(), &ihdr), file, in.get(), "header");
     checkSize(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height));
 
     std::size_t size = 0;
-    check(spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size), file, "size");
+    checkRead(spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size), file, in.get(), "size");
     std::vector<std::uint8_t> rgba(size);
-    check(spng_decode_image(ctx.get(), rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS), file, "decoding");
+    checkRead(spng_decode_image(ctx.get(), rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS), file, in.get(),
+              "decoding");
 
     RgbImage image;
     image.width = static_cast<int>(ihdr.width);

@@ -14,19 +14,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-static int calls;
+#include "fd_name.h"
 
-static int namedFile(int fd) {
-    const char* name = getenv("VREN_TEST_LOCK_FILE");
-    if (name == NULL || *name == '\0') return 0;
-    char link[64], target[4096];
-    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t size = readlink(link, target, sizeof target - 1);
-    if (size <= 0) return 0;
-    target[size] = '\0';
-    const size_t n = strlen(name), length = (size_t)size;
-    return length > n && strcmp(target + length - n, name) == 0 && target[length - n - 1] == '/';
-}
+static int calls;
 
 static void waitForGo(void) {
     const char* reached = getenv("VREN_TEST_LOCK_REACHED");
@@ -36,7 +26,7 @@ static void waitForGo(void) {
 }
 
 int flock(int fd, int operation) {
-    if (namedFile(fd)) {
+    if (fdNamed(fd, getenv("VREN_TEST_LOCK_FILE"))) {
         const char* call = getenv("VREN_TEST_LOCK_CALL");
         if (++calls == (call ? atoi(call) : 1)) waitForGo();
     }

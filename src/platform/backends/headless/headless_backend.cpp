@@ -1,6 +1,4 @@
-// No display: the picture lives only in memory and in screenshots, the keys
-// come only from a key script.
-#include "platform/backend.h"
+#include "platform/backends/headless/headless_backend.h"
 
 namespace vren {
 namespace {

@@ -21,7 +21,20 @@
 #include "platform/backends/sdl/picture_scaler.h"
 #include "platform/backends/sdl/present_pacer.h"
 
+namespace vren {
+
+// The window module's two entries (window_module.h). Throws BackendError
+// when no window can be opened.
+std::unique_ptr<Backend> makeSdlBackend(Screen& screen);
+bool sdlAvailable();
+
+}  // namespace vren
+
 namespace vren::sdl {
+
+// The window's title: the composer's name, then the note (a standard-error
+// line, without the program's name it starts with) when there is one.
+std::string windowTitle(std::string_view note);
 
 // Throws BackendError "cannot open a window: <what>: <SDL's reason>".
 [[noreturn]] void cannotOpen(const std::string& what);
@@ -52,6 +65,7 @@ public:
     bool failureWaitsForKey(bool) const override { return true; }
     std::string readKey() override;
     void setCloseKey(std::string key) override { closeKey_ = std::move(key); }
+    void showNote(std::string_view note) override;
 
     // For tests: the frames shown so far, the window (nullptr before the
     // first drawing), and the pixels the last frame sent to the display,
@@ -92,6 +106,7 @@ private:
     KeyTranslator keys_;
     PresentPacer pacer_;
     std::string closeKey_;               // what closing the window types; empty: Ctrl-Break
+    std::string title_ = windowTitle("");
     bool lastPollGaveKey_ = false;
     bool ownFullScreen_ = false;         // full screen made by hand, without a window manager
     SDL_Rect windowedPlace_{};           // where the window was before that

@@ -39,6 +39,19 @@ SDL_Rect toSdl(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
 
 }  // namespace
 
+std::string windowTitle(std::string_view note) {
+    constexpr std::string_view kProgram = "vrenmess: ";
+    if (note.starts_with(kProgram)) note.remove_prefix(kProgram.size());
+    while (!note.empty() && (note.back() == '\n' || note.back() == '\r')) note.remove_suffix(1);
+    if (note.empty()) return kWindowTitle;
+    return std::string(kWindowTitle) + " - " + std::string(note);
+}
+
+void SdlBackend::showNote(std::string_view note) {
+    title_ = windowTitle(note);
+    if (window_) SDL_SetWindowTitle(window_.get(), title_.c_str());
+}
+
 SdlBackend::SdlBackend(Screen& screen)
     : screen_(screen), video_(std::make_unique<VideoSubsystem>()), pacer_(1000 / kDefaultRefresh_Hz) {}
 
@@ -46,7 +59,7 @@ SdlBackend::~SdlBackend() { restore(); }
 
 void SdlBackend::openWindow() {
     const PixelSize size = initialWindowSize(desktopSize());
-    window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+    window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                    size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) cannotOpen("no window");
     SDL_SetWindowMinimumSize(window_.get(), kSmallestPicture.width, kSmallestPicture.height);

@@ -2,6 +2,8 @@
 // opened vren-window.so.
 #include "platform/window_module.h"
 
+#include "platform/backends/sdl/sdl_backend.h"
+
 namespace {
 
 const vren::WindowModule kModule{

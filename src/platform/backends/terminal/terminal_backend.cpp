@@ -9,15 +9,16 @@
 #include "platform/backends/terminal/held_output.h"
 #include "platform/backends/terminal/terminal_device.h"
 #include "platform/backends/terminal/terminal_keys.h"
+#include "platform/backends/terminal/terminal_wake.h"
 #include "platform/run_end.h"
 
 namespace vren {
 namespace {
 
-// How long a poll with nothing waiting blocks: long enough to use no CPU,
-// short enough for the program to look at its clock and for a resized
-// terminal to be redrawn soon.
-constexpr int kIdleWait_ms = 250;
+// A poll that waits blocks until something happens: a key, the terminal
+// taking more of a frame, held output, or a wake-up (a resize, Ctrl-Break
+// from outside).
+constexpr int kNoTimeLimit = -1;
 // An ESC with nothing after it for this long is the Escape key.
 constexpr int kEscapeWait_ms = 25;
 
@@ -42,12 +43,14 @@ public:
     void present() override;
     void restore() override;
     bool failureWaitsForKey(bool console) const override { return console; }
+    bool promptOnDisplayOnly() const override { return held_.fd() >= 0; }
     std::string readKey();
 
 private:
     std::string nextKey(int wait_ms);
     bool waitForInput(int wait_ms);
     void takeInput(MoreInput more);
+    void takeWakeUps();
     void send();
     void lost();
 
@@ -55,13 +58,14 @@ private:
     std::unique_ptr<TerminalDevice> device_;
     HeldOutput held_;
     TerminalAbilities abilities_;
+    TerminalWake wake_;
     TerminalKeyboard keyboard_{*this};
     TerminalFrame shown_;  // what the terminal shows once `unsent_` is out
     std::uint64_t shownRevision_ = 0;
     std::string unsent_;  // the part of the last frame the terminal has not taken yet
     std::string input_;   // bytes read and not yet decoded
     std::deque<std::string> keys_;
-    bool lastPollGaveKey_ = false;
+    bool lastPollEmpty_ = false;
     bool gone_ = false;  // the terminal hung up
     bool restored_ = false;
 };
@@ -100,9 +104,12 @@ std::string TerminalBackend::readKey() {
         requestBreak();  // as closing a window does: the player is no longer there
         return {};
     }
+    // The first poll that finds no key answers at once (emptying the
+    // keyboard ends there); a second one in a row means the caller waits. A
+    // break counts as something found: the keyboard is emptied after it.
     std::string key = nextKey(0);
-    if (key.empty() && !lastPollGaveKey_ && !breakPending()) key = nextKey(kIdleWait_ms);
-    lastPollGaveKey_ = !key.empty();
+    if (key.empty() && lastPollEmpty_ && !breakPending()) key = nextKey(kNoTimeLimit);
+    lastPollEmpty_ = key.empty() && !breakPending();
     return key;
 }
 
@@ -122,16 +129,26 @@ std::string TerminalBackend::nextKey(int wait_ms) {
     return key;
 }
 
-// Blocks until the terminal has input, takes more output, or held output
-// arrives, or until `wait_ms` has passed. True when there is input.
+// Blocks until the terminal has input, takes more output, held output
+// arrives or a wake-up comes, or until `wait_ms` has passed (-1: no limit).
+// True when there is input.
 bool TerminalBackend::waitForInput(int wait_ms) {
     if (gone_) return false;
     const short output = unsent_.empty() ? 0 : POLLOUT;
-    pollfd files[2] = {{device_->fd(), static_cast<short>(POLLIN | output), 0}, {held_.fd(), POLLIN, 0}};
-    if (::poll(files, 2, wait_ms) <= 0) return false;  // the time is up, or a signal came
+    pollfd files[3] = {{device_->fd(), static_cast<short>(POLLIN | output), 0},
+                       {held_.fd(), POLLIN, 0},
+                       {wake_.fd(), POLLIN, 0}};
+    if (::poll(files, 3, wait_ms) <= 0) return false;  // the time is up, or a signal came
     if (files[1].revents & POLLIN) held_.collect();
+    if (files[2].revents & POLLIN) takeWakeUps();
     if (files[0].revents & POLLOUT) send();
     return files[0].revents & (POLLIN | POLLHUP | POLLERR);
+}
+
+// A resize is drawn by the next present(), a break acted on by the next
+// poll; a hang-up ends the run as a lost terminal does.
+void TerminalBackend::takeWakeUps() {
+    if (wake_.take().find(static_cast<char>(WakeReason::hungUp)) != std::string::npos) lost();
 }
 
 void TerminalBackend::takeInput(MoreInput more) {

@@ -58,6 +58,30 @@ char32_t shownCharacter(unsigned char code) {
     return cp437ToUnicode(code);
 }
 
+bool printedIn(const Screen& screen, int row, int column, std::uint8_t colour) {
+    if (column < 1 || column > kTextColumns) return false;
+    const TextCell& cell = screen.textCell(row, column);
+    return cell.printed && cell.foreground == colour;
+}
+
+// Whether a printed character stands in a colour of its own beside text
+// of another: a printed neighbour in the row starts a run of two or more
+// in its colour, and no printed neighbour has this one's colour. Blanks
+// and blocks show without colours as they are and are never marked.
+bool standsOut(const Screen& screen, int row, int column) {
+    const TextCell& cell = screen.textCell(row, column);
+    if (cell.ch == ' ' || cell.ch == 0 || cell.ch == 255 || (cell.ch >= 176 && cell.ch <= 223)) return false;
+    bool besideARun = false;
+    for (const int step : {-1, 1}) {
+        const int neighbour = column + step;
+        if (neighbour < 1 || neighbour > kTextColumns || !screen.textCell(row, neighbour).printed) continue;
+        const std::uint8_t colour = screen.textCell(row, neighbour).foreground;
+        if (colour == cell.foreground) return false;
+        besideARun = besideARun || printedIn(screen, row, neighbour + step, colour);
+    }
+    return besideARun;
+}
+
 std::string cellText(char32_t ch, TerminalAbilities abilities) {
     // Without colours the two halves of a picture cell cannot be told apart.
     if (abilities.colours == ColourMode::none && ch == kUpperHalfBlock) ch = U' ';
@@ -80,7 +104,8 @@ std::string changedCells(const TerminalFrame& shown, const TerminalFrame& next, 
             if (row != cursorRow || column != cursorColumn) {
                 out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
             }
-            if (std::string colours = colourSequence(cell.foreground, cell.background, mode); colours != pen) {
+            if (std::string colours = colourSequence(cell.foreground, cell.background, mode, cell.highlighted);
+                colours != pen) {
                 out += colours;
                 pen = std::move(colours);
             }
@@ -168,7 +193,10 @@ int dominantColour(const Screen& screen, int x, int y, int width, int height) {
 
 TerminalCell renderCell(const Screen& screen, int row, int column) {
     const TextCell& text = screen.textCell(row, column);
-    if (text.printed) return {shownCharacter(text.ch), text.foreground, text.background};
+    if (text.printed) {
+        const bool highlighted = brightness(text.background) > brightness(text.foreground) || standsOut(screen, row, column);
+        return {shownCharacter(text.ch), text.foreground, text.background, highlighted};
+    }
     const int x = (column - 1) * kCellWidth, y = (row - 1) * kCellHeight;
     const auto top = static_cast<std::uint8_t>(dominantColour(screen, x, y, kCellWidth, kTopHalfRows));
     const auto bottom =
@@ -177,29 +205,71 @@ TerminalCell renderCell(const Screen& screen, int row, int column) {
     return {kUpperHalfBlock, top, bottom};
 }
 
-std::string sizeNeededText(TerminalSize size) {
-    return "vrenmess needs a terminal of " + std::to_string(kTextColumns) + " x " + std::to_string(kTextRows) +
-           " (this one is " + std::to_string(size.columns) + " x " + std::to_string(size.rows) + ")";
+std::string sizeNeededText(TerminalSize size, TerminalSize needed) {
+    const std::string want = std::to_string(needed.columns) + " x " + std::to_string(needed.rows);
+    const std::string have = std::to_string(size.columns) + " x " + std::to_string(size.rows);
+    const std::string forms[] = {"vrenmess needs a terminal of " + want + " (this one is " + have + ")",
+                                 "needs " + want + ", this is " + have, "needs " + want,
+                                 std::to_string(needed.columns) + "x" + std::to_string(needed.rows)};
+    for (const std::string& form : forms) {
+        if (static_cast<int>(form.size()) <= size.columns) return form;
+    }
+    return forms[std::size(forms) - 1].substr(0, static_cast<std::size_t>(std::max(size.columns, 0)));
+}
+
+int pictureOnlyRow(const Screen& screen) {
+    std::array<bool, kTextRows + 1> holdsText{};
+    for (const FontMark& mark : screen.fontText()) holdsText[mark.row] = true;
+    for (const FrameMark& frame : screen.frames()) {
+        for (int row = frame.outline.y1 / kCellHeight + 1; row <= frame.outline.y2 / kCellHeight + 1; ++row) {
+            holdsText[row] = true;
+        }
+    }
+    for (int row = kTextRows; row >= 1; --row) {
+        if (holdsText[row]) continue;
+        bool printed = false;
+        for (int column = 1; column <= kTextColumns && !printed; ++column) printed = screen.textCell(row, column).printed;
+        if (!printed) return row;
+    }
+    return 0;
+}
+
+GridPlacement placeGrid(const Screen& screen, TerminalSize size) {
+    GridPlacement place;
+    const bool wide = size.columns >= kTextColumns;
+    if (wide && size.rows >= kTextRows) {
+        place.top = (size.rows - kTextRows) / 2;
+        place.left = (size.columns - kTextColumns) / 2;
+        return place;
+    }
+    const int shortRow = pictureOnlyRow(screen);
+    if (shortRow != 0) place.needed.rows = kTextRows - 1;
+    place.whole = wide && size.rows == kTextRows - 1 && shortRow != 0;
+    if (place.whole) {
+        place.left = (size.columns - kTextColumns) / 2;
+        place.leftOutRow = shortRow;
+    }
+    return place;
 }
 
 TerminalFrame composeFrame(const Screen& screen, TerminalSize size) {
     TerminalFrame frame(size);
-    const bool fits = size.columns >= kTextColumns && size.rows >= kTextRows;
-    const int rows = fits ? kTextRows : std::min(kTextRows, size.rows - 1);
+    const GridPlacement place = placeGrid(screen, size);
+    const int lastRow = place.whole ? size.rows : size.rows - 1;
     const int columns = std::min(kTextColumns, size.columns);
-    const int top = fits ? (size.rows - kTextRows) / 2 : 0;
-    const int left = fits ? (size.columns - kTextColumns) / 2 : 0;
     const Overlay over = marksOverlay(screen);
-    for (int row = 1; row <= rows; ++row) {
+    for (int row = 1; row <= kTextRows; ++row) {
+        const int shownRow = place.terminalRow(row);
+        if (shownRow == 0 || shownRow > lastRow) continue;
         for (int column = 1; column <= columns; ++column) {
             const auto& mark = over[cellIndex(row, column)];
-            frame.at(top + row, left + column) = mark && !screen.textCell(row, column).printed
-                                                     ? *mark
-                                                     : renderCell(screen, row, column);
+            frame.at(shownRow, place.left + column) = mark && !screen.textCell(row, column).printed
+                                                          ? *mark
+                                                          : renderCell(screen, row, column);
         }
     }
-    if (fits || size.rows < 1) return frame;
-    const std::string message = sizeNeededText(size);
+    if (place.whole || size.rows < 1) return frame;
+    const std::string message = sizeNeededText(size, place.needed);
     for (int column = 1; column <= size.columns; ++column) {
         const char ch = column <= static_cast<int>(message.size()) ? message[column - 1] : ' ';
         frame.at(size.rows, column) = {static_cast<char32_t>(ch), kMessageForeground, kMessageBackground};
@@ -207,12 +277,8 @@ TerminalFrame composeFrame(const Screen& screen, TerminalSize size) {
     return frame;
 }
 
-std::string colourSequence(int foreground, int background, ColourMode mode) {
-    if (mode == ColourMode::none) {
-        const bool reverse = foreground != kTerminalDefaultColour && background != kTerminalDefaultColour &&
-                             brightness(background) > brightness(foreground);
-        return reverse ? "\x1b[0;7m" : "\x1b[0m";
-    }
+std::string colourSequence(int foreground, int background, ColourMode mode, bool highlighted) {
+    if (mode == ColourMode::none) return highlighted ? "\x1b[0;7m" : "\x1b[0m";
     if (mode == ColourMode::basic16) return basicColourSequence(foreground, background);
     return "\x1b[" + colourCode(foreground, false, mode) + ";" + colourCode(background, true, mode) + "m";
 }

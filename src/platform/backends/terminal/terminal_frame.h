@@ -25,6 +25,10 @@ struct TerminalCell {
     char32_t ch = U' ';
     std::uint8_t foreground = kTerminalDefaultColour;  // PC colour 0-15, or the default
     std::uint8_t background = kTerminalDefaultColour;
+    // Shown in reverse video where there are no colours: printed text that
+    // is darker than its background (a highlighted row), and a character in
+    // a colour of its own among its neighbours (the line editor's cursor).
+    bool highlighted = false;
     friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
 };
 
@@ -57,14 +61,39 @@ int dominantColour(const Screen& screen, int x, int y, int width, int height);
 // Text cell row, column (from 1) of page 0 as the terminal shows it.
 TerminalCell renderCell(const Screen& screen, int row, int column);
 
-// Page 0 on a terminal of `size`: the 80 x 25 grid in the middle of a
-// terminal that is large enough; else as much of it as fits, from the top
-// left, and the size it needs on the bottom line.
-TerminalFrame composeFrame(const Screen& screen, TerminalSize size);
-std::string sizeNeededText(TerminalSize size);
+// Where the 80 x 25 grid stands on a terminal of some size.
+struct GridPlacement {
+    int top = 0;   // terminal rows above the grid
+    int left = 0;  // terminal columns left of it
+    // The grid row left out on a terminal one row short (0: none): the
+    // lowest row that holds picture alone, so that every row with text
+    // stays.
+    int leftOutRow = 0;
+    bool whole = true;  // false: the terminal is too small, the notice is shown
+    TerminalSize needed{kTextColumns, kTextRows};
+    // The terminal row of grid row `row`; 0 for the row left out.
+    int terminalRow(int row) const {
+        if (row == leftOutRow) return 0;
+        return top + (leftOutRow != 0 && row > leftOutRow ? row - 1 : row);
+    }
+};
+GridPlacement placeGrid(const Screen& screen, TerminalSize size);
+// The lowest grid row with neither printed text, font text nor a frame;
+// 0 when every row has some.
+int pictureOnlyRow(const Screen& screen);
 
-// The select-graphic-rendition sequence for a foreground and background.
-std::string colourSequence(int foreground, int background, ColourMode mode);
+// Page 0 on a terminal of `size`: the 80 x 25 grid in the middle of a
+// terminal that is large enough (80 x 24 leaves out a row of picture alone);
+// else as much of it as fits, from the top left, and the size it needs on
+// the bottom line.
+TerminalFrame composeFrame(const Screen& screen, TerminalSize size);
+// The notice of a terminal too small for `needed`: the longest form that
+// fits the terminal's width.
+std::string sizeNeededText(TerminalSize size, TerminalSize needed);
+
+// The select-graphic-rendition sequence for a foreground and background;
+// without colours, reverse video for a highlighted cell.
+std::string colourSequence(int foreground, int background, ColourMode mode, bool highlighted = false);
 
 // The character a terminal without UTF-8 shows for `ch`.
 char asciiStandIn(char32_t ch);

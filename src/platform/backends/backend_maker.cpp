@@ -1,0 +1,56 @@
+#include "platform/backends/backend_maker.h"
+
+#include <unistd.h>
+
+#include "platform/backends/headless/headless_backend.h"
+#include "platform/backends/terminal/terminal_backend.h"
+#include "platform/window_loader.h"
+
+namespace vren {
+namespace {
+
+bool startedInTerminal() { return ::isatty(STDOUT_FILENO); }
+bool alwaysThere() { return true; }
+
+struct DisplayBackend {
+    DisplayKind kind;
+    std::unique_ptr<Backend> (*make)(Screen& screen);
+    // Whether an automatic choice tries it.
+    bool (*worthTrying)();
+};
+
+// In the order an automatic choice tries them; headless last, since it
+// always opens.
+constexpr DisplayBackend kBackends[] = {
+    {DisplayKind::sdl, openWindowBackend, windowAvailable},
+    {DisplayKind::terminal, makeTerminalBackend, startedInTerminal},
+    {DisplayKind::headless, makeHeadlessBackend, alwaysThere},
+};
+
+constexpr const char* kNothingToShowOn =
+    "no display to open a window on and no terminal to draw in "
+    "(VREN_DISPLAY=headless with a key script in VREN_KEYS runs without either)";
+
+std::unique_ptr<Backend> firstThatOpens(Screen& screen, bool scripted) {
+    for (const DisplayBackend& backend : kBackends) {
+        if (!backend.worthTrying()) continue;
+        // Headless, nobody could type: only a key script can drive the run.
+        if (backend.kind == DisplayKind::headless && !scripted) break;
+        try {
+            return backend.make(screen);
+        } catch (const BackendError&) {
+        }
+    }
+    throw BackendError(kNothingToShowOn);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> makeBackend(DisplayKind kind, bool scripted, Screen& screen) {
+    for (const DisplayBackend& backend : kBackends) {
+        if (backend.kind == kind) return backend.make(screen);
+    }
+    return firstThatOpens(screen, scripted);
+}
+
+}  // namespace vren

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/assembled_platform.h"
+#include "platform/run_end.h"
+#include "test_platform.h"
+
+namespace vren::test {
+namespace {
+
+// What the bundle asked of the backend and the keys, in order.
+struct Calls {
+    std::vector<std::string> made;
+};
+
+class KeysInLog final : public Keyboard {
+public:
+    explicit KeysInLog(Calls& calls) : calls_(calls) {}
+    std::string readKey() override {
+        calls_.made.push_back("poll");
+        return "A";
+    }
+    void setCloseKey(std::string key) override { calls_.made.push_back("close key " + key); }
+
+private:
+    Calls& calls_;
+};
+
+class BackendInLog final : public Backend {
+public:
+    BackendInLog(Calls& calls, Keyboard* device, bool waits) : calls_(calls), device_(device), waits_(waits) {}
+    Keyboard* deviceKeyboard() override { return device_; }
+    void present() override { calls_.made.push_back("present"); }
+    void restore() override {}
+    bool failureWaitsForKey(bool console) const override { return waits_ && console; }
+
+private:
+    Calls& calls_;
+    Keyboard* device_;
+    bool waits_;
+};
+
+struct Bundle {
+    explicit Bundle(Keyboard* device = nullptr, bool waits = true, std::optional<LocalTime> clock = std::nullopt)
+        : backend(calls, device, waits),
+          assembled({.screen = screen, .backend = backend, .keys = keys, .console = console, .drive = drive.root(),
+                     .fixedClock = clock}) {}
+    Calls calls;
+    TempDrive drive;
+    Screen screen;
+    KeysInLog keys{calls};
+    RecordingConsole console;
+    BackendInLog backend;
+    AssembledPlatform assembled;
+    Platform& platform() { return assembled.platform(); }
+};
+
+class AssembledPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override { clearBreak(); }
+    void TearDown() override { clearBreak(); }
+};
+
+TEST_F(AssembledPlatformTest, EveryPollPresentsFirstThenLooksForCtrlBreak) {
+    Bundle bundle;
+    EXPECT_EQ(bundle.platform().keyboard.readKey(), "A");
+    EXPECT_EQ(bundle.platform().keyboard.readKey(), "A");
+    EXPECT_EQ(bundle.calls.made, (std::vector<std::string>{"present", "poll", "present", "poll"}));
+
+    bundle.calls.made.clear();
+    requestBreak();
+    EXPECT_THROW(bundle.platform().keyboard.readKey(), BreakRequested);
+    EXPECT_EQ(bundle.calls.made, std::vector<std::string>{"present"})
+        << "the picture is up to date when the run ends, and no key is taken";
+}
+
+TEST_F(AssembledPlatformTest, ClosingTheWindowIsTheDeviceKeyboards) {
+    Calls deviceCalls;
+    KeysInLog device(deviceCalls);
+    Bundle withDevice(&device);
+    withDevice.platform().keyboard.setCloseKey("\x1b");
+    EXPECT_EQ(deviceCalls.made, std::vector<std::string>{"close key \x1b"});
+    EXPECT_TRUE(withDevice.calls.made.empty()) << "a key script has no window to close";
+
+    Bundle withoutDevice;
+    withoutDevice.platform().keyboard.setCloseKey("\x1b");
+    EXPECT_TRUE(withoutDevice.calls.made.empty());
+}
+
+TEST_F(AssembledPlatformTest, TheBackendDecidesWhetherAFailureWaits) {
+    const struct {
+        bool backendWaits;
+        bool consoleInteractive;
+        bool waits;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+    for (const auto& c : cases) {
+        Bundle bundle(nullptr, c.backendWaits);
+        bundle.console.interactiveConsole = c.consoleInteractive;
+        EXPECT_EQ(bundle.platform().console.interactive(), c.waits)
+            << "backend waits " << c.backendWaits << ", console interactive " << c.consoleInteractive;
+    }
+    Bundle bundle;
+    bundle.platform().console.writeOutput("out");
+    bundle.platform().console.writeError("err");
+    EXPECT_EQ(bundle.console.output, "out");
+    EXPECT_EQ(bundle.console.errors, "err");
+}
+
+TEST_F(AssembledPlatformTest, AFixedReadingStandsForTheHostsTime) {
+    Bundle fixed(nullptr, true, LocalTime{1993, 12, 24, 14, 5, 9, 0.0});
+    EXPECT_EQ(timeOfDay(fixed.platform().clock), "14:05:09");
+    EXPECT_EQ(currentDate(fixed.platform().clock), "12-24-1993");
+    Bundle host;
+    EXPECT_GE(host.platform().clock.now().year, 2020) << "no reading given: the host's local time";
+}
+
+TEST_F(AssembledPlatformTest, TheFilesAreOnTheDriveGiven) {
+    Bundle bundle;
+    EXPECT_EQ(bundle.platform().files.resolve("\\VREN\\VREN-IN.DAT"), bundle.drive.path("VREN/VREN-IN.DAT"));
+}
+
+}  // namespace
+}  // namespace vren::test
