@@ -24,10 +24,12 @@ struct ProgramState {
     std::int16_t topOffset = 0;   // 0-8
     std::int16_t cursorRow = 0;   // 4-14
     std::int16_t cursorColumn = 0;  // 1-70
-    std::string editText;         // the line editor's results
-    std::string lastKey;
-    std::string editExit;         // "Y", "ENTER" or empty
-    std::string exitMark;         // "EXIT" or empty
+    // The line editor's results as the state record keeps them; callers read
+    // the FieldEnd that editLine() returns instead, except for exitMark.
+    std::string editText;         // the edited text; read by nobody
+    std::string lastKey;          // also the dialog prompt's answer; read by nobody else
+    std::string editExit;         // "Y", "ENTER" or empty; read by nobody
+    std::string exitMark;         // "EXIT" or empty; read only by escapedSinceLastEnter() (line_editor.h)
     std::array<std::string, 3> playerNames{};  // 1 = the writer, 2 = the addressee
 };
 

@@ -42,14 +42,13 @@ void clearAll(Composer& c) {
     showMessageLines(c);
 }
 
-// The subject is edited in the dialog panel; Escape, now or left over from
-// an earlier field, keeps the old one.
+// The subject is edited in the dialog panel.
 void editSubject(Composer& c) {
     c.screen.copyPage(0, 1);
     drawDialogBox(c);
-    editLine(c, kSubjectRow, kSubjectColumn, kSubjectWidth, c.state.subject, EditMode::field, LetterCase::inCapitals,
-             fieldEndKeys(c.keys));
-    if (c.state.exitMark != "EXIT") c.state.subject = c.state.editText;
+    const FieldEnd end = editLine(c, kSubjectRow, kSubjectColumn, kSubjectWidth, c.state.subject, EditMode::field,
+                                  LetterCase::inCapitals, fieldEndKeys(c.keys));
+    if (!escapedSinceLastEnter(c.state)) c.state.subject = end.text;
     c.screen.copyPage(1, 0);
     drawSubject(c);
     c.state.cursorColumn = 1;
@@ -134,7 +133,7 @@ void editorPass(Composer& c) {
                         EditMode::messageLine, LetterCase::asTyped, commandKeys(c.keys));
     }();
     showLineCounter(c, currentLine(c));
-    c.buffer.lines[n] = c.state.editText;  // kept whatever the key, Escape included
+    c.buffer.lines[n] = end.text;  // kept whatever the key, Escape included
     switch (end.exit) {
     case FieldExit::enter: return nextLine(c);
     case FieldExit::escape: return confirmQuit(c);

@@ -2,6 +2,8 @@
 // how typed letters are taken, and how an edit ended.
 #pragma once
 
+#include <string>
+
 namespace vren {
 
 enum class EditMode {
@@ -22,9 +24,11 @@ enum class FieldExit {
     command,  // an extended key that ends the edit: F1 to F7, and on a message line every editor command
 };
 
+// What an edit gives back: how it ended and the edited text.
 struct FieldEnd {
     FieldExit exit = FieldExit::none;
-    char scan = 0;  // the scan code of a command key
+    char scan = 0;     // the scan code of a command key
+    std::string text;  // exactly the field's width; the caller decides whether to take it
 };
 
 }  // namespace vren

@@ -19,6 +19,7 @@ constexpr int kBlankCursorColour = 14;
 constexpr int kOverwriteCursorColour = 14;
 constexpr int kInsertCursorColour = 12;
 constexpr char kFullBlock = static_cast<char>(219);
+constexpr std::string_view kEscapedMark = "EXIT";
 
 struct FieldPlace {
     int row;
@@ -57,7 +58,7 @@ FieldEnd leave(Composer& c, FieldPlace at, const FieldState& f, FieldExit exit, 
     ProgramState& s = c.state;
     s.editExit = exit == FieldExit::enter ? "ENTER" : "Y";
     s.lastKey = k;
-    if (exit == FieldExit::escape) s.exitMark = "EXIT";
+    if (exit == FieldExit::escape) s.exitMark = kEscapedMark;
     if (exit == FieldExit::enter) s.exitMark.clear();
     s.editText = f.text;
     redrawField(c, at, f);
@@ -69,10 +70,12 @@ FieldEnd leave(Composer& c, FieldPlace at, const FieldState& f, FieldExit exit, 
     c.screen.setTextColor(messageLineColour(f.text));
     c.screen.moveCursor(at.row, at.column);
     c.screen.printLine(f.text);
-    return {exit, exit == FieldExit::command ? k[1] : '\0'};
+    return {exit, exit == FieldExit::command ? k[1] : '\0', f.text};
 }
 
 }  // namespace
+
+bool escapedSinceLastEnter(const ProgramState& state) { return state.exitMark == kEscapedMark; }
 
 std::string fieldEndKeys(const KeyCodeTable& keys) {
     return {keys.keyF1, keys.keyF2, keys.keyF3, keys.keyF4, keys.keyF5, keys.keyF6, keys.keyF7};

@@ -10,14 +10,22 @@ namespace vren {
 
 struct Composer;
 struct KeyCodeTable;
+struct ProgramState;
 
 // The scan codes of F1 to F7: the extended keys that end the edit of a field.
 std::string fieldEndKeys(const KeyCodeTable& keys);
 
 // Edits the row until Enter, Escape or one of the extended keys whose scan
-// codes are in `endKeys`. Results in c.state as well: editText (exactly
-// `width` characters), editExit, lastKey, exitMark, cursorColumn.
+// codes are in `endKeys`, and returns how the edit ended with the edited
+// text. The state record's copies of the results are kept as well (editText,
+// editExit, lastKey, exitMark; composer.h says who reads them), and
+// cursorColumn, where the next edit of a message line starts.
 FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view text, EditMode mode,
                   LetterCase letterCase, std::string_view endKeys);
+
+// Whether an edit was left with Escape since the last one left with Enter
+// (an edit ended by another key keeps what the one before it left): a field
+// then keeps its old value, whatever its own edit ended with.
+bool escapedSinceLastEnter(const ProgramState& state);
 
 }  // namespace vren

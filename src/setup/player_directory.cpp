@@ -1,6 +1,7 @@
 #include "setup/player_directory.h"
 
 #include <optional>
+#include <utility>
 
 #include "editor/line_editor.h"
 #include "core/composer.h"
@@ -51,12 +52,12 @@ std::optional<std::string> editName(Composer& c, int screenRow, std::string_view
     c.screen.setTextColor(15);
     c.screen.moveCursor(screenRow, kBracketColumn);
     c.screen.printText("(" + std::string(kBlankPlayerEntry) + ")");
-    editLine(c, screenRow, kNameColumn, kPlayerNameWidth, start, EditMode::field, LetterCase::inCapitals,
-             fieldEndKeys(c.keys));
+    FieldEnd end = editLine(c, screenRow, kNameColumn, kPlayerNameWidth, start, EditMode::field,
+                            LetterCase::inCapitals, fieldEndKeys(c.keys));
     c.screen.moveCursor(screenRow, kBracketColumn);
-    c.screen.printText(" " + c.state.editText + " ");
-    if (isBlankName(c.state.editText) || c.state.exitMark == "EXIT") return std::nullopt;
-    return c.state.editText;
+    c.screen.printText(" " + end.text + " ");
+    if (isBlankName(end.text) || escapedSinceLastEnter(c.state)) return std::nullopt;
+    return std::move(end.text);
 }
 
 void deletePlayer(Composer& c, const ListScreen& screen, ListView& view) {

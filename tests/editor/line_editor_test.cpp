@@ -136,12 +136,15 @@ TEST_F(LineEditor, EachExitLeavesItsResults) {
             m.c.state.exitMark = earlierMark;
             m.c.state.cursorColumn = 2;
             m.typeKeys(std::string("Q{RIGHT}") + k.key);
-            edit(m.c, 6, 11, 25, "NAME", k.mode, LetterCase::inCapitals);
+            const FieldEnd end = edit(m.c, 6, 11, 25, "NAME", k.mode, LetterCase::inCapitals);
             EXPECT_EQ(m.c.state.editExit, k.wantEditExit) << k.name;
             EXPECT_EQ(m.c.state.lastKey, k.wantLastKey) << k.name;
-            EXPECT_EQ(m.c.state.exitMark, *earlierMark ? k.wantMarkAfterExit : k.wantMarkAfterEmpty) << k.name;
+            const std::string_view mark = *earlierMark ? k.wantMarkAfterExit : k.wantMarkAfterEmpty;
+            EXPECT_EQ(m.c.state.exitMark, mark) << k.name;
+            EXPECT_EQ(escapedSinceLastEnter(m.c.state), mark == "EXIT") << k.name;
             const std::string edited = k.mode == line ? "NQME" : "QAME";
-            EXPECT_EQ(m.c.state.editText, edited + blanks(21)) << k.name << ": edits stay in editText";
+            EXPECT_EQ(end.text, edited + blanks(21)) << k.name << ": the edits come back whatever the exit";
+            EXPECT_EQ(m.c.state.editText, end.text) << k.name;
             EXPECT_EQ(m.c.state.cursorColumn, k.mode == line ? 4 : 3) << k.name;
         }
     }
