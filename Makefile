@@ -14,8 +14,10 @@ FUZZ_SECONDS ?= 300
 # FreeType and the EGA font the text font is rendered from.
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libspng-dev libfreetype-dev fonts-pc
 # The tests: GoogleTest; a private X server with a window manager for the
-# window tests; tmux for the terminal tests; the package check's tools.
-TEST_PACKAGES := libgtest-dev xvfb xauth openbox tmux dpkg-dev man-db lintian
+# window tests; tmux for the terminal tests, socat for a BBS client's line,
+# xterm (sixel) and xwd (x11-apps) for its screenshots; the package check's
+# tools.
+TEST_PACKAGES := libgtest-dev xvfb xauth openbox tmux dpkg-dev man-db lintian socat xterm x11-apps
 # The fuzz targets: clang with libFuzzer.
 FUZZ_PACKAGES := clang-16
 # ---------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/terminal/terminal_backend.h"
 #include "platform/run_end.h"
+#include "platform/settings.h"
 #include "test_helpers.h"
 
 namespace vren {
@@ -380,30 +381,62 @@ TEST_F(TerminalBackendTest, OneTerminalAtATime) {
 }
 
 TEST(TerminalAbilitiesFromEnvironment, ColoursAndCharactersAsTheTerminalSays) {
+    using enum ColourMode;
     const struct {
         const char* name;
-        const char* term;
-        const char* colorterm;
-        const char* noColor;
-        const char* codeset;
+        TerminalEnvironment environment;
         TerminalAbilities abilities;
     } cases[] = {
-        {"xterm", "xterm-256color", nullptr, nullptr, "UTF-8", {ColourMode::ansi16, true}},
-        {"tmux", "tmux-256color", nullptr, nullptr, "UTF-8", {ColourMode::ansi16, true}},
-        {"screen", "screen", nullptr, nullptr, "UTF-8", {ColourMode::ansi16, true}},
-        {"vt100", "vt100", nullptr, nullptr, "UTF-8", {ColourMode::basic16, true}},
-        {"the Linux console", "linux", nullptr, nullptr, "UTF-8", {ColourMode::basic16, true}},
-        {"dumb", "dumb", nullptr, nullptr, "UTF-8", {ColourMode::basic16, true}},
-        {"TERM unset", nullptr, nullptr, nullptr, "UTF-8", {ColourMode::basic16, true}},
-        {"24-bit", "xterm", "truecolor", nullptr, "UTF-8", {ColourMode::trueColour, true}},
-        {"24-bit by its other name", "linux", "24bit", nullptr, "utf8", {ColourMode::trueColour, true}},
-        {"NO_COLOR wins", "xterm", "truecolor", "1", "UTF-8", {ColourMode::none, true}},
-        {"an empty NO_COLOR is none", "xterm", nullptr, "", "UTF-8", {ColourMode::ansi16, true}},
-        {"the C locale", "xterm", nullptr, nullptr, "ANSI_X3.4-1968", {ColourMode::ansi16, false}},
-        {"Latin-1", "xterm", nullptr, nullptr, "ISO-8859-1", {ColourMode::ansi16, false}},
+        {"xterm", {.term = "xterm-256color", .codeset = "UTF-8"}, {ansi16, true}},
+        {"tmux", {.term = "tmux-256color", .tmux = "/tmp/tmux-0/default,1,0", .codeset = "UTF-8"},
+         {ansi16, Characters::utf8, PictureChoice::blocks}},
+        {"screen", {.term = "screen", .codeset = "UTF-8"}, {ansi16, true}},
+        {"vt100", {.term = "vt100", .codeset = "UTF-8"}, {basic16, true}},
+        {"the Linux console", {.term = "linux", .codeset = "UTF-8"}, {basic16, true}},
+        {"dumb", {.term = "dumb", .codeset = "UTF-8"}, {basic16, true}},
+        {"TERM unset", {.codeset = "UTF-8"}, {basic16, true}},
+        {"24-bit", {.term = "xterm", .colorterm = "truecolor", .codeset = "UTF-8"}, {trueColour, true}},
+        {"24-bit by its other name", {.term = "linux", .colorterm = "24bit", .codeset = "utf8"}, {trueColour, true}},
+        {"NO_COLOR wins", {.term = "xterm", .colorterm = "truecolor", .noColor = "1", .codeset = "UTF-8"},
+         {none, true}},
+        {"an empty NO_COLOR is none", {.term = "xterm", .noColor = "", .codeset = "UTF-8"}, {ansi16, true}},
+        {"the C locale", {.term = "xterm", .codeset = "ANSI_X3.4-1968"}, {ansi16, false}},
+        {"Latin-1", {.term = "xterm", .codeset = "ISO-8859-1"}, {ansi16, false}},
+        {"a CP437 locale: a BBS client", {.term = "xterm", .colorterm = "truecolor", .codeset = "CP437"},
+         {bbs, Characters::cp437}},
+        {"IBM437", {.term = "ansi", .codeset = "IBM437"}, {bbs, Characters::cp437}},
+        {"ibm-437", {.term = "ansi", .codeset = "ibm-437"}, {bbs, Characters::cp437}},
+        {"VREN_CHARSET=cp437 over a UTF-8 locale", {.term = "xterm", .charset = "cp437", .codeset = "UTF-8"},
+         {bbs, Characters::cp437}},
+        {"VREN_CHARSET=utf-8 over a CP437 locale", {.term = "xterm", .charset = "utf-8", .codeset = "CP437"},
+         {ansi16, true}},
+        {"VREN_CHARSET=ascii", {.term = "xterm", .charset = "ASCII", .codeset = "UTF-8"}, {ansi16, false}},
+        {"no colours at a BBS client", {.noColor = "1", .codeset = "CP437"}, {none, Characters::cp437}},
+        {"sixel told", {.term = "xterm", .pictures = "sixel", .codeset = "UTF-8"},
+         {ansi16, Characters::utf8, PictureChoice::sixel}},
+        {"sixel told inside tmux", {.term = "tmux", .pictures = "sixel", .tmux = "x", .codeset = "UTF-8"},
+         {ansi16, Characters::utf8, PictureChoice::sixel}},
+        {"blocks told", {.term = "xterm", .pictures = "blocks", .codeset = "UTF-8"},
+         {ansi16, Characters::utf8, PictureChoice::blocks}},
+    };
+    for (const auto& k : cases) EXPECT_EQ(terminalAbilities(k.environment), k.abilities) << k.name;
+}
+
+TEST(TerminalAbilitiesFromEnvironment, UnknownSettingsAreRefusedInOneLine) {
+    const struct {
+        TerminalEnvironment environment;
+        const char* message;
+    } cases[] = {
+        {{.charset = "latin1", .codeset = "UTF-8"}, "VREN_CHARSET must be cp437, utf-8 or ascii, not \"latin1\""},
+        {{.pictures = "sixels", .codeset = "UTF-8"}, "VREN_TERMINAL_PICTURES must be sixel or blocks, not \"sixels\""},
     };
     for (const auto& k : cases) {
-        EXPECT_EQ(terminalAbilities(k.term, k.colorterm, k.noColor, k.codeset), k.abilities) << k.name;
+        try {
+            terminalAbilities(k.environment);
+            ADD_FAILURE() << k.message;
+        } catch (const SettingsError& e) {
+            EXPECT_STREQ(e.what(), k.message);
+        }
     }
 }
 
@@ -414,9 +447,14 @@ TEST(TerminalAbilitiesFromEnvironment, TheCharacterSetOfALocaleThatIsNotInstalle
     EXPECT_EQ(localeName(nullptr, "", nullptr), "C");
     EXPECT_EQ(codesetOfLocaleName("en_US.UTF-8"), "UTF-8");
     EXPECT_EQ(codesetOfLocaleName("de_DE.UTF-8@euro"), "UTF-8");
+    EXPECT_EQ(codesetOfLocaleName("en_US.CP437"), "CP437");
     EXPECT_EQ(codesetOfLocaleName("C"), "ANSI_X3.4-1968");
-    EXPECT_FALSE(terminalAbilities("xterm", nullptr, nullptr, codesetOfLocaleName("POSIX")).utf8);
-    EXPECT_TRUE(terminalAbilities("xterm", nullptr, nullptr, codesetOfLocaleName("en_GB.utf8")).utf8);
+    const auto characters = [](const char* locale) {
+        return terminalAbilities({.term = "xterm", .codeset = codesetOfLocaleName(locale)}).characters;
+    };
+    EXPECT_EQ(characters("POSIX"), Characters::ascii);
+    EXPECT_EQ(characters("en_GB.utf8"), Characters::utf8);
+    EXPECT_EQ(characters("en_US.CP437"), Characters::cp437);
 }
 
 TEST(TerminalColourMode, TwentyFourBitColourWhenColortermSaysSo) {

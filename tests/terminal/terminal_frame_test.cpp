@@ -44,6 +44,16 @@ TEST(TerminalColours, PcColoursBecomeAnsiColours) {
     }
 }
 
+// ANSI-BBS terminals: bold makes the foreground bright, blink the
+// background (their bright backgrounds).
+TEST(TerminalColours, ABbsClientGetsBoldAndBlinkForBright) {
+    EXPECT_EQ(colourSequence(15, 9, ColourMode::bbs), "\x1b[0;1;37;5;44m");
+    EXPECT_EQ(colourSequence(7, 1, ColourMode::bbs), "\x1b[0;37;44m");
+    EXPECT_EQ(colourSequence(0, 14, ColourMode::bbs), "\x1b[0;30;5;43m");
+    EXPECT_EQ(colourSequence(0, 14, ColourMode::basic16), "\x1b[0;30;43m") << "no blink elsewhere";
+    EXPECT_EQ(colourSequence(kTerminalDefaultColour, kTerminalDefaultColour, ColourMode::bbs), "\x1b[0m");
+}
+
 TEST(TerminalColours, CellsOutsideThePictureKeepTheTerminalsColours) {
     for (const ColourMode mode : {ColourMode::ansi16, ColourMode::trueColour}) {
         EXPECT_EQ(colourSequence(kTerminalDefaultColour, kTerminalDefaultColour, mode), "\x1b[39;49m");
@@ -186,11 +196,29 @@ TEST(TerminalFrames, EachTerminalGetsTheCodesItKnows) {
          "\x1b[1;1H\x1b[0mA\x1b[0;7mB\x1b[0m \u250C"},
         {"no UTF-8: ASCII stand-ins", {ColourMode::ansi16, false},
          "\x1b[1;1H\x1b[93;44mA\x1b[30;47mB\x1b[31;40m \x1b[92;40m+"},
+        {"a BBS client: PC characters, bold for bright", {ColourMode::bbs, Characters::cp437},
+         "\x1b[1;1H\x1b[0;1;33;44mA\x1b[0;30;47mB\x1b[0;31;40m\xDF\x1b[0;1;32;40m\xDA"},
     };
     for (const ModeCase& k : cases) {
         const std::string bytes = frameUpdate(shown, next, k.abilities);
         EXPECT_EQ(bytes.substr(0, std::string(k.bytes).size()), k.bytes) << k.name;
     }
+}
+
+// The last cell of a BBS client's screen is never written: without the
+// mode that stops the cursor there, it would scroll the screen.
+TEST(TerminalFrames, ABbsClientsLastCellIsLeftAlone) {
+    const Screen screen = screenWith([](Screen& s) {
+        s.fillBox(624, 336, 631, 349, 4);   // row 25, column 79: red
+        s.fillBox(632, 336, 639, 349, 12);  // column 80: light red
+    });
+    TerminalFrame next = composeFrame(screen, {80, 25});
+    const std::string bytes = frameUpdate(TerminalFrame(next.size()), next, {ColourMode::bbs, Characters::cp437});
+    EXPECT_TRUE(bytes.ends_with("\x1b[0;31;41m ")) << bytes;
+    EXPECT_EQ(bytes.find(";5;41m"), std::string::npos) << bytes;
+    EXPECT_NE(frameUpdate(TerminalFrame(next.size()), next, ColourMode::basic16).find("\x1b[0;31;41m \x1b[0;1;31;41m "),
+              std::string::npos)
+        << "elsewhere it is written";
 }
 
 TEST(TerminalFrames, AsciiStandIns) {

@@ -21,10 +21,10 @@ struct Decoded {
 };
 
 // Decodes all it can, as the backend does.
-Decoded decodeAll(std::string input, MoreInput more) {
+Decoded decodeAll(std::string input, MoreInput more, TypedBytes bytes = TypedBytes::utf8) {
     Decoded out;
     while (!input.empty()) {
-        const DecodedInput d = decodeTerminalInput(input, more);
+        const DecodedInput d = decodeTerminalInput(input, more, bytes);
         if (d.kind == DecodedInput::Kind::needMore) break;
         EXPECT_GT(d.usedBytes, 0u);
         if (d.kind == DecodedInput::Kind::key) out.keys.push_back(d.key);
@@ -141,6 +141,25 @@ TEST(TerminalKeys, BytesThatAreNoKeyAreDropped) {
     };
     for (const KeyCase& k : cases) {
         const Decoded d = decodeAll(k.bytes, MoreInput::mayFollow);
+        EXPECT_EQ(d.keys, k.keys) << k.name;
+        EXPECT_EQ(d.left, "") << k.name;
+    }
+}
+
+// A BBS client's bytes are PC characters, one byte one character (the line
+// editor decides which it takes); escape sequences and control keys are as
+// in any terminal.
+TEST(TerminalKeys, ABbsClientsBytesArePcCharacters) {
+    const KeyCase cases[] = {
+        {"e acute", "\x82", {"\x82"}},
+        {"a full block", "\xDB", {"\xDB"}},
+        {"what would start UTF-8", "\xC3\xA9", {"\xC3", "\xA9"}},
+        {"byte 255", "\xFF", {"\xFF"}},
+        {"letters and keys", "a\x1b[A\r\x7f\x03", {"a", ext(72), "\r", "\b", kBreak}},
+        {"F2", "\x1bOQ", {ext(60)}},
+    };
+    for (const KeyCase& k : cases) {
+        const Decoded d = decodeAll(k.bytes, MoreInput::none, TypedBytes::pc);
         EXPECT_EQ(d.keys, k.keys) << k.name;
         EXPECT_EQ(d.left, "") << k.name;
     }

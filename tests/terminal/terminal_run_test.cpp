@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "image_fixtures.h"
+#include "tmux_pane.h"
 #include "run_binary.h"
 #include "test_platform.h"
 
@@ -28,71 +29,6 @@
 
 namespace vren::test {
 namespace {
-
-std::string shellQuoted(std::string_view text) {
-    std::string out = "'";
-    for (char ch : text) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return out + "'";
-}
-
-int occurrences(std::string_view text, std::string_view part) {
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
-
-bool haveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
-// One tmux server of its own with one pane running `script`; the server is
-// killed when the pane goes. Every tmux call has a time limit.
-class TmuxPane {
-public:
-    TmuxPane(const std::filesystem::path& socket, int columns, int rows, const std::string& script)
-        : socket_(socket) {
-        tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
-             shellQuoted("sh " + shellQuoted(script)));
-    }
-    ~TmuxPane() { tmux("kill-server"); }
-
-    std::vector<std::string> lines() const {
-        std::vector<std::string> out;
-        std::istringstream text(tmux("capture-pane -p"));
-        for (std::string line; std::getline(text, line);) out.push_back(line);
-        return out;
-    }
-    std::string screen() const { return tmux("capture-pane -p"); }
-    // With colour sequences and every line's blanks to its end.
-    std::string colouredScreen() const { return tmux("capture-pane -p -e -N"); }
-    std::string display(const std::string& format) const { return tmux("display-message -p " + shellQuoted(format)); }
-    void sendKeys(const std::string& keys) const { tmux("send-keys " + keys); }
-    void resize(int columns, int rows) const {
-        tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
-    }
-    // Waits up to 10 seconds for the pane to show `text`.
-    bool waitFor(std::string_view text) const {
-        for (int tries = 0; tries < 200; ++tries) {
-            if (screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-private:
-    std::string tmux(const std::string& arguments) const {
-        const std::string command =
-            "env -u TMUX timeout 10 tmux -f /dev/null -S " + shellQuoted(socket_.string()) + " " + arguments + " 2>/dev/null";
-        std::string out;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char chunk[4096];
-            while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) out.append(chunk, got);
-            ::pclose(pipe);
-        }
-        if (!out.empty() && out.back() == '\n' && arguments.starts_with("display")) out.pop_back();
-        return out;
-    }
-
-    std::filesystem::path socket_;
-};
 
 // The band colours: blue, light red, brown, white.
 constexpr std::uint8_t kBandColours[] = {1, 12, 6, 15};

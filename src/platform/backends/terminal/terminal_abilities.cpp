@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/letter_case.h"
+#include "platform/settings.h"
 
 namespace vren {
 namespace {
@@ -25,12 +26,48 @@ bool hasBrightColours(std::string_view term) {
     });
 }
 
-bool isUtf8(std::string_view codeset) {
-    std::string name;
-    for (char ch : codeset) {
-        if (ch != '-' && ch != '_') name += smallLetter(ch);
+// A character set's name without case, '-' and '_': "UTF-8" and "utf8"
+// are one.
+std::string plainName(std::string_view name) {
+    std::string plain;
+    for (char ch : name) {
+        if (ch != '-' && ch != '_') plain += smallLetter(ch);
     }
-    return name == "utf8";
+    return plain;
+}
+
+bool isPcCharacterSet(const std::string& plain) { return plain == "cp437" || plain == "ibm437" || plain == "437"; }
+
+Characters charactersOf(const TerminalEnvironment& e) {
+    if (e.charset && *e.charset) {
+        const std::string plain = plainName(e.charset);
+        if (isPcCharacterSet(plain)) return Characters::cp437;
+        if (plain == "utf8") return Characters::utf8;
+        if (plain == "ascii") return Characters::ascii;
+        throw SettingsError(std::string("VREN_CHARSET must be cp437, utf-8 or ascii, not \"") + e.charset + "\"");
+    }
+    const std::string plain = plainName(e.codeset);
+    if (isPcCharacterSet(plain)) return Characters::cp437;
+    return plain == "utf8" ? Characters::utf8 : Characters::ascii;
+}
+
+PictureChoice picturesOf(const TerminalEnvironment& e) {
+    const std::string_view value = e.pictures ? e.pictures : "";
+    if (value == "sixel") return PictureChoice::sixel;
+    if (value == "blocks") return PictureChoice::blocks;
+    if (!value.empty()) {
+        throw SettingsError("VREN_TERMINAL_PICTURES must be sixel or blocks, not \"" + std::string(value) + "\"");
+    }
+    // tmux passes no sixel images on unless built and set up for it.
+    return e.tmux && *e.tmux ? PictureChoice::blocks : PictureChoice::ask;
+}
+
+ColourMode coloursOf(const TerminalEnvironment& e, Characters characters) {
+    // Any value of NO_COLOR but the empty one asks for no colours.
+    if (e.noColor && *e.noColor) return ColourMode::none;
+    if (characters == Characters::cp437) return ColourMode::bbs;
+    if (colourModeFor(e.colorterm) == ColourMode::trueColour) return ColourMode::trueColour;
+    return hasBrightColours(e.term ? e.term : "") ? ColourMode::ansi16 : ColourMode::basic16;
 }
 
 }  // namespace
@@ -40,13 +77,16 @@ ColourMode colourModeFor(const char* colorterm) {
     return value == "truecolor" || value == "24bit" ? ColourMode::trueColour : ColourMode::ansi16;
 }
 
-TerminalAbilities terminalAbilities(const char* term, const char* colorterm, const char* noColor,
-                                    std::string_view codeset) {
-    const bool utf8 = isUtf8(codeset);
-    // Any value of NO_COLOR but the empty one asks for no colours.
-    if (noColor && *noColor) return {ColourMode::none, utf8};
-    if (colourModeFor(colorterm) == ColourMode::trueColour) return {ColourMode::trueColour, utf8};
-    return {hasBrightColours(term ? term : "") ? ColourMode::ansi16 : ColourMode::basic16, utf8};
+TerminalAbilities terminalAbilities(const TerminalEnvironment& environment) {
+    const Characters characters = charactersOf(environment);
+    return {coloursOf(environment, characters), characters, picturesOf(environment)};
+}
+
+TerminalEnvironment processEnvironment() {
+    return {std::getenv("TERM"),         std::getenv("COLORTERM"),
+            std::getenv("NO_COLOR"),     std::getenv("VREN_CHARSET"),
+            std::getenv("VREN_TERMINAL_PICTURES"), std::getenv("TMUX"),
+            environmentCodeset()};
 }
 
 std::string environmentCodeset() {

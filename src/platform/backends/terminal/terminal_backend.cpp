@@ -58,6 +58,7 @@ private:
     std::unique_ptr<TerminalDevice> device_;
     HeldOutput held_;
     TerminalAbilities abilities_;
+    TypedBytes typedBytes_ = abilities_.characters == Characters::cp437 ? TypedBytes::pc : TypedBytes::utf8;
     TerminalWake wake_;
     TerminalKeyboard keyboard_{*this};
     TerminalFrame shown_;  // what the terminal shows once `unsent_` is out
@@ -84,7 +85,7 @@ void TerminalBackend::present() {
     if (firstFrame && screen_.revision() == 0) return;  // a run that never draws leaves the terminal alone
     if (!firstFrame && size == shown_.size() && screen_.revision() == shownRevision_) return;
     TerminalFrame next = composeFrame(screen_, size);
-    unsent_ = (firstFrame ? device_->showScreenSequence() : "") + frameUpdate(shown_, next, abilities_);
+    unsent_ = (firstFrame ? device_->showScreenSequence(abilities_.characters != Characters::cp437) : "") + frameUpdate(shown_, next, abilities_);
     shown_ = std::move(next);
     shownRevision_ = screen_.revision();
     send();
@@ -154,7 +155,7 @@ void TerminalBackend::takeWakeUps() {
 void TerminalBackend::takeInput(MoreInput more) {
     if (!gone_ && !device_->receive(input_)) lost();
     while (!input_.empty()) {
-        DecodedInput decoded = decodeTerminalInput(input_, more);
+        DecodedInput decoded = decodeTerminalInput(input_, more, typedBytes_);
         if (decoded.kind == DecodedInput::Kind::needMore) return;
         input_.erase(0, decoded.usedBytes);
         if (decoded.kind == DecodedInput::Kind::key) keys_.push_back(std::move(decoded.key));
@@ -180,9 +181,8 @@ std::unique_ptr<Backend> makeTerminalBackendOn(Screen& screen, const std::filesy
 }
 
 std::unique_ptr<Backend> makeTerminalBackend(Screen& screen) {
-    return std::make_unique<TerminalBackend>(screen, TerminalDevice::openStandard(),
-                                             terminalAbilities(std::getenv("TERM"), std::getenv("COLORTERM"),
-                                                               std::getenv("NO_COLOR"), environmentCodeset()));
+    const TerminalAbilities abilities = terminalAbilities(processEnvironment());
+    return std::make_unique<TerminalBackend>(screen, TerminalDevice::openStandard(), abilities);
 }
 
 }  // namespace vren

@@ -10,14 +10,17 @@
 #include <csignal>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "platform/backend.h"
 
 namespace vren {
 namespace {
 
-constexpr char kShowScreen[] = "\x1b[?1049h\x1b[?25l\x1b[?7l";
-constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kShowOwnScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+constexpr std::string_view kLeaveOwnScreen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kShowOnScreen = "\x1b[?25l\x1b[?7l";
+constexpr std::string_view kLeaveAndClear = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[2J\x1b[H";
 
 // Signals that end the process, sent to it or raised by its own faults.
 constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
@@ -28,6 +31,7 @@ struct SignalRestore {
     std::atomic<int> fd{-1};
     termios saved{};
     std::atomic<bool> screenShown{false};
+    std::atomic<const std::string_view*> leaveScreen{&kLeaveOwnScreen};
     struct sigaction previous[std::size(kRestoreSignals)]{};
     bool installed[std::size(kRestoreSignals)]{};
 };
@@ -35,7 +39,8 @@ SignalRestore restoreRecord;
 
 void putBackTerminal(int fd) {
     if (restoreRecord.screenShown.exchange(false)) {
-        [[maybe_unused]] const auto written = ::write(fd, kLeaveScreen, sizeof kLeaveScreen - 1);
+        const std::string_view leave = *restoreRecord.leaveScreen.load();
+        [[maybe_unused]] const auto written = ::write(fd, leave.data(), leave.size());
     }
     ::tcsetattr(fd, TCSAFLUSH, &restoreRecord.saved);
 }
@@ -151,9 +156,10 @@ TerminalSize TerminalDevice::size() const {
     return {window.ws_col, window.ws_row};
 }
 
-std::string TerminalDevice::showScreenSequence() {
+std::string TerminalDevice::showScreenSequence(bool ownScreen) {
+    restoreRecord.leaveScreen.store(ownScreen ? &kLeaveOwnScreen : &kLeaveAndClear);
     restoreRecord.screenShown.store(true);
-    return kShowScreen;
+    return std::string(ownScreen ? kShowOwnScreen : kShowOnScreen);
 }
 
 bool TerminalDevice::sendSome(std::string& bytes) {

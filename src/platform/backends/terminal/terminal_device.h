@@ -30,9 +30,11 @@ public:
     // Columns and rows; 80 x 25 when the terminal cannot tell.
     TerminalSize size() const;
 
-    // The bytes that switch to the composer's screen: the alternate screen,
-    // the cursor hidden, no automatic wrap at the right margin.
-    std::string showScreenSequence();
+    // The bytes that switch to the composer's screen: the alternate screen
+    // (where `ownScreen`), the cursor hidden, no automatic wrap at the right
+    // margin. Without a screen of its own (a BBS client has none), leaving
+    // clears the screen, so that nothing of the picture stays.
+    std::string showScreenSequence(bool ownScreen);
 
     // Sends as much of `bytes` as the terminal takes now and removes it from
     // the front. Returns false when the terminal is gone.

@@ -29,14 +29,18 @@ int brightness(int colour) {
 }
 
 // Without aixterm codes: the eight colours, bold for a bright foreground;
-// a bright background has no code of its own and is shown as its dark twin.
-std::string basicColourSequence(int foreground, int background) {
+// a bright background is blink where the terminal takes it so (ANSI-BBS
+// terminals' bright backgrounds), else shown as its dark twin.
+std::string basicColourSequence(int foreground, int background, bool blinkIsBright) {
     std::string out = "\x1b[0";
     if (foreground != kTerminalDefaultColour) {
         if (foreground & 8) out += ";1";
         out += ";" + std::to_string(30 + ansiColourNumber(foreground & 7));
     }
-    if (background != kTerminalDefaultColour) out += ";" + std::to_string(40 + ansiColourNumber(background & 7));
+    if (background != kTerminalDefaultColour) {
+        if ((background & 8) && blinkIsBright) out += ";5";
+        out += ";" + std::to_string(40 + ansiColourNumber(background & 7));
+    }
     return out + "m";
 }
 
@@ -85,7 +89,14 @@ bool standsOut(const Screen& screen, int row, int column) {
 std::string cellText(char32_t ch, TerminalAbilities abilities) {
     // Without colours the two halves of a picture cell cannot be told apart.
     if (abilities.colours == ColourMode::none && ch == kUpperHalfBlock) ch = U' ';
-    if (!abilities.utf8) return std::string(1, asciiStandIn(ch));
+    switch (abilities.characters) {
+    case Characters::ascii: return std::string(1, asciiStandIn(ch));
+    case Characters::cp437: {
+        const unsigned char code = unicodeToCp437(ch).value_or('?');
+        return std::string(1, code < 32 || code == 127 ? ' ' : static_cast<char>(code));  // never a control
+    }
+    case Characters::utf8: break;
+    }
     return encodeUtf8(ch);
 }
 
@@ -93,6 +104,9 @@ std::string cellText(char32_t ch, TerminalAbilities abilities) {
 // where a changed cell does not follow the one written before it.
 std::string changedCells(const TerminalFrame& shown, const TerminalFrame& next, TerminalAbilities abilities) {
     const ColourMode mode = abilities.colours;
+    // A BBS client may not take the mode that stops a character in the last
+    // cell from moving the cursor on: there it would scroll the screen.
+    const bool rollsTheScreen = abilities.characters == Characters::cp437;
     std::string out;
     int cursorRow = 0, cursorColumn = 0;  // 0: not known
     std::string pen;  // the colours last set, as their sequence
@@ -100,7 +114,9 @@ std::string changedCells(const TerminalFrame& shown, const TerminalFrame& next, 
     for (int row = 1; row <= size.rows; ++row) {
         for (int column = 1; column <= size.columns; ++column) {
             const TerminalCell& cell = next.at(row, column);
-            if (cell == shown.at(row, column)) continue;
+            if (cell == shown.at(row, column) || (rollsTheScreen && row == size.rows && column == size.columns)) {
+                continue;
+            }
             if (row != cursorRow || column != cursorColumn) {
                 out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
             }
@@ -279,7 +295,9 @@ TerminalFrame composeFrame(const Screen& screen, TerminalSize size) {
 
 std::string colourSequence(int foreground, int background, ColourMode mode, bool highlighted) {
     if (mode == ColourMode::none) return highlighted ? "\x1b[0;7m" : "\x1b[0m";
-    if (mode == ColourMode::basic16) return basicColourSequence(foreground, background);
+    if (mode == ColourMode::basic16 || mode == ColourMode::bbs) {
+        return basicColourSequence(foreground, background, mode == ColourMode::bbs);
+    }
     return "\x1b[" + colourCode(foreground, false, mode) + ";" + colourCode(background, true, mode) + "m";
 }
 

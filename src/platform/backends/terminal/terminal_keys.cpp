@@ -183,14 +183,14 @@ DecodedInput utf8Character(std::string_view input, MoreInput more) {
 
 }  // namespace
 
-DecodedInput decodeTerminalInput(std::string_view input, MoreInput more) {
+DecodedInput decodeTerminalInput(std::string_view input, MoreInput more, TypedBytes bytes) {
     const unsigned char byte = static_cast<unsigned char>(input[0]);
     if (byte == kEsc) return escape(input, more);
     if (byte == 3) return {Kind::breakKey, {}, 1};
     if (byte == '\r' || byte == '\n') return keyOf("\r", 1);
     if (byte == 127 || byte == '\b') return keyOf("\b", 1);
     if (byte == 0) return dropped(1);  // NUL would read as the start of an extended key
-    if (byte < 0x80) return keyOf(std::string(1, static_cast<char>(byte)), 1);
+    if (byte < 0x80 || bytes == TypedBytes::pc) return keyOf(std::string(1, static_cast<char>(byte)), 1);
     return utf8Character(input, more);
 }
 

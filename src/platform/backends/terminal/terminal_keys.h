@@ -1,7 +1,8 @@
 // The terminal's input bytes as the keys of readKey(): escape sequences of
 // the cursor, editing and function keys (with the xterm modifier forms), Alt
-// as an ESC in front of a key, UTF-8 characters as PC characters. A pure
-// decoder: the backend feeds it what it has read and keeps what is left.
+// as an ESC in front of a key, UTF-8 characters (or a BBS client's bytes) as
+// PC characters. A pure decoder: the backend feeds it what it has read and
+// keeps what is left.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +28,12 @@ struct DecodedInput {
     std::size_t usedBytes = 0;  // 0 when more are needed
 };
 
+// What a byte from 128 up starts: a UTF-8 character, or (from a BBS client)
+// the PC character of that number on its own.
+enum class TypedBytes { utf8, pc };
+
 // Decodes what the first bytes of `input` (not empty) stand for.
-DecodedInput decodeTerminalInput(std::string_view input, MoreInput more);
+DecodedInput decodeTerminalInput(std::string_view input, MoreInput more, TypedBytes bytes = TypedBytes::utf8);
 
 // The longest escape sequence taken as a key; a longer one is dropped.
 constexpr std::size_t kLongestEscapeBytes = 32;

@@ -1,0 +1,160 @@
+// The composer as a BBS door: behind socat on 127.0.0.1, with a CP437
+// locale, reached by a CP437 client (the tests' own, in a tmux pane): the
+// frames arrive as PC characters, and the message typed at the client is
+// what the outgoing file keeps.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "run_binary.h"
+#include "test_platform.h"
+#include "tmux_pane.h"
+
+#ifndef VRENMESS_BIN
+#define VRENMESS_BIN "vrenmess"
+#endif
+#ifndef CP437_CLIENT_BIN
+#define CP437_CLIENT_BIN "cp437_client"
+#endif
+
+namespace vren::test {
+namespace {
+
+bool haveSocat() { return std::system("command -v socat >/dev/null 2>&1") == 0; }
+
+// A port of 127.0.0.1 that nothing listens on just now.
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The parameters of colour sequences ("ESC [ ... m") that an ANSI-BBS
+// terminal does not take: anything but 0, 1 (bold), 5 (blink), 30-37, 40-47.
+std::string colourCodesBeyondBbs(const std::string& line) {
+    std::string beyond;
+    for (std::size_t at = line.find("\x1b["); at != std::string::npos; at = line.find("\x1b[", at + 1)) {
+        const std::size_t end = line.find_first_not_of("0123456789;", at + 2);
+        if (end == std::string::npos || line[end] != 'm') continue;
+        std::istringstream parameters(line.substr(at + 2, end - at - 2));
+        for (std::string code; std::getline(parameters, code, ';');) {
+            const int n = code.empty() ? 0 : std::stoi(code);
+            if (!(n == 0 || n == 1 || n == 5 || (n >= 30 && n <= 37) || (n >= 40 && n <= 47))) beyond += code + " ";
+        }
+    }
+    return beyond;
+}
+
+class DoorBehindSocat : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveTmux() || !haveSocat()) GTEST_SKIP() << "tmux or socat is not installed";
+        copySampleDrive(drive);
+        work = drive.root().parent_path() / (drive.root().filename().string() + "-door");
+        std::filesystem::create_directories(work);
+    }
+    void TearDown() override {
+        if (server > 0) {
+            ::kill(server, SIGTERM);
+            ::waitpid(server, nullptr, 0);
+        }
+        if (!work.empty()) std::filesystem::remove_all(work);
+    }
+
+    // socat, waiting for one connection, runs the composer on a terminal of
+    // its own with a CP437 locale that is not installed.
+    void startDoor(int port) {
+        std::ofstream(work / "door.sh") << "cd " << shellQuoted(drive.root().string()) << "\n"
+                                        << "export VREN_DISPLAY=terminal VREN_DRIVE="
+                                        << shellQuoted(drive.root().string()) << " LC_ALL=en_US.CP437 TERM=ansi\n"
+                                        << "unset VREN_KEYS VREN_SCREENSHOT VREN_CHARSET LANG LC_CTYPE NO_COLOR\n"
+                                        << "exec " << shellQuoted(VRENMESS_BIN) << " '\\GFX\\' 2>"
+                                        << shellQuoted((work / "errors.txt").string()) << "\n";
+        const std::string listen = "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr";
+        const std::string program = "EXEC:sh " + (work / "door.sh").string() + ",pty,setsid,ctty";
+        server = ::fork();
+        if (server == 0) {
+            ::execlp("socat", "socat", listen.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+
+    std::unique_ptr<TmuxPane> startClient(int port) {
+        std::ofstream(work / "client.sh") << "export LANG=C.UTF-8\n"
+                                          << "exec " << shellQuoted(CP437_CLIENT_BIN) << " " << port << " "
+                                          << shellQuoted((work / "line.log").string()) << "\n";
+        return std::make_unique<TmuxPane>(work / "socket", 80, 25, (work / "client.sh").string());
+    }
+
+    bool waitForOutgoing() const {
+        for (int tries = 0; tries < 200; ++tries) {
+            if (drive.exists("VREN/VREN-OUT.DAT") && fileText(drive.path("VREN/VREN-OUT.DAT")).size() >= 1526) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    TempDrive drive;
+    std::filesystem::path work;
+    pid_t server = -1;
+};
+
+TEST_F(DoorBehindSocat, FramesArriveAsPcCharactersAndTheTypedMessageIsKept) {
+    const int port = freePort();
+    startDoor(port);
+    const auto pane = startClient(port);
+    ASSERT_TRUE(pane->waitFor("F7-Subj")) << pane->screen();
+    ASSERT_TRUE(pane->waitFor("DESMOND")) << pane->screen();
+
+    // Overwrites "*>MA" of the first quoted line; the e acute arrives as the
+    // PC's byte 130, which the line editor does not take.
+    pane->sendKeys("-l 'HI \xC3\xA9X'");
+    ASSERT_TRUE(pane->waitFor("HI XRGOT,")) << pane->screen();
+    pane->sendKeys("F2");
+    ASSERT_TRUE(pane->waitFor("Happy with this message to desmond ? (Y or N)")) << pane->screen();
+    const auto text = pane->lines();
+    ASSERT_GE(text.size(), 8u);
+    EXPECT_NE(text[3].find("\u250C"), std::string::npos) << "the dialog's frame, shown by the client\n"
+                                                        << pane->screen();
+
+    const std::string line = fileText(work / "line.log");
+    EXPECT_NE(line.find("\xDA\xC4\xC4"), std::string::npos) << "PC box characters on the line";
+    EXPECT_NE(line.find('\xDF'), std::string::npos) << "PC half blocks on the line";
+    EXPECT_EQ(line.find("\xE2\x94"), std::string::npos) << "no UTF-8 on the line";
+    EXPECT_EQ(line.find("\x1b[?1049h"), std::string::npos) << "no alternate screen";
+    EXPECT_EQ(colourCodesBeyondBbs(line), "") << "the colours as ANSI-BBS terminals take them";
+    EXPECT_NE(line.find("\x1b[0;1;"), std::string::npos) << "bold for bright";
+
+    pane->sendKeys("Y");
+    ASSERT_TRUE(pane->waitFor("press any key")) << pane->screen();
+    pane->sendKeys("Enter");
+    ASSERT_TRUE(waitForOutgoing()) << pane->screen();
+    const std::string outgoing = fileText(drive.path("VREN/VREN-OUT.DAT"));
+    EXPECT_NE(outgoing.find("HI XRGOT,"), std::string::npos) << outgoing;
+    EXPECT_EQ(outgoing.find('\x82'), std::string::npos) << "the e acute is not taken";
+    EXPECT_EQ(fileText(work / "errors.txt"), "");
+}
+
+}  // namespace
+}  // namespace vren::test
