@@ -11,6 +11,7 @@ set -euo pipefail
 usr=$(cd "$1" && pwd)
 version=$2
 scratch=$(mktemp -d)
+export XDG_STATE_HOME=$scratch/state  # drafts of unsent messages stay in the scratch folder
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "check_installed_tree: $*" >&2; exit 1; }
 

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "core/draft.h"
 #include "core/image_arrays.h"
+#include "platform/draft_store.h"
 #include "platform/platform.h"
 #include "core/handover_record.h"
 #include "core/loaded_list.h"
@@ -50,6 +52,17 @@ struct EditorBuffer {
     std::array<std::int16_t, 21> caseFlags{};  // 0 or 1
 };
 
+// The draft of the unsent message (editor/unsent_draft.h): where it is kept
+// (none: no drafts, as in most tests), what ties it to this run, and the
+// message as editing began, which is never kept as a draft.
+struct DraftKeeping {
+    DraftStore* store = nullptr;
+    DraftTies ties;
+    std::optional<Draft> base;
+    DraftTyping typing = DraftTyping::nothing;
+    int typingColumn = 1;  // where the line editor's cursor stands meanwhile
+};
+
 struct Composer {
     Composer(Platform& platform, std::string commandLine)
         : platform(platform), screen(platform.screen), commandLine(std::move(commandLine)) {}
@@ -70,6 +83,7 @@ struct Composer {
     ImageArray glyphArray{kGlyphArrayWords};
     std::string faceDirectory;
     std::optional<LoadedList> list;  // alive while a list screen needs it
+    DraftKeeping draft;
 };
 
 }  // namespace vren

@@ -28,7 +28,7 @@ namespace vren::test {
 namespace {
 
 std::vector<std::string> childEnvironment(const TempDrive& drive, const RunOptions& o,
-                                          const std::filesystem::path& keys) {
+                                          const std::filesystem::path& keys, const std::filesystem::path& state) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -36,6 +36,7 @@ std::vector<std::string> childEnvironment(const TempDrive& drive, const RunOptio
     }
     env["VREN_DRIVE"] = drive.root().string();
     env["VREN_DISPLAY"] = "headless";
+    env["XDG_STATE_HOME"] = state.string();
     if (!o.noScript) env["VREN_KEYS"] = keys.string();
     if (!o.clock.empty()) env["VREN_CLOCK"] = o.clock;
     if (!o.screenshot.empty()) env["VREN_SCREENSHOT"] = o.screenshot.string();
@@ -71,8 +72,12 @@ BinaryRun runVrenmess(const TempDrive& drive, const RunOptions& o) {
     std::filesystem::create_directories(work);
     const auto keys = work / "keys.txt", out = work / "stdout.txt", err = work / "stderr.txt";
     std::ofstream(keys, std::ios::binary) << o.keys;
+    // A state folder of the run's own, gone with it, unless the test names one.
+    const auto state = work / "state";
+    std::filesystem::create_directories(state);
+    if (o.user && ::chown(state.c_str(), o.user->uid, o.user->gid) != 0) throw std::runtime_error("chown failed");
 
-    std::vector<std::string> env = childEnvironment(drive, o, keys);
+    std::vector<std::string> env = childEnvironment(drive, o, keys, state);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -341,15 +341,16 @@ TEST_F(TerminalBackendTest, OutputToTheSameTerminalWaitsUntilItIsRestored) {
     EXPECT_GT(held, leave) << "shown after the composer's screen is gone";
 }
 
-TEST_F(TerminalBackendTest, AHungUpTerminalEndsTheRunAsCtrlBreak) {
+TEST_F(TerminalBackendTest, AHungUpTerminalEndsTheRunAsAHangUp) {
     const auto backend = open();
     pty.hangUp();
     const auto start = Clock::now();
     EXPECT_EQ(backend->deviceKeyboard()->readKey(), "");
-    EXPECT_TRUE(breakPending());
+    EXPECT_EQ(pendingOutsideEnd(), OutsideEnd::hangUp);
+    EXPECT_TRUE(breakPending()) << "no key wait starts";
     clearBreak();
     EXPECT_EQ(backend->deviceKeyboard()->readKey(), "");
-    EXPECT_TRUE(breakPending()) << "every later poll too";
+    EXPECT_EQ(pendingOutsideEnd(), OutsideEnd::hangUp) << "every later poll too";
     EXPECT_LT(elapsed_ms(start), 300);
     backend->present();
     backend->restore();
