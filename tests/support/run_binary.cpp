@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -68,7 +69,10 @@ std::filesystem::path programFor(const RunOptions& o, const std::filesystem::pat
 }  // namespace
 
 BinaryRun runVrenmess(const TempDrive& drive, const RunOptions& o) {
-    const auto work = drive.root().parent_path() / (drive.root().filename().string() + "-run");
+    // A folder of its own for each run: several may run on one drive at once.
+    static std::atomic<int> runs{0};
+    const auto work =
+        drive.root().parent_path() / (drive.root().filename().string() + "-run" + std::to_string(runs++));
     std::filesystem::create_directories(work);
     const auto keys = work / "keys.txt", out = work / "stdout.txt", err = work / "stderr.txt";
     std::ofstream(keys, std::ios::binary) << o.keys;
