@@ -2,7 +2,11 @@
 # tests of the portable layers and the Windows platform's own tests
 # (tests/windows/). Each program is one test: starting wine for every case
 # would cost more than the cases.
-add_library(vren_test_support STATIC support/test_platform.cpp support/image_fixtures.cpp)
+# The support of the unit tests; running the composer's binary (run_binary)
+# is the comparison script's part here.
+file(GLOB VREN_TEST_SUPPORT CONFIGURE_DEPENDS support/*.cpp)
+list(FILTER VREN_TEST_SUPPORT EXCLUDE REGEX "/run_binary\\.cpp$")
+add_library(vren_test_support STATIC ${VREN_TEST_SUPPORT})
 target_include_directories(vren_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(vren_test_support PUBLIC vren_run GTest::gtest)
 target_compile_options(vren_test_support PUBLIC -Wno-missing-field-initializers)
