@@ -250,6 +250,31 @@ TEST_F(VrenRecords, TheCheckRunAsThePlayerFindsWhatThePlayerCannotUse) {
     EXPECT_NE(output.find("2 problems on "), std::string::npos) << output;
 }
 
+// The sample drive as a package installs it: root's files and folders,
+// readable by all, no message yet. A player who is not root cannot make
+// VREN-OUT.DAT there, and would learn it only after typing a message.
+TEST_F(VrenRecords, TheCheckAsAnotherUserFindsThatTheMessageCannotBeMade) {
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    copySampleDrive(drive);
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::recursive_directory_iterator(drive.root())) {
+        fs::permissions(entry.path(), entry.is_directory() ? fs::perms(0755) : fs::perms(0644));
+    }
+    fs::permissions(drive.root(), fs::perms(0755));
+    fs::remove(drive.path("VREN/VREN-OUT.DAT"));
+    const std::string line = "setpriv --reuid=65534 --regid=65534 --clear-groups " + kTool.string() + " check " +
+                             drive.root().string() + " >" + drive.path("stdout.txt").string() + " 2>&1";
+    const int status = std::system(line.c_str());
+    const std::string output = drive.read("stdout.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+    EXPECT_NE(output.find("\\VREN\\VREN-OUT.DAT (" + drive.path("VREN/VREN-OUT.DAT").string() +
+                          "): Path/File access error: there is no such file yet, and this user may not create "
+                          "files in its directory\n"),
+              std::string::npos)
+        << output;
+    EXPECT_FALSE(drive.exists("VREN/VREN-OUT.DAT")) << "the check made nothing";
+}
+
 TEST_F(VrenRecords, TheSampleRecordsReadBackByteForByte) {
     const std::filesystem::path sample = SAMPLE_DRIVE;
     EXPECT_TRUE(readsBack("config", sample / "VREN/VREN-CFG.DAT"));
