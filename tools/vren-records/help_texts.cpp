@@ -62,6 +62,18 @@ constexpr const char* kDumpHelp =
     "records of 80 bytes, a hand-over record 1676 bytes, an outgoing message\n"
     "1526 to 1676 bytes) is refused with exit status 1; --force dumps it anyway.\n";
 
+constexpr const char* kInitHelp =
+    "usage: vren-records init DIRECTORY\n"
+    "Lays a drive a run of the composer works on in DIRECTORY, which must be\n"
+    "empty or not yet there, from the sample drive installed with the\n"
+    "programs: the backdrop bands \\GFX\\COMPOSER.001-004, the font\n"
+    "\\VREN\\CHARS.SET, the stock faces \\VREN\\FACES\\NPY.FCE and NPH.FCE, a\n"
+    "configuration \\VREN\\VREN-CFG.DAT (the player MARGOT at this installation,\n"
+    "faces in \\VREN\\FACES\\, DESMOND in the player directory, the board\n"
+    "VRENNET) and a hand-over record \\VREN\\VREN-IN.DAT that asks for a new\n"
+    "game. 'vren-records config' and 'vren-records handover' then make it your\n"
+    "own. A directory that is not empty is refused and left as it is.\n";
+
 constexpr const char* kCheckHelp =
     "usage: vren-records check DRIVE [DIRECTORY]\n"
     "Checks a drive before a player meets a failure: goes through what a run of\n"
@@ -92,6 +104,7 @@ const char* const kUsage =
     "       vren-records outgoing SOURCE OUTPUT   write \\VREN\\VREN-OUT.DAT\n"
     "       vren-records dump [--force] KIND FILE a record file as text (KIND:\n"
     "                                             config, handover, outgoing)\n"
+    "       vren-records init DIRECTORY           lay a new drive from the sample\n"
     "       vren-records check DRIVE [DIRECTORY]  what a run would fail on\n"
     "       vren-records --version | -h | --help\n"
     "Record files of the VREN game system as readable UTF-8 text, and a check\n"
@@ -102,6 +115,7 @@ const char* commandHelp(std::string_view command) {
     if (command == "handover") return kHandoverHelp;
     if (command == "outgoing") return kOutgoingHelp;
     if (command == "dump") return kDumpHelp;
+    if (command == "init") return kInitHelp;
     if (command == "check") return kCheckHelp;
     return nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include "config_source.h"
 #include "drive_check.h"
+#include "drive_init.h"
 #include "field_source.h"
 #include "help_texts.h"
 #include "record_size.h"
@@ -97,6 +98,27 @@ int checkDriveCommand(const std::filesystem::path& drive, const std::string& dir
     return kStatusFailed;
 }
 
+// The sample drive beside this program, installed or in the build tree.
+SamplePlace findSample() {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::string looked;
+    for (const SamplePlace& place : samplePlaces(program.parent_path())) {
+        if (std::filesystem::is_directory(place.drive, ec)) return place;
+        looked += (looked.empty() ? "" : " or ") + place.drive.string();
+    }
+    throw vren::image_tool::ToolError("no sample drive to lay the drive from (looked in " + looked + ")");
+}
+
+int initCommand(const std::filesystem::path& directory) {
+    const std::vector<std::string> written = initDrive(directory, findSample());
+    std::cout << "Laid a drive in " << directory.string() << ":\n";
+    for (const std::string& file : written) std::cout << "  " << file << "\n";
+    std::cout << "The player MARGOT can start a new game with DESMOND on the board VRENNET:\n"
+              << "  VREN_DRIVE=" << directory.string() << " vrenmess '\\GFX\\'\n";
+    return kStatusDone;
+}
+
 int usageError(const std::string& message) {
     std::cerr << "vren-records: " << message << "\n" << kUsage;
     return kStatusUsage;
@@ -115,6 +137,10 @@ int runCommand(const std::vector<std::string>& args) {
         const std::string& kind = args[force ? 2 : 1];
         if (!isRecordKind(kind)) return usageError("no record kind '" + kind + "' (config, handover, outgoing)");
         return dumpRecord(kind, args[force ? 3 : 2], force);
+    }
+    if (command == "init") {
+        if (operands != 1) return usageError("init takes DIRECTORY");
+        return initCommand(args[1]);
     }
     if (operands < 1 || operands > 2) return usageError("check takes DRIVE [DIRECTORY]");
     const std::string directory = operands == 2 ? args[2] : "\\GFX\\";
