@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "core/config_file.h"
-#include "test_platform.h"
+#include "test_composer.h"
 
 namespace vren::test {
 namespace {

@@ -1,5 +1,7 @@
 #include "test_platform.h"
 
+#include "test_helpers.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,10 +33,7 @@ void TempDrive::write(std::string_view relative, const std::vector<std::uint8_t>
     write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-std::string TempDrive::read(std::string_view relative) const {
-    std::ifstream in(path(relative), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string TempDrive::read(std::string_view relative) const { return readWholeFile(path(relative)); }
 
 bool TempDrive::exists(std::string_view relative) const { return std::filesystem::exists(path(relative)); }
 
@@ -53,11 +52,6 @@ void TestPlatform::typeKeys(std::string_view script) {
 
 void TestPlatform::typeKeys(std::string_view script, ScriptKeyboard::ShotTaker takeShot) {
     keyboard_.keys = std::make_unique<ScriptKeyboard>(parseKeyScript(script), std::move(takeShot));
-}
-
-TestComposer::TestComposer(std::string commandLine) : c(tp.platform(), std::move(commandLine)) {
-    c.keys = buildKeyCodeTable();
-    c.state.bannerText = "PROTOTYPE - JUST FOR FUN";
 }
 
 FailureStop expectFailure(const std::function<void()>& action) {

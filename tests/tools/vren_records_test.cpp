@@ -19,6 +19,7 @@
 #include "record_size.h"
 #include "run_binary.h"
 #include "test_platform.h"
+#include "test_helpers.h"
 
 namespace vren::test {
 namespace {
@@ -380,10 +381,7 @@ TEST_F(VrenRecords, TheSampleRecordsReadBackByteForByte) {
 TEST_F(VrenRecords, RecordsTheComposerWroteReadBackByteForByte) {
     const std::filesystem::path sample = SAMPLE_DRIVE;
     const std::filesystem::path demo = std::filesystem::path(SOURCE_DIR) / "assets/demo";
-    const auto keys = [&](const char* name) {
-        std::ifstream in(demo / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    const auto keys = [&](const char* name) { return readWholeFile(demo / name); };
     TempDrive reply;
     copySampleDrive(reply);
     ASSERT_EQ(runVrenmess(reply, {.keys = keys("reply.keys")}).status, 0);
