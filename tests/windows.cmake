@@ -30,9 +30,10 @@ function(vren_windows_tests folder)
   set_tests_properties(${folder} PROPERTIES TIMEOUT 300)
 endfunction()
 
-foreach(folder platform core run editor graphics setup exchange windows)
+foreach(folder platform core run editor graphics setup exchange)
   vren_windows_tests(${folder})
 endforeach()
+vren_windows_tests(windows vren_backends)
 
 # The other program of the Windows file tests.
 add_executable(file_holder windows/file_holder.cpp)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build's window under wine's X11 driver on a private X server:
-# keys typed into it with xdotool (the arrows, Home, End, Insert, Delete,
+# first its picture, read back from the window by the GdiWindow tests of
+# test_windows.exe (which skip where no window opens, so here they must
+# run); then keys typed into it with xdotool (the arrows, Home, End, Insert, Delete,
 # PgUp, PgDn, F1-F7, Alt with a letter, text) must reach the editor as the PC
 # keys they are, so the message it writes is the one the Linux build writes
 # from the same keys in a key script.
@@ -53,6 +55,13 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -1 "$work/display")
 
+shown=$work/picture-tests.txt
+if ! wine "$windows/tests/test_windows.exe" --gtest_filter='GdiWindow.*' >"$shown" 2>&1 || grep -q SKIPPED "$shown"; then
+  cat "$shown" >&2
+  echo "the window's picture tests failed" >&2
+  exit 1
+fi
+
 rm -rf "${WINEPREFIX:-$HOME/.wine}"/drive_c/users/*/AppData/Local/vrenmess
 VREN_DISPLAY=sdl VREN_DRIVE="$(winepath -w "$work/windows/drive")" VREN_CLOCK=$clock \
   wine "$windows/bin/vrenmess.exe" '\GFX\' </dev/null >/dev/null 2>&1 &
@@ -89,4 +98,4 @@ for file in VREN-OUT.DAT VREN-IN.DAT VREN-CFG.DAT; do
     exit 1
   fi
 done
-echo "Keys typed into the Windows window under wine wrote the Linux build's message (${#keys[@]} keys)."
+echo "The window under wine shows page 0 pixel for pixel, and keys typed into it wrote the Linux build's message (${#keys[@]} keys)."
