@@ -105,7 +105,9 @@ protected:
     void SetUp() override { clearBreak(); }
     void TearDown() override { clearBreak(); }
 
-    std::unique_ptr<Backend> open() { return makeTerminalBackendOn(screen, pty.path, ColourMode::ansi16); }
+    std::unique_ptr<Backend> open() {
+        return makeTerminalBackendOn(screen, pty.path, {ColourMode::ansi16, Characters::utf8, PictureChoice::blocks});
+    }
 
     PseudoTerminal pty;
     Screen screen;
