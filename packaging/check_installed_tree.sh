@@ -2,7 +2,8 @@
 # Checks an installed tree (a prefix such as /usr or the P of
 # `cmake --install build --prefix P`): the programs answer --version, the man
 # pages and the desktop entry are there and `man vrenmess` shows its page, and
-# the installed vrenmess runs headless on the installed sample drive (a quit
+# vren-records init lays a drive from the installed sample that the check
+# passes, the installed vrenmess runs headless on the installed sample drive (a quit
 # that must leave the drive as it is and map no window library, then a whole
 # reply on a copy); with the window module installed a window run from it
 # when Xvfb is there, without it a window asked for is refused in one line.
@@ -11,6 +12,7 @@ set -euo pipefail
 usr=$(cd "$1" && pwd)
 version=$2
 scratch=$(mktemp -d)
+export XDG_STATE_HOME=$scratch/state  # drafts of unsent messages stay in the scratch folder
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "check_installed_tree: $*" >&2; exit 1; }
 
@@ -34,6 +36,10 @@ printf '{ESC}Y' >"$scratch/quit.keys"
 [ -s "$scratch/quit.png" ] || fail "no screenshot of the quit run"
 [ "$before" = "$(cd "$drive" && find . -type f -exec md5sum {} + | sort)" ] || fail "the quit run changed the drive"
 if grep -q 'libSDL2\|vren-window' "$scratch/loaded.txt"; then fail "a headless run mapped the window library"; fi
+
+# A fresh drive laid from the installed sample has no problem.
+"$usr/games/vren-records" init "$scratch/fresh" >/dev/null || fail "vren-records init ended with status $?"
+"$usr/games/vren-records" check "$scratch/fresh" >/dev/null || fail "the drive vren-records init laid has problems"
 
 # A whole reply, typed by the installed demo script, on a copy of the drive.
 cp -r "$drive" "$scratch/drive"

@@ -2,8 +2,10 @@
 // command line the game system passed, and turns the way the run ended into
 // the exit status: 0 normal end or Ctrl-Break, 255 failure, 2 unusable
 // settings or nothing to show the run on, 3 a headless key script that ran
-// out.
+// out, 129 a hang-up (or the window destroyed), 143 SIGTERM. Every end but
+// the normal one keeps the draft of the unsent message.
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -14,9 +16,12 @@
 
 #include "platform/assembled_platform.h"
 #include "platform/backends/backend_maker.h"
+#include "platform/draft_store.h"
+#include "platform/end_signals.h"
 #include "platform/picture/png_file.h"
 #include "platform/run_end.h"
 #include "core/composer.h"
+#include "run/draft_list.h"
 #include "run/end_report.h"
 #include "run/start_up.h"
 
@@ -34,9 +39,11 @@ constexpr const char* kUsage =
     "The message composer of the VREN game system. DIRECTORY holds the backdrop\n"
     "files COMPOSER.001-004; the hand-over record is \\VREN\\VREN-IN.DAT.\n"
     "Settings come from the environment: VREN_DRIVE, VREN_DISPLAY (sdl, terminal,\n"
-    "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK.\n"
+    "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK; drafts of unsent messages\n"
+    "are kept in $XDG_STATE_HOME/vrenmess/ (~/.local/state/vrenmess/).\n"
     "  -h, --help   show this text (only as the single argument)\n"
     "  --version    show the version (only as the single argument)\n"
+    "  --drafts     list the drafts of unsent messages (only as the single argument)\n"
     "See vrenmess(6).\n";
 
 constexpr const char* kUsageLine = "usage: vrenmess DIRECTORY\\  (vrenmess --help tells more)\n";
@@ -53,6 +60,15 @@ std::optional<int> answerInfoRequest(const std::vector<std::string>& arguments) 
         std::cout << "vrenmess " VREN_VERSION "\n";
         return kStatusNormal;
     }
+    if (arguments[0] == "--drafts") {
+        const std::filesystem::path folder = draftFolder([](const char* name) { return std::getenv(name); });
+        if (folder.empty()) {
+            std::cerr << "vrenmess: no draft folder: neither XDG_STATE_HOME nor HOME is set\n";
+            return kStatusSettings;
+        }
+        std::cout << draftListing(folder, storedDrafts(folder));
+        return kStatusNormal;
+    }
     return std::nullopt;
 }
 
@@ -64,9 +80,29 @@ void saveScreenshot(const Screen& screen, const std::string& file) {
     }
 }
 
+// How a run ended, for what main does after it.
+struct RunOutcome {
+    int status = kStatusNormal;
+    std::optional<OutsideEnd> fromOutside;
+    std::string draftFile;  // the draft written at the end, if one was
+};
+
+// The drive as the draft names it: its full host path.
+std::string driveName(const std::filesystem::path& drive) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(drive, ec), ec);
+    return (ec ? drive : full).string();
+}
+
+// Every end but the normal one keeps the draft, with the line being typed.
+std::string writeDraftAtEnd(DraftStore& drafts) {
+    const bool kept = drafts.keeps() && drafts.write();
+    return kept ? drafts.file().string() : std::string();
+}
+
 // The key script moves into the keyboard that types it: a long script is
 // held once.
-int runOnce(Settings& settings, Backend& backend, Screen& screen, const std::string& commandLine) {
+RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const std::string& commandLine) {
     ScriptKeyboard script(settings.keyScript ? std::move(*settings.keyScript) : KeyScript{},
                           [&](const std::string& file) { saveScreenshot(screen, file); },
                           settings.keyScript ? backend.deviceKeyboard() : nullptr);
@@ -76,31 +112,46 @@ int runOnce(Settings& settings, Backend& backend, Screen& screen, const std::str
     AssembledPlatform assembled({.screen = screen, .backend = backend, .keys = keys, .console = streams,
                                  .drive = settings.drive, .fixedClock = settings.clock});
     Files& files = assembled.files;
-    if (!settings.driveGiven) files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's /");
+    if (!settings.driveGiven) files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's " + settings.drive.string());
     Platform& platform = assembled.platform();
     Composer composer(platform, commandLine);
+    DraftStore drafts(settings.draftFolder);
+    composer.draft.store = &drafts;
+    composer.draft.ties.drive = driveName(settings.drive);
+    RunOutcome outcome;
     try {
         runComposer(composer);
     } catch (const RunEnded&) {
         files.closeAllFiles();
+        return outcome;
+    } catch (const EndedFromOutside& end) {
+        files.closeAllFiles();
+        outcome.fromOutside = end.cause;
     } catch (const FailureStop& failure) {
+        outcome.draftFile = writeDraftAtEnd(drafts);  // before the failure's key wait
         reportFailure(platform, failure);
-        return kStatusFailure;
+        outcome.status = kStatusFailure;
     } catch (const BreakRequested&) {
         reportBreak(platform);
     } catch (const KeyScriptEnded&) {
         files.closeAllFiles();
         std::cerr << "vrenmess: key script ended while waiting for a key\n";
-        return kStatusScriptEnded;
+        outcome.status = kStatusScriptEnded;
     } catch (const std::bad_alloc&) {
+        outcome.draftFile = writeDraftAtEnd(drafts);
         reportFailure(platform, FailureStop{"Out of memory", codeLocation(std::source_location::current())});
-        return kStatusFailure;
+        outcome.status = kStatusFailure;
     } catch (const std::exception& e) {
         // Whatever else the system reports ends the run the same way, in its own words.
+        outcome.draftFile = writeDraftAtEnd(drafts);
         reportFailure(platform, FailureStop{e.what(), codeLocation(std::source_location::current())});
-        return kStatusFailure;
+        outcome.status = kStatusFailure;
     }
-    return kStatusNormal;
+    if (outcome.draftFile.empty()) outcome.draftFile = writeDraftAtEnd(drafts);
+    // A signal during the failure's key wait ends the wait and gives its own status.
+    if (!outcome.fromOutside) outcome.fromOutside = pendingOutsideEnd();
+    if (outcome.fromOutside) outcome.status = outsideEndStatus(*outcome.fromOutside);
+    return outcome;
 }
 
 }  // namespace
@@ -108,8 +159,10 @@ int runOnce(Settings& settings, Backend& backend, Screen& screen, const std::str
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const auto status = answerInfoRequest(arguments)) return *status;
+#ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a full disk, not a crash
-    std::signal(SIGINT, [](int) { requestBreak(); });
+#endif
+    installEndSignals();
     // The run ends at once, silently and with status 0, without a command
     // line; this line tells a person who typed the bare name why.
     const std::string commandLine = formCommandLine(arguments);
@@ -127,10 +180,12 @@ int main(int argc, char** argv) {
         std::cerr << "vrenmess: " << e.what() << "\n";
         return kStatusSettings;
     }
-    const int status = runOnce(settings, *backend, screen, commandLine);
+    const RunOutcome outcome = runOnce(settings, *backend, screen, commandLine);
     if (!settings.screenshot.empty()) saveScreenshot(screen, settings.screenshot);
-    backend->present();
+    if (!outcome.fromOutside) backend->present();  // nobody to show it to, or the display is given back
     backend->restore();
     screen.leaveGraphicsMode();
-    return status;
+    // After the display is given back, so that the player sees it.
+    if (outcome.fromOutside) std::cerr << outsideEndLine(*outcome.fromOutside, outcome.draftFile);
+    return outcome.status;
 }

@@ -7,15 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "core/draft.h"
+#include "core/field_widths.h"
 #include "core/image_arrays.h"
+#include "platform/draft_store.h"
 #include "platform/platform.h"
 #include "core/handover_record.h"
 #include "core/loaded_list.h"
 
 namespace vren {
-
-// The subject of a message: 60 characters, padded with blanks.
-constexpr int kSubjectWidth = 60;
 
 struct ProgramState {
     std::string subject;          // always kSubjectWidth characters once set
@@ -45,9 +45,20 @@ KeyCodeTable buildKeyCodeTable();
 struct EditorBuffer {
     static constexpr int kLines = 19;      // the message
     static constexpr int kOverflow = 20;   // never shown, never sent
-    static constexpr int kLineWidth = 70;
+    static constexpr int kLineWidth = kMessageLineWidth;
     std::array<std::string, 21> lines{};       // slot 0 stays empty
     std::array<std::int16_t, 21> caseFlags{};  // 0 or 1
+};
+
+// The draft of the unsent message (editor/unsent_draft.h): where it is kept
+// (none: no drafts, as in most tests), what ties it to this run, and the
+// message as editing began, which is never kept as a draft.
+struct DraftKeeping {
+    DraftStore* store = nullptr;
+    DraftTies ties;
+    std::optional<Draft> base;
+    DraftTyping typing = DraftTyping::nothing;
+    int typingColumn = 1;  // where the line editor's cursor stands meanwhile
 };
 
 struct Composer {
@@ -70,6 +81,7 @@ struct Composer {
     ImageArray glyphArray{kGlyphArrayWords};
     std::string faceDirectory;
     std::optional<LoadedList> list;  // alive while a list screen needs it
+    DraftKeeping draft;
 };
 
 }  // namespace vren

@@ -18,19 +18,20 @@ std::string configRecordBytes(char kind, std::string_view text) {
     return std::string(1, kind) + padded(text, ConfigRecord::kTextWidth);
 }
 
-int recordCount(std::int64_t lengthBytes, int recordLength) {
+std::int64_t recordCount(std::int64_t lengthBytes, int recordLength) {
     const std::int64_t whole = lengthBytes / recordLength;
     const std::int64_t twiceRest = 2 * (lengthBytes % recordLength);
     const bool roundUp = twiceRest > recordLength || (twiceRest == recordLength && whole % 2 == 1);
-    return static_cast<int>(whole + (roundUp ? 1 : 0));
+    return whole + (roundUp ? 1 : 0);
 }
 
 void forEachConfigRecord(Composer& c, const std::function<bool(int, const ConfigRecord&)>& visit) {
     RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength);
-    const int count = recordCount(file.length(), ConfigRecord::kLength);
-    for (int n = 1; n <= count; ++n) {
+    const std::int64_t count = recordCount(file.length(), ConfigRecord::kLength);
+    file.expectRecords(count);
+    for (std::int64_t n = 1; n <= count; ++n) {
         const std::string bytes = file.read(n);
-        if (!visit(n, ConfigRecord{bytes[0], bytes.substr(1)})) break;
+        if (!visit(static_cast<int>(n), ConfigRecord{bytes[0], bytes.substr(1)})) break;
     }
     c.platform.files.closeAllFiles();
 }
@@ -65,7 +66,8 @@ std::vector<FaceEntry> loadFaceList(Composer& c) {
 
 void addDirectoryRecord(Composer& c, std::string_view name) {
     RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength);
-    const int count = recordCount(file.length(), ConfigRecord::kLength);
+    const std::int64_t count = recordCount(file.length(), ConfigRecord::kLength);
+    // Past the highest record number: "Bad record number", nothing written.
     file.replace(count + 1, directoryRecordBytes(ConfigRecord::kInForceMark, name));
     c.platform.files.closeAllFiles();
 }

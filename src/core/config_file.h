@@ -10,15 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/field_widths.h"
+
 namespace vren {
 
 struct Composer;
-
-// A player's name in every record and field that holds one: 25 characters,
-// padded with blanks. The blank name stands for an empty slot of a list.
-constexpr int kPlayerNameWidth = 25;
-constexpr std::string_view kBlankPlayerEntry = "                         ";
-static_assert(kBlankPlayerEntry.size() == kPlayerNameWidth);
 
 struct ConfigRecord {
     static constexpr int kLength = 80;
@@ -42,11 +38,13 @@ std::string configRecordBytes(char kind, std::string_view text);
 
 // The file length in records, rounded to the nearest whole number, a half to
 // the even one (120 bytes give 2 records, 200 bytes give 2).
-int recordCount(std::int64_t lengthBytes, int recordLength);
+std::int64_t recordCount(std::int64_t lengthBytes, int recordLength);
 
 // Opens the file, reads records 1 to the record count in order and hands each
 // to `visit` (record number, record) until `visit` returns false; closes all
-// files. A missing file is created empty and has no records.
+// files. A missing file is created empty and has no records; a file of more
+// records than a record number can address stops with "Bad record number"
+// before the first is read.
 void forEachConfigRecord(Composer& c, const std::function<bool(int, const ConfigRecord&)>& visit);
 
 // The first own-player record ("A") gives ownPlayerName (25 characters);

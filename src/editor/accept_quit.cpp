@@ -1,5 +1,6 @@
 #include "editor/accept_quit.h"
 
+#include "editor/unsent_draft.h"
 #include "exchange/outgoing_message.h"
 #include "platform/run_end.h"
 #include "core/composer.h"
@@ -35,6 +36,7 @@ void acceptMessage(Composer& c) {
     // The success message is shown, and a key awaited, before the write.
     dialogPrompt(c, "         Succesful message entered, press any key", kQuestionColour);
     writeOutgoingMessage(c, "M", c.state.subject);
+    dropDraft(c);  // sent: nothing left unsent
     c.screen.clearScreen();
     endRun();
 }
@@ -42,7 +44,10 @@ void acceptMessage(Composer& c) {
 void confirmQuit(Composer& c) {
     for (;;) {
         const std::string answer = dialogPrompt(c, "Do you wish to quit back to VREN ? (Y or N)", kQuestionColour);
-        if (answer == "Y") endRun();
+        if (answer == "Y") {
+            dropDraft(c);  // the player's decision to let the message go
+            endRun();
+        }
         if (answer == "N") return;
     }
 }

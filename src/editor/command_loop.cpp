@@ -10,6 +10,7 @@
 #include "editor/editor_screen.h"
 #include "editor/line_editor.h"
 #include "editor/message_edits.h"
+#include "editor/unsent_draft.h"
 #include "graphics/font_text.h"
 #include "core/composer.h"
 #include "core/message_rows.h"
@@ -46,8 +47,11 @@ void clearAll(Composer& c) {
 void editSubject(Composer& c) {
     c.screen.copyPage(0, 1);
     drawDialogBox(c);
-    const FieldEnd end = editLine(c, kSubjectRow, kSubjectColumn, kSubjectWidth, c.state.subject, EditMode::field,
-                                  LetterCase::inCapitals, fieldEndKeys(c.keys));
+    const FieldEnd end = [&] {
+        const TypingInto typing(c, DraftTyping::subject);
+        return editLine(c, kSubjectRow, kSubjectColumn, kSubjectWidth, c.state.subject, EditMode::field,
+                        LetterCase::inCapitals, fieldEndKeys(c.keys));
+    }();
     if (!escapedSinceLastEnter(c.state)) c.state.subject = end.text;
     c.screen.copyPage(1, 0);
     drawSubject(c);
@@ -124,16 +128,7 @@ private:
     Keyboard& keyboard_;
 };
 
-void editorPass(Composer& c) {
-    showLineCounter(c, currentLine(c));
-    const int n = currentLine(c);
-    const FieldEnd end = [&] {
-        const CloseAsQuitKey closing(c);
-        return editLine(c, c.state.cursorRow, kMessageColumn, EditorBuffer::kLineWidth, c.buffer.lines[n],
-                        EditMode::messageLine, LetterCase::asTyped, commandKeys(c.keys));
-    }();
-    showLineCounter(c, currentLine(c));
-    c.buffer.lines[n] = end.text;  // kept whatever the key, Escape included
+void carryOut(Composer& c, const FieldEnd& end) {
     switch (end.exit) {
     case FieldExit::enter: return nextLine(c);
     case FieldExit::escape: return confirmQuit(c);
@@ -142,6 +137,22 @@ void editorPass(Composer& c) {
         return commandOf(end.scan, c.keys)->carryOut(c);
     case FieldExit::none: return;
     }
+}
+
+void editorPass(Composer& c) {
+    showLineCounter(c, currentLine(c));
+    const int n = currentLine(c);
+    const FieldEnd end = [&] {
+        const CloseAsQuitKey closing(c);
+        const TypingInto typing(c, DraftTyping::messageLine);
+        return editLine(c, c.state.cursorRow, kMessageColumn, EditorBuffer::kLineWidth, c.buffer.lines[n],
+                        EditMode::messageLine, LetterCase::asTyped, commandKeys(c.keys));
+    }();
+    showLineCounter(c, currentLine(c));
+    c.buffer.lines[n] = end.text;  // kept whatever the key, Escape included
+    saveDraft(c);  // before a question that may wait long
+    carryOut(c, end);
+    saveDraft(c);  // the lines moved, the case changed, the subject edited
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "editor/editor_screen.h"
 #include "editor/line_edit_ops.h"
+#include "editor/unsent_draft.h"
 #include "core/composer.h"
 #include "core/message_rows.h"
 #include "core/text.h"
@@ -98,6 +99,10 @@ FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view 
         const KeyOutcome out = decideKey(f, k, c.keys, endKeys, letterCase);
         f = out.field;
         c.state.editText = f.text;
+        if (c.draft.typing != DraftTyping::nothing) {
+            c.draft.typingColumn = f.position;
+            keepDraft(c);
+        }
         if (out.exit != FieldExit::none) return leave(c, at, f, out.exit, k, mode);
         draw(c, at, out);
     }

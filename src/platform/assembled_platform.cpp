@@ -17,6 +17,7 @@ const Clock& AssembledPlatform::clock() const {
 }
 
 std::string AssembledPlatform::PollingKeyboard::readKey() {
+    checkOutsideEnd();  // before a present: the display may be gone or given back
     backend_.present();
     checkBreak();
     return keys_.readKey();

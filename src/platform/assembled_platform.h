@@ -2,7 +2,8 @@
 // for the fuzz targets and for the drive check. What differs between them
 // comes in as parts (the backend, where the keys come from, the console, the
 // drive, a fixed clock); the rules of the bundle are kept here:
-//   - before every poll of the keys the backend presents page 0, then a
+//   - before every poll of the keys a pending end from outside (a signal,
+//     a lost display) ends the run, the backend presents page 0, then a
 //     pending Ctrl-Break ends the run, then the keys are polled;
 //   - closing the window is the device keyboard's business;
 //   - the backend decides whether a failure waits for a key, and is shown

@@ -2,6 +2,7 @@
 // the types below, and only main() (and tests) catch them.
 #pragma once
 
+#include <optional>
 #include <source_location>
 #include <string>
 
@@ -15,6 +16,15 @@ struct BreakRequested {};
 
 // A headless key script ran out while the program waited for a key: status 3.
 struct KeyScriptEnded {};
+
+// The run is ended from outside: a hang-up (SIGHUP, a terminal that went
+// away, the window destroyed by another program) or SIGTERM. main keeps the
+// draft of the unsent message, says so on standard error and ends with the
+// status of the signal: 129 for a hang-up, 143 for SIGTERM.
+enum class OutsideEnd { hangUp, terminated, windowDestroyed };
+struct EndedFromOutside {
+    OutsideEnd cause;
+};
 
 // A failed operation: the failure text ("File not found", ...) and the code
 // location of the failing call as "XXXX:XXXX", exit status 255. `detail`
@@ -41,8 +51,26 @@ std::string codeLocation(const std::source_location& where);
 // the next poll of the keyboard.
 void requestBreak();
 bool breakPending();
+// Forgets a latched Ctrl-Break and end from outside (for tests).
 void clearBreak();
 // Throws BreakRequested when Ctrl-Break was pressed.
 void checkBreak();
+
+// An end from outside is latched the same way (safe in a signal handler) and
+// acted on first: checkOutsideEnd() and checkBreak() throw EndedFromOutside
+// while one is pending, and breakPending() is true, so that no key wait
+// starts. The first cause latched stays.
+void requestOutsideEnd(OutsideEnd cause);
+// A backend whose key wait looks at no latch names what wakes it; the
+// request calls it (so it must be safe in a signal handler). nullptr: none.
+void setOutsideEndWake(void (*wake)());
+std::optional<OutsideEnd> pendingOutsideEnd();
+void checkOutsideEnd();
+// 129 or 143; "hang-up", "terminated", "window destroyed".
+int outsideEndStatus(OutsideEnd cause);
+const char* outsideEndWords(OutsideEnd cause);
+// "vrenmess: hang-up: the unsent message is kept in PATH" and a line break;
+// without a draft file, "vrenmess: hang-up".
+std::string outsideEndLine(OutsideEnd cause, const std::string& draftFile);
 
 }  // namespace vren

@@ -32,6 +32,22 @@ KeyScript readKeyScript(const std::string& file) {
 
 }  // namespace
 
+// A relative XDG_STATE_HOME is to be ignored, as the base directory
+// convention says: it would put the drafts wherever the run was started.
+std::filesystem::path draftFolder(const std::function<const char*(const char*)>& getenv) {
+#if defined(_WIN32)
+    const std::filesystem::path state = value(getenv, "LOCALAPPDATA");
+    if (state.is_absolute()) return state / "vrenmess";
+    return {};
+#else
+    const std::filesystem::path state = value(getenv, "XDG_STATE_HOME");
+    if (state.is_absolute()) return state / "vrenmess";
+    const std::filesystem::path home = value(getenv, "HOME");
+    if (home.is_absolute()) return home / ".local" / "state" / "vrenmess";
+    return {};
+#endif
+}
+
 Settings readSettings(const std::function<const char*(const char*)>& getenv) {
     Settings s;
     if (const std::string drive = value(getenv, "VREN_DRIVE"); !drive.empty()) {
@@ -39,6 +55,11 @@ Settings readSettings(const std::function<const char*(const char*)>& getenv) {
         if (!std::filesystem::is_directory(drive, ec)) throw SettingsError("VREN_DRIVE: " + drive + " is not a directory");
         s.drive = drive;
         s.driveGiven = true;
+    } else {
+        // As on DOS, the root of the current drive: "/" here, "C:\" on Windows.
+        std::error_code ec;
+        const auto root = std::filesystem::current_path(ec).root_path();
+        if (!ec && !root.empty()) s.drive = root;
     }
     s.display = readDisplay(value(getenv, "VREN_DISPLAY"));
     if (const std::string keys = value(getenv, "VREN_KEYS"); !keys.empty()) s.keyScript = readKeyScript(keys);
@@ -47,6 +68,7 @@ Settings readSettings(const std::function<const char*(const char*)>& getenv) {
         s.clock = parseClockSetting(clock);
         if (!s.clock) throw SettingsError("VREN_CLOCK must be YYYY-MM-DDTHH:MM:SS, not \"" + clock + "\"");
     }
+    s.draftFolder = draftFolder(getenv);
     return s;
 }
 

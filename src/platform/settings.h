@@ -21,15 +21,21 @@ struct Settings {
     std::optional<KeyScript> keyScript;
     std::string screenshot;  // empty: none
     std::optional<LocalTime> clock;
+    // Where drafts of unsent messages are kept: vrenmess/ in XDG_STATE_HOME
+    // (on Windows LOCALAPPDATA), else in ~/.local/state; empty when neither
+    // that nor a home is known.
+    std::filesystem::path draftFolder;
 };
 
 struct SettingsError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads VREN_DRIVE, VREN_DISPLAY, VREN_KEYS, VREN_SCREENSHOT and VREN_CLOCK
-// through `getenv`; a setting that cannot be used throws SettingsError with a
+// Reads VREN_DRIVE, VREN_DISPLAY, VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK and
+// the draft folder's place through `getenv`; a setting that cannot be used throws SettingsError with a
 // one-line reason.
 Settings readSettings(const std::function<const char*(const char*)>& getenv);
+// The draft folder alone, as readSettings finds it.
+std::filesystem::path draftFolder(const std::function<const char*(const char*)>& getenv);
 
 }  // namespace vren

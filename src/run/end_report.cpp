@@ -12,6 +12,7 @@ void dropTypedKeys(Keyboard& keyboard) {
         emptyKeyboard(keyboard);
     } catch (const KeyScriptEnded&) {
     } catch (const BreakRequested&) {
+    } catch (const EndedFromOutside&) {
     }
 }
 
@@ -26,6 +27,7 @@ void waitForKey(Platform& p) {
         waitForKey(p.keyboard);
     } catch (const KeyScriptEnded&) {
     } catch (const BreakRequested&) {
+    } catch (const EndedFromOutside&) {  // nobody is there to press it
     }
     dropTypedKeys(p.keyboard);
     p.screen.newLine();

@@ -2,6 +2,7 @@
 
 #include "editor/command_loop.h"
 #include "editor/editor_screen.h"
+#include "editor/unsent_draft.h"
 #include "exchange/import.h"
 #include "graphics/faces.h"
 #include "graphics/screen_setup.h"
@@ -53,6 +54,7 @@ void runComposer(Composer& c) {
     c.state.cursorRow = 4;
     c.state.cursorColumn = 1;
     c.screen.copyPage(0, 1);
+    offerDraft(c);
     runEditor(c);
 }
 

@@ -16,6 +16,7 @@ void readHandoverRecord(Composer& c) {
     RecordFile file(c.platform.files, HandoverRecord::kPath, HandoverRecord::kLength);
     c.handover.bytes = file.read(1);
     c.platform.files.closeAllFiles();
+    c.draft.ties.handover = handoverIdentity(c.handover.bytes);  // before a new-game setup writes it back
 }
 
 // The fields between the separators, in order, from line 1. The

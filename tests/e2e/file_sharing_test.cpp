@@ -12,7 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <functional>
+#include <future>
+#include <thread>
 
 #include "core/text.h"
 #include "run_binary.h"
@@ -240,20 +245,162 @@ TEST_F(FileSharing, ALockOfEitherStyleIsPermissionDenied) {
         {"open file description lock", recordLock(F_OFD_SETLK, F_WRLCK)},
         {"lockf", [](int fd) { return ::lockf(fd, F_TLOCK, 0) == 0; }},
     };
+    // Each case waits out the composer's patience with a lock: all at once,
+    // each on a drive of its own.
+    struct Held {
+        std::string name;
+        const char* file;
+        std::unique_ptr<TempDrive> drive;
+        std::string before;
+        int fd;
+        std::future<BinaryRun> run;
+    };
+    expected();
+    std::vector<Held> held;
     for (const LockCase& k : cases) {
         for (const char* file : kRecordFiles) {
-            SetUp();
-            const std::string before = drive.read(file);
-            const int fd = ::open(drive.path(file).c_str(), O_RDWR | O_CLOEXEC);
-            ASSERT_TRUE(fd >= 0 && k.lock(fd)) << k.name;
-            const BinaryRun r = run();
-            ::close(fd);
-            EXPECT_EQ(r.status, 255) << k.name << " on " << file;
-            EXPECT_NE(r.output.find("Permission denied in line"), std::string::npos) << k.name << ": " << r.output;
-            EXPECT_NE(r.errors.find(drive.path(file).string()), std::string::npos) << k.name << ": " << r.errors;
-            EXPECT_EQ(drive.read(file), before) << k.name << " on " << file;
+            Held h{std::string(k.name) + " on " + file, file, std::make_unique<TempDrive>(), {}, -1, {}};
+            prepareDrive(*h.drive);
+            h.before = h.drive->read(file);
+            h.fd = ::open(h.drive->path(file).c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_TRUE(h.fd >= 0 && k.lock(h.fd)) << h.name;
+            h.run = std::async(std::launch::async,
+                               [d = h.drive.get()] { return runVrenmess(*d, {.keys = kNewGameKeys}); });
+            held.push_back(std::move(h));
         }
     }
+    for (Held& h : held) {
+        const BinaryRun r = h.run.get();
+        ::close(h.fd);
+        EXPECT_EQ(r.status, 255) << h.name;
+        EXPECT_NE(r.output.find("Permission denied in line"), std::string::npos) << h.name << ": " << r.output;
+        EXPECT_NE(r.errors.find(h.drive->path(h.file).string()), std::string::npos) << h.name << ": " << r.errors;
+        EXPECT_EQ(h.drive->read(h.file), h.before) << h.name;
+    }
+}
+
+// A lock that another program lets go of within two seconds is waited for.
+TEST_F(FileSharing, ALockHeldBrieflyIsWaitedFor) {
+    expected();
+    for (const char* file : kRecordFiles) {
+        SetUp();
+        const int fd = ::open(drive.path(file).c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        auto running = std::async(std::launch::async, [&] { return run(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ::close(fd);
+        const BinaryRun r = running.get();
+        EXPECT_EQ(r.status, 0) << file << ": " << r.output << r.errors;
+        expectWritten(file);
+    }
+}
+
+// Composers side by side, each adding a player of its own to one directory:
+// every one of them ends well, and every player is there once. A composer
+// that waits for the lock while another renames its new copy into place
+// reads and writes the new copy.
+TEST_F(FileSharing, SeveralComposersAtOnceEachAddTheirPlayer) {
+    for (const int composers : {2, 10}) {
+        SetUp();
+        const std::string before = drive.read("VREN/VREN-CFG.DAT");
+        std::vector<std::string> names;
+        std::vector<std::future<BinaryRun>> runs;
+        for (int i = 0; i < composers; ++i) {
+            names.push_back("PLAYER " + std::string(1, static_cast<char>('A' + i)));
+            runs.push_back(std::async(std::launch::async, [&, i] {
+                return run({.keys = "aplayer " + std::string(1, static_cast<char>('a' + i)) + "{ENTER}" +
+                                    kChooseAndSendKeys});
+            }));
+        }
+        for (auto& running : runs) {
+            const BinaryRun r = running.get();
+            EXPECT_EQ(r.status, 0) << composers << " at once: " << r.output << r.errors;
+        }
+        const std::string config = drive.read("VREN/VREN-CFG.DAT");
+        EXPECT_EQ(config.size(), before.size() + 80u * composers) << composers << " at once";
+        for (const std::string& name : names) {
+            const std::string record = "RN" + padded(name, 25);
+            const auto at = config.find(record);
+            EXPECT_NE(at, std::string::npos) << name << " of " << composers;
+            EXPECT_EQ(config.find(record, at + 1), std::string::npos) << name << " twice";
+        }
+        EXPECT_EQ(dotFiles(drive.path("VREN")), std::vector<std::string>{}) << composers << " at once";
+    }
+}
+
+// The first composer opens the directory to add DAVE and is held before it
+// locks it; a second adds EVE meanwhile, through a new copy renamed into
+// place. The first must notice that its file has lost its name.
+TEST_F(FileSharing, AFileRenamedOverBeforeTheLockIsOpenedAgain) {
+    const fs::path reached = drive.root().parent_path() / (drive.root().filename().string() + "-reached");
+    const fs::path go = drive.root().parent_path() / (drive.root().filename().string() + "-go");
+    auto first = std::async(std::launch::async, [&] {
+        return run({.environment = {{"LD_PRELOAD", HELD_LOCK_LIBRARY},
+                                    {"VREN_TEST_LOCK_FILE", "VREN-CFG.DAT"},
+                                    {"VREN_TEST_LOCK_CALL", "3"},  // the open that adds the player
+                                    {"VREN_TEST_LOCK_REACHED", reached.string()},
+                                    {"VREN_TEST_LOCK_GO", go.string()},
+                                    {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
+    });
+    for (int i = 0; i < 1000 && !fs::exists(reached); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(reached)) << "the first composer never reached the lock";
+    const BinaryRun second = run({.keys = "aeve{ENTER}" + kChooseAndSendKeys});
+    EXPECT_EQ(second.status, 0) << second.output << second.errors;
+    std::ofstream(go.string()) << "go";
+    const BinaryRun held = first.get();
+    fs::remove(reached);
+    fs::remove(go);
+    EXPECT_EQ(held.status, 0) << held.output << held.errors;
+    const std::string config = drive.read("VREN/VREN-CFG.DAT");
+    EXPECT_NE(config.find("RN" + padded("EVE", 25)), std::string::npos) << "the second composer's player";
+    EXPECT_NE(config.find("RN" + padded("DAVE", 25)), std::string::npos) << "the first composer's player";
+}
+
+// A directory of 2^32 + 1 records (a sparse file) holds more than a record
+// number can address: the run stops before it writes anything, rather than
+// counting round to a small number and overwriting a record.
+TEST_F(FileSharing, ADirectoryPastTheHighestRecordNumberStopsBeforeAnyWrite) {
+    const auto head = [&](const char* file) {
+        std::string bytes(4096, '\0');
+        std::ifstream in(drive.path(file), std::ios::binary);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        return bytes;
+    };
+    std::map<std::string, std::string> before;
+    const std::uint64_t size = ((1ull << 32) + 1) * 80;
+    fs::resize_file(drive.path("VREN/VREN-CFG.DAT"), size);
+    for (const char* file : kRecordFiles) before[file] = head(file);
+    const BinaryRun r = run();
+    EXPECT_EQ(r.status, 255) << r.output << r.errors;
+    EXPECT_NE(r.output.find("Bad record number in line"), std::string::npos) << r.output;
+    EXPECT_NE(r.errors.find("4294967297 records"), std::string::npos) << r.errors;
+    EXPECT_EQ(fs::file_size(drive.path("VREN/VREN-CFG.DAT")), size);
+    for (const char* file : kRecordFiles) EXPECT_EQ(head(file), before[file]) << file;
+}
+
+// A side record is finished only over the bytes it was written against: a
+// record that another program appended since stays, and the run says so.
+TEST_F(FileSharing, ASideRecordOverNewerBytesIsDropped) {
+    drive.makeDirectory("SHARED");
+    fs::create_hard_link(drive.path("VREN/VREN-CFG.DAT"), drive.path("SHARED/VREN-CFG.DAT"));  // in place
+    const BinaryRun killed = run({.environment = {{"VREN_TEST_STOP_AT", "journal-written"}}});
+    ASSERT_EQ(killed.status, 1009) << killed.output << killed.errors;
+    ASSERT_TRUE(drive.exists("VREN/.VREN-CFG.DAT.vren-journal"));
+    const std::string appended = "RN" + padded("OTHER PROGRAM", 78);
+    {
+        std::ofstream out(drive.path("VREN/VREN-CFG.DAT"), std::ios::binary | std::ios::app);
+        out << appended;
+    }
+    const std::string withAppended = drive.read("VREN/VREN-CFG.DAT");
+    const BinaryRun next = run({.keys = kChooseAndSendKeys});
+    ASSERT_EQ(next.status, 0) << next.output << next.errors;
+    const std::string config = drive.read("VREN/VREN-CFG.DAT");
+    EXPECT_EQ(config, withAppended) << "the other program's record stays";
+    EXPECT_EQ(config.find("RN" + padded("DAVE", 25)), std::string::npos);
+    EXPECT_EQ(std::count(next.errors.begin(), next.errors.end(), '\n'), 1) << next.errors;
+    EXPECT_NE(next.errors.find("side record"), std::string::npos) << next.errors;
+    EXPECT_FALSE(drive.exists("VREN/.VREN-CFG.DAT.vren-journal"));
 }
 
 // A file-status call that fails at any moment of the run stops it with

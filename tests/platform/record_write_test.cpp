@@ -49,13 +49,17 @@ TEST(ReplaceWay, RenameOnlyWhereItKeepsEverything) {
 }
 
 TEST(WriteJournal, OnlyAWholeJournalIsRead) {
-    const JournalEntry entry{12, 345678, 1676 * 3, std::string("new \0bytes\xFF", 11)};
+    const JournalEntry entry{12,         345678, 1676 * 3, 1676 * 3, 1676 * 4, std::string("old \0bytes\x01", 11),
+                             std::string("new \0bytes\xFF", 11)};
     const std::string bytes = encodeJournal(entry);
     const auto back = decodeJournal(bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->device, 12u);
     EXPECT_EQ(back->inode, 345678u);
     EXPECT_EQ(back->offset, 1676u * 3);
+    EXPECT_EQ(back->oldLength, 1676u * 3);
+    EXPECT_EQ(back->newLength, 1676u * 4);
+    EXPECT_EQ(back->oldBytes, entry.oldBytes);
     EXPECT_EQ(back->bytes, entry.bytes);
 
     struct Damage {
@@ -72,8 +76,49 @@ TEST(WriteJournal, OnlyAWholeJournalIsRead) {
         {"a byte changed", flipped},
         {"another mark", "XRENJRN1" + bytes.substr(8)},
         {"longer than it says", bytes + "x"},
+        {"the earlier layout", "VRENJRN1" + bytes.substr(8)},
     };
     for (const Damage& d : damaged) EXPECT_FALSE(decodeJournal(d.bytes)) << d.name;
+}
+
+// A journal is finished only over the bytes it was written against, or over
+// part of the new ones (a write cut off); anything another program wrote
+// since keeps the journal from touching the file.
+TEST(WriteJournal, FitsOnlyTheBytesItWasWrittenAgainst) {
+    // An added record 3 (offset 160) of a file of two records.
+    const JournalEntry added{7, 99, 160, 160, 240, std::string(80, '\0'), std::string(80, 'n')};
+    host::FileStatus file;
+    file.device = 7;
+    file.fileNumber = 99;
+    const auto sized = [&](std::uint64_t size) {
+        host::FileStatus st = file;
+        st.size = size;
+        return st;
+    };
+    struct FitCase {
+        const char* name;
+        host::FileStatus st;
+        std::string now;
+        bool fits;
+    };
+    const FitCase cases[] = {
+        {"nothing written yet", sized(160), "", true},
+        {"the space made", sized(240), std::string(80, '\0'), true},
+        {"half written", sized(240), std::string(40, 'n') + std::string(40, '\0'), true},
+        {"whole", sized(240), std::string(80, 'n'), true},
+        {"another program's record appended", sized(240), std::string(80, 'o'), false},
+        {"two records appended since", sized(320), std::string(80, 'n'), false},
+        {"shortened since", sized(80), "", false},
+        {"another file", [&] { auto st = sized(160); st.fileNumber = 100; return st; }(), "", false},
+    };
+    for (const FitCase& k : cases) EXPECT_EQ(journalFits(added, k.st, k.now), k.fits) << k.name;
+
+    // Record 1 of three, written over: a byte that is neither old nor new.
+    const JournalEntry over{7, 99, 0, 240, 240, std::string(80, 'a'), std::string(80, 'n')};
+    std::string mixed = std::string(40, 'n') + std::string(40, 'a');
+    EXPECT_TRUE(journalFits(over, sized(240), mixed));
+    mixed[60] = 'x';
+    EXPECT_FALSE(journalFits(over, sized(240), mixed)) << "written in place by another program";
 }
 
 class RecordWrite : public ::testing::Test {
@@ -84,12 +129,18 @@ protected:
         ::stat(drive.path(file).c_str(), &st);
         return st;
     }
-    // The side record a write of `bytes` at `offset` leaves when killed.
+    // The side record a write of `bytes` at `offset` leaves when killed
+    // before it changed the file.
     void leaveJournal(std::string_view file, std::uint64_t offset, std::string bytes) {
         const struct stat st = statOf(file);
+        const std::string content = drive.read(file);
+        std::string old = offset < content.size() ? content.substr(offset, bytes.size()) : "";
+        old.resize(bytes.size(), '\0');
+        const auto size = static_cast<std::uint64_t>(st.st_size);
         drive.write(std::string("VREN/.") + fs::path(file).filename().string() + ".vren-journal",
                     encodeJournal({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                                   offset, std::move(bytes)}));
+                                   offset, size, std::max(size, offset + bytes.size()), std::move(old),
+                                   std::move(bytes)}));
     }
     TempDrive drive;
     Files files{drive.root(), drive.root()};
@@ -114,9 +165,16 @@ TEST_F(RecordWrite, AJournalOfAnotherFileOrADamagedOneIsDropped) {
     EXPECT_EQ(drive.read("VREN/CFG.DAT"), std::string(160, 'b'));
     EXPECT_FALSE(drive.exists("VREN/.CFG.DAT.vren-journal"));
 
+    // Another program wrote the range in place since the journal was left.
+    leaveJournal("VREN/CFG.DAT", 80, std::string(80, 'n'));
+    drive.write("VREN/CFG.DAT", std::string(80, 'b') + std::string(80, 'o'));
+    { RecordFile f(files, "\\VREN\\CFG.DAT", 80); }
+    EXPECT_EQ(drive.read("VREN/CFG.DAT"), std::string(80, 'b') + std::string(80, 'o'));
+    EXPECT_FALSE(drive.exists("VREN/.CFG.DAT.vren-journal"));
+
     drive.write("VREN/.CFG.DAT.vren-journal", "VRENJRN1 cut off");
     { RecordFile f(files, "\\VREN\\CFG.DAT", 80); }
-    EXPECT_EQ(drive.read("VREN/CFG.DAT"), std::string(160, 'b'));
+    EXPECT_EQ(drive.read("VREN/CFG.DAT"), std::string(80, 'b') + std::string(80, 'o'));
     EXPECT_FALSE(drive.exists("VREN/.CFG.DAT.vren-journal"));
 }
 

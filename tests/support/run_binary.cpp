@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 #include "platform/picture/png_file.h"
+#include "test_helpers.h"
 
 #ifndef VRENMESS_BIN
 #define VRENMESS_BIN "vrenmess"
@@ -26,13 +28,8 @@ extern char** environ;
 namespace vren::test {
 namespace {
 
-std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> childEnvironment(const TempDrive& drive, const RunOptions& o,
-                                          const std::filesystem::path& keys) {
+                                          const std::filesystem::path& keys, const std::filesystem::path& state) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -40,6 +37,7 @@ std::vector<std::string> childEnvironment(const TempDrive& drive, const RunOptio
     }
     env["VREN_DRIVE"] = drive.root().string();
     env["VREN_DISPLAY"] = "headless";
+    env["XDG_STATE_HOME"] = state.string();
     if (!o.noScript) env["VREN_KEYS"] = keys.string();
     if (!o.clock.empty()) env["VREN_CLOCK"] = o.clock;
     if (!o.screenshot.empty()) env["VREN_SCREENSHOT"] = o.screenshot.string();
@@ -71,12 +69,19 @@ std::filesystem::path programFor(const RunOptions& o, const std::filesystem::pat
 }  // namespace
 
 BinaryRun runVrenmess(const TempDrive& drive, const RunOptions& o) {
-    const auto work = drive.root().parent_path() / (drive.root().filename().string() + "-run");
+    // A folder of its own for each run: several may run on one drive at once.
+    static std::atomic<int> runs{0};
+    const auto work =
+        drive.root().parent_path() / (drive.root().filename().string() + "-run" + std::to_string(runs++));
     std::filesystem::create_directories(work);
     const auto keys = work / "keys.txt", out = work / "stdout.txt", err = work / "stderr.txt";
     std::ofstream(keys, std::ios::binary) << o.keys;
+    // A state folder of the run's own, gone with it, unless the test names one.
+    const auto state = work / "state";
+    std::filesystem::create_directories(state);
+    if (o.user && ::chown(state.c_str(), o.user->uid, o.user->gid) != 0) throw std::runtime_error("chown failed");
 
-    std::vector<std::string> env = childEnvironment(drive, o, keys);
+    std::vector<std::string> env = childEnvironment(drive, o, keys, state);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -113,8 +118,8 @@ BinaryRun runVrenmess(const TempDrive& drive, const RunOptions& o) {
     ::waitpid(pid, &status, 0);
     BinaryRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    run.output = slurp(out);
-    run.errors = slurp(err);
+    run.output = readWholeFile(out);
+    run.errors = readWholeFile(err);
     std::filesystem::remove_all(work);
     return run;
 }

@@ -53,7 +53,9 @@ struct RunOptions {
 };
 
 // Runs build/bin/vrenmess with VREN_DISPLAY=headless and VREN_DRIVE=drive,
-// standard input from /dev/null and both outputs captured.
+// standard input from /dev/null and both outputs captured. XDG_STATE_HOME
+// is a folder of the run's own, removed after it (so no draft of an unsent
+// message outlives the run), unless `environment` names one.
 BinaryRun runVrenmess(const TempDrive& drive, const RunOptions& options);
 
 // Copies the built sample drive (pictures, font, faces, records) into `drive`.

@@ -23,9 +23,12 @@
 #include "platform/backends/terminal/terminal_backend.h"
 #include "platform/run_end.h"
 #include "platform/settings.h"
+#include "test_helpers.h"
 
 namespace vren {
 namespace {
+
+using test::ext;
 
 using Clock = std::chrono::steady_clock;
 
@@ -80,8 +83,6 @@ public:
 };
 
 bool raw(const termios& mode) { return !(mode.c_lflag & (ICANON | ECHO | ISIG)) && !(mode.c_oflag & OPOST); }
-
-std::string ext(int code) { return extendedKey(code); }
 
 // Runs `action` on a thread of its own after `delay_ms`; joins it when it goes.
 class Later {
@@ -380,15 +381,16 @@ TEST_F(TerminalBackendTest, OutputToTheSameTerminalWaitsUntilItIsRestored) {
     EXPECT_GT(held, leave) << "shown after the composer's screen is gone";
 }
 
-TEST_F(TerminalBackendTest, AHungUpTerminalEndsTheRunAsCtrlBreak) {
+TEST_F(TerminalBackendTest, AHungUpTerminalEndsTheRunAsAHangUp) {
     const auto backend = open();
     pty.hangUp();
     const auto start = Clock::now();
     EXPECT_EQ(backend->deviceKeyboard()->readKey(), "");
-    EXPECT_TRUE(breakPending());
+    EXPECT_EQ(pendingOutsideEnd(), OutsideEnd::hangUp);
+    EXPECT_TRUE(breakPending()) << "no key wait starts";
     clearBreak();
     EXPECT_EQ(backend->deviceKeyboard()->readKey(), "");
-    EXPECT_TRUE(breakPending()) << "every later poll too";
+    EXPECT_EQ(pendingOutsideEnd(), OutsideEnd::hangUp) << "every later poll too";
     EXPECT_LT(elapsed_ms(start), 300);
     backend->present();
     backend->restore();

@@ -18,7 +18,10 @@ constexpr const char* kConfigHelp =
     "Refused, because the composer would misread it: a kind that is not a\n"
     "capital letter, and a ':' in the name of an A or R record (it would split\n"
     "the fields of a message). Write such a byte as \\xNN to keep it anyway.\n"
-    "Every fault is reported with its line; nothing is written then.\n";
+    "Every fault is reported with its line; nothing is written then.\n"
+    "OUTPUT is written as the composer writes it: a lock another program holds\n"
+    "is waited for up to 2 seconds (then nothing is written, status 1), links,\n"
+    "owner, group and mode stay, and a missing folder is not made.\n";
 
 constexpr const char* kHandoverHelp =
     "usage: vren-records handover SOURCE OUTPUT\n"
@@ -34,7 +37,10 @@ constexpr const char* kHandoverHelp =
     "N bytes long when it is shorter than the record.\n"
     "\\xNN is the byte NN; any other backslash is a backslash. A ':' in a body\n"
     "line or in fieldTwo would split the message and is refused; write \\x3A to\n"
-    "keep it anyway. Every fault is reported with its line; nothing is written.\n";
+    "keep it anyway. Every fault is reported with its line; nothing is written.\n"
+    "OUTPUT is written as the composer writes it: a lock another program holds\n"
+    "is waited for up to 2 seconds (then nothing is written, status 1), links,\n"
+    "owner, group and mode stay, and a missing folder is not made.\n";
 
 constexpr const char* kOutgoingHelp =
     "usage: vren-records outgoing SOURCE OUTPUT\n"
@@ -45,7 +51,10 @@ constexpr const char* kOutgoingHelp =
     "after them. bodyLine, {body}, quotes, \\xNN and fileLength as for handover.\n"
     "A ':' in addresseeName (a player's name, which the text carries between\n"
     "colons) is refused; write \\x3A to keep it anyway. Every fault is\n"
-    "reported with its line; nothing is written then.\n";
+    "reported with its line; nothing is written then.\n"
+    "OUTPUT is written as the composer writes it: a lock another program holds\n"
+    "is waited for up to 2 seconds (then nothing is written, status 1), links,\n"
+    "owner, group and mode stay, and a missing folder is not made.\n";
 
 constexpr const char* kDumpHelp =
     "usage: vren-records dump [--force] config|handover|outgoing FILE\n"
@@ -62,6 +71,18 @@ constexpr const char* kDumpHelp =
     "records of 80 bytes, a hand-over record 1676 bytes, an outgoing message\n"
     "1526 to 1676 bytes) is refused with exit status 1; --force dumps it anyway.\n";
 
+constexpr const char* kInitHelp =
+    "usage: vren-records init DIRECTORY\n"
+    "Lays a drive a run of the composer works on in DIRECTORY, which must be\n"
+    "empty or not yet there, from the sample drive installed with the\n"
+    "programs: the backdrop bands \\GFX\\COMPOSER.001-004, the font\n"
+    "\\VREN\\CHARS.SET, the stock faces \\VREN\\FACES\\NPY.FCE and NPH.FCE, a\n"
+    "configuration \\VREN\\VREN-CFG.DAT (the player MARGOT at this installation,\n"
+    "faces in \\VREN\\FACES\\, DESMOND in the player directory, the board\n"
+    "VRENNET) and a hand-over record \\VREN\\VREN-IN.DAT that asks for a new\n"
+    "game. 'vren-records config' and 'vren-records handover' then make it your\n"
+    "own. A directory that is not empty is refused and left as it is.\n";
+
 constexpr const char* kCheckHelp =
     "usage: vren-records check DRIVE [DIRECTORY]\n"
     "Checks a drive before a player meets a failure: goes through what a run of\n"
@@ -71,7 +92,9 @@ constexpr const char* kCheckHelp =
     "the font \\VREN\\CHARS.SET, \\VREN\\VREN-CFG.DAT with every face it names and\n"
     "the stock faces NPY.FCE and NPH.FCE, \\VREN\\VREN-IN.DAT (for a new game\n"
     "also the boards to choose from and whether the record can be written\n"
-    "back), and whether an existing \\VREN\\VREN-OUT.DAT can take the message.\n"
+    "back), whether the user running the check may write \\VREN\\VREN-OUT.DAT\n"
+    "(or make it where there is none), and the side record of a write that a\n"
+    "killed run left unfinished beside any of the three record files.\n"
     "Each problem is one line: the DOS path, the host path in parentheses, the\n"
     "failure the composer would stop with (or what the run would lack), and\n"
     "why. Images are checked against their places: the bands on the 640 x 350\n"
@@ -90,6 +113,7 @@ const char* const kUsage =
     "       vren-records outgoing SOURCE OUTPUT   write \\VREN\\VREN-OUT.DAT\n"
     "       vren-records dump [--force] KIND FILE a record file as text (KIND:\n"
     "                                             config, handover, outgoing)\n"
+    "       vren-records init DIRECTORY           lay a new drive from the sample\n"
     "       vren-records check DRIVE [DIRECTORY]  what a run would fail on\n"
     "       vren-records --version | -h | --help\n"
     "Record files of the VREN game system as readable UTF-8 text, and a check\n"
@@ -100,6 +124,7 @@ const char* commandHelp(std::string_view command) {
     if (command == "handover") return kHandoverHelp;
     if (command == "outgoing") return kOutgoingHelp;
     if (command == "dump") return kDumpHelp;
+    if (command == "init") return kInitHelp;
     if (command == "check") return kCheckHelp;
     return nullptr;
 }

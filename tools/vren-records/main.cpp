@@ -2,16 +2,17 @@
 // and a check of a drive before a player meets a failure. See help_texts.cpp.
 #include <filesystem>
 #include <iostream>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "config_source.h"
 #include "drive_check.h"
+#include "drive_init.h"
 #include "field_source.h"
 #include "help_texts.h"
 #include "record_size.h"
+#include "record_write.h"
 #include "source_text.h"
 #include "vren-image/image_data_file.h"
 #include "vren-image/tool_error.h"
@@ -24,17 +25,11 @@ constexpr int kStatusDone = 0;
 constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
 
-// Whole files in and out; a written file appears whole or not at all.
+// Whole files in; record files out through the composer's record layer
+// (record_write.h).
 std::string readText(const std::filesystem::path& file) {
     const std::vector<std::uint8_t> bytes = vren::image_tool::readFileBytes(file);
     return {bytes.begin(), bytes.end()};
-}
-
-void writeText(const std::filesystem::path& file, const std::string& bytes) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    vren::image_tool::writeFileBytes(file, std::span(data, bytes.size()));
 }
 
 bool isRecordKind(std::string_view word) { return word == "config" || word == "handover" || word == "outgoing"; }
@@ -49,7 +44,7 @@ int writeRecord(const std::string& kind, const std::filesystem::path& source, co
     const std::string text = readText(source);
     try {
         const RecordLayout* layout = fieldLayout(kind);
-        writeText(output, layout ? fieldRecordBytes(*layout, text) : configFileBytes(text));
+        writeRecordFile(output, layout ? fieldRecordBytes(*layout, text) : configFileBytes(text));
     } catch (const SourceFaults& e) {
         for (const SourceFault& fault : e.faults) {
             std::cerr << "vren-records: " << source.string() << ":" << fault.line << ": " << fault.what << "\n";
@@ -97,6 +92,27 @@ int checkDriveCommand(const std::filesystem::path& drive, const std::string& dir
     return kStatusFailed;
 }
 
+// The sample drive beside this program, installed or in the build tree.
+SamplePlace findSample() {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::string looked;
+    for (const SamplePlace& place : samplePlaces(program.parent_path())) {
+        if (std::filesystem::is_directory(place.drive, ec)) return place;
+        looked += (looked.empty() ? "" : " or ") + place.drive.string();
+    }
+    throw vren::image_tool::ToolError("no sample drive to lay the drive from (looked in " + looked + ")");
+}
+
+int initCommand(const std::filesystem::path& directory) {
+    const std::vector<std::string> written = initDrive(directory, findSample());
+    std::cout << "Laid a drive in " << directory.string() << ":\n";
+    for (const std::string& file : written) std::cout << "  " << file << "\n";
+    std::cout << "The player MARGOT can start a new game with DESMOND on the board VRENNET:\n"
+              << "  VREN_DRIVE=" << directory.string() << " vrenmess '\\GFX\\'\n";
+    return kStatusDone;
+}
+
 int usageError(const std::string& message) {
     std::cerr << "vren-records: " << message << "\n" << kUsage;
     return kStatusUsage;
@@ -115,6 +131,10 @@ int runCommand(const std::vector<std::string>& args) {
         const std::string& kind = args[force ? 2 : 1];
         if (!isRecordKind(kind)) return usageError("no record kind '" + kind + "' (config, handover, outgoing)");
         return dumpRecord(kind, args[force ? 3 : 2], force);
+    }
+    if (command == "init") {
+        if (operands != 1) return usageError("init takes DIRECTORY");
+        return initCommand(args[1]);
     }
     if (operands < 1 || operands > 2) return usageError("check takes DRIVE [DIRECTORY]");
     const std::string directory = operands == 2 ? args[2] : "\\GFX\\";

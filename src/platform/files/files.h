@@ -24,6 +24,7 @@
 // posix/ (or windows/): nothing here is tied to one system.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <source_location>
@@ -78,23 +79,60 @@ public:
 
     void closeAllFiles();
 
+    // From now on every record file is opened only to look at it
+    // (RecordFile::Access::toLook): for a check of a drive, which must
+    // change nothing on it.
+    void setLookOnly() { lookOnly_ = true; }
+
+    // What the next opener for writing does with the side record that a
+    // killed run's in-place write left beside the file (write_journal.h):
+    // none there, finished (the file holds the bytes it was written against,
+    // or some of the new ones), or dropped. Looks only: nothing changes.
+    enum class PendingWrite { none, finished, dropped };
+    PendingWrite pendingWrite(std::string_view dosPath,
+                              std::source_location where = std::source_location::current()) const;
+    // 0 when this user may write the file, else the error a write would meet:
+    // an existing file is opened for writing (and not changed; a file without
+    // write bits counts as read-only), a missing one needs a folder that lets
+    // this user create files in it.
+    int writeRefusal(std::string_view dosPath, std::source_location where = std::source_location::current()) const;
+
 private:
     friend class RecordFile;
     std::filesystem::path root_;
     std::vector<std::string> currentParts_;    // the DOS current directory's components below root_
     std::string driveNote_;
+    bool lookOnly_ = false;
     RecordFile* open_ = nullptr;
 };
 
 // A file of fixed-length records numbered from 1. Opening creates a missing
 // file empty (its directory must exist) and never shortens one; its lock, in
 // every style the host's programs use (on POSIX flock and record locks),
-// marks it held while open, so a second holder of any style gets
-// "Permission denied". Opening for writing also
-// finishes a write that a killed run left in its side record.
+// marks it held while open. A lock that another program holds is tried
+// again with short waits for up to kLockPatience, then the run stops with
+// "Permission denied". Once locked, the path must still name the file that
+// was locked (another program may have renamed a new copy into place in
+// between); otherwise it is opened and locked again. Opening for writing
+// also finishes a write that a killed run left in its side record, or drops
+// a side record the file no longer matches, with a line on standard error.
 class RecordFile {
 public:
-    RecordFile(Files& files, std::string_view dosPath, int recordLength,
+    // Records are numbered from 1 to this, whatever the file's size; offsets
+    // and counts are 64-bit, so nothing wraps on the way.
+    static constexpr std::int64_t kHighestRecordNumber = 2'147'483'647;
+    static constexpr std::chrono::milliseconds kLockPatience{2000};
+
+    // forWriting: for reading and writing where the host allows it, else for
+    // reading (readOnly()). toLook: for reading only, its lock tried once;
+    // nothing is created, changed or finished, and a missing file (in an
+    // existing folder) reads as the empty file a writer would make of it.
+    enum class Access { forWriting, toLook };
+
+    RecordFile(Files& files, std::string_view dosPath, int recordLength, Access access = Access::forWriting,
+               std::source_location where = std::source_location::current());
+    // A file named by its host path (the operator's tools).
+    RecordFile(Files& files, FileName name, int recordLength, Access access = Access::forWriting,
                std::source_location where = std::source_location::current());
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
@@ -104,36 +142,50 @@ public:
     int recordLength() const { return recordLength_; }
     // Whether a write would fail with "Path/File access error".
     bool readOnly() const { return readOnly_; }
+    // Stops with "Bad record number" unless records 1 to `count` can all be
+    // addressed: before a reader starts on a file larger than that.
+    void expectRecords(std::int64_t count, std::source_location where = std::source_location::current()) const;
 
     // recordLength bytes from (n - 1) x recordLength, zero bytes past the end.
-    std::string read(int recordNumber, std::source_location where = std::source_location::current());
+    std::string read(std::int64_t recordNumber, std::source_location where = std::source_location::current());
     // Exactly the bytes of `block` (at most one record) at record n; nothing
     // else in the file changes.
-    void write(int recordNumber, std::string_view block,
+    void write(std::int64_t recordNumber, std::string_view block,
                std::source_location where = std::source_location::current());
     // As write(), but safe against a full disk, a failed write and a kill:
     // the record holds either its old or its whole new bytes, now and after
     // the next run. Owner, group, mode, links and link targets stay as they
     // were; the cost follows the record, not the file (record_replace.cpp).
-    void replace(int recordNumber, std::string_view block,
+    void replace(std::int64_t recordNumber, std::string_view block,
                  std::source_location where = std::source_location::current());
+    // As replace(), for the whole file: afterwards it holds exactly `content`,
+    // shorter or longer than before.
+    void replaceAll(std::string_view content, std::source_location where = std::source_location::current());
 
     void close();
 
 private:
-    void checkRecordNumber(int recordNumber, const std::source_location& where) const;
-    void openAndLock(const std::source_location& where);
+    std::uint64_t offsetOf(std::int64_t recordNumber, const std::source_location& where) const;
+    void openAndLock(Access access, const std::source_location& where);
+    // Opens the path and reads its status; stops the run where that fails.
+    host::FileStatus openOnce(Access access, const std::source_location& where);
+    int lockWithPatience(Access access);
+    void settleSideRecord(const host::FileStatus& st, const std::source_location& where);
+    void changeBytes(std::uint64_t offset, std::string_view bytes, std::uint64_t newLength,
+                     const std::source_location& where);
     [[noreturn]] void fail(int error, const std::source_location& where) const;
     // Both are given the file's real path and its status, as replace() found them.
     bool renameOver(const std::filesystem::path& target, const host::FileStatus& st, std::uint64_t offset,
-                    std::string_view bytes, const std::source_location& where);
+                    std::string_view bytes, std::uint64_t newLength, const std::source_location& where);
     void writeInPlace(const std::filesystem::path& target, const host::FileStatus& st, std::uint64_t offset,
-                      std::string_view bytes, bool journal, const std::source_location& where);
+                      std::string_view bytes, std::uint64_t newLength, bool journal,
+                      const std::source_location& where);
 
     Files& files_;
     FileName name_;
     int recordLength_;
     host::Handle file_;
+    bool absent_ = false;  // looked at, and not there: empty
     bool readOnly_ = false;
 };
 

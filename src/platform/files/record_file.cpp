@@ -1,6 +1,9 @@
 // Opening a record file, its locks, and plain reads and writes. replace()
 // is in record_replace.cpp.
+#include <algorithm>
 #include <cerrno>
+#include <iostream>
+#include <thread>
 
 #include "platform/files/file_io.h"
 #include "platform/files/files.h"
@@ -9,25 +12,64 @@
 #include "platform/files/write_journal.h"
 
 namespace vren {
+namespace {
 
-RecordFile::RecordFile(Files& files, std::string_view dosPath, int recordLength, std::source_location where)
-    : files_(files), name_(files.locate(dosPath, where)), recordLength_(recordLength) {
+constexpr std::chrono::milliseconds kFirstLockWait{5};
+constexpr std::chrono::milliseconds kLongestLockWait{50};
+
+}  // namespace
+
+RecordFile::RecordFile(Files& files, std::string_view dosPath, int recordLength, Access access,
+                       std::source_location where)
+    : RecordFile(files, files.locate(dosPath, where), recordLength, access, where) {}
+
+RecordFile::RecordFile(Files& files, FileName name, int recordLength, Access access, std::source_location where)
+    : files_(files), name_(std::move(name)), recordLength_(recordLength) {
     files_.closeAllFiles();
-    openAndLock(where);
+    if (files_.lookOnly_) access = Access::toLook;
+    openAndLock(access, where);
     files_.open_ = this;
 }
 
-void RecordFile::openAndLock(const std::source_location& where) {
-    // A failed constructor runs no destructor: let go of the file here.
+// Opened, locked, and still the file the path names: a program that renamed
+// a new copy into place while this one waited for the lock has left the
+// locked file nameless, and writing it would lose everything written.
+void RecordFile::openAndLock(Access access, const std::source_location& where) {
+    const auto giveUpAt = std::chrono::steady_clock::now() + kLockPatience;
+    for (;;) {
+        const host::FileStatus st = openOnce(access, where);
+        if (absent_) return;
+        if (const int error = lockWithPatience(access)) {
+            file_.close();  // a failed constructor runs no destructor
+            fail(error, where);
+        }
+        host::FileStatus named;
+        if (host::pathStatus(name_.host, named) == 0 && host::sameFile(named, st)) {
+            if (access == Access::forWriting && !readOnly_) settleSideRecord(st, where);
+            return;
+        }
+        file_.close();
+        if (std::chrono::steady_clock::now() >= giveUpAt) fail(EWOULDBLOCK, where);
+    }
+}
+
+host::FileStatus RecordFile::openOnce(Access access, const std::source_location& where) {
     const auto refuse = [&](int error) {
         file_.close();
         fail(error, where);
     };
-    host::FileStatus before;
-    const bool existed = host::pathStatus(name_.host, before) == 0;
-    bool forWriting = false;
-    if (const int error = host::openRecordFile(name_.host, file_, forWriting)) fail(error, where);
     host::FileStatus st;
+    const bool existed = host::pathStatus(name_.host, st) == 0;
+    bool forWriting = false;
+    const int opened = access == Access::toLook ? host::openForReading(name_.host, file_)
+                                                : host::openRecordFile(name_.host, file_, forWriting);
+    host::FileStatus folder;
+    if (opened == ENOENT && access == Access::toLook && host::pathStatus(name_.host.parent_path(), folder) == 0 &&
+        folder.kind == host::FileKind::folder) {
+        absent_ = readOnly_ = true;
+        return {};
+    }
+    if (opened != 0) fail(opened, where);
     if (const int error = host::status(file_, st)) refuse(error);
     if (st.kind != host::FileKind::regular) refuse(wrongKindError(st.kind));
     // A umask that takes every bit would make a file nobody can use again.
@@ -37,14 +79,39 @@ void RecordFile::openAndLock(const std::source_location& where) {
     }
     // A file without write bits is marked read-only, also for root.
     readOnly_ = !forWriting || (st.mode & 0222) == 0;
-    if (const int error = host::lock(file_, !readOnly_)) refuse(error);
-    if (readOnly_) return;
+    return st;
+}
+
+// A lock held by another program is tried again, with short waits, for up
+// to kLockPatience: the other program holds it for one write.
+int RecordFile::lockWithPatience(Access access) {
+    const auto giveUpAt = std::chrono::steady_clock::now() + kLockPatience;
+    auto wait = kFirstLockWait;
+    for (;;) {
+        const int error = host::lock(file_, !readOnly_);
+        if (error != EWOULDBLOCK || access == Access::toLook) return error;
+        if (std::chrono::steady_clock::now() + wait > giveUpAt) return error;
+        std::this_thread::sleep_for(wait);
+        wait = std::min(wait * 2, kLongestLockWait);
+    }
+}
+
+void RecordFile::settleSideRecord(const host::FileStatus& st, const std::source_location& where) {
     std::error_code ec;
     const auto target = std::filesystem::canonical(name_.host, ec);
-    if (ec) refuse(ec.value());
-    if (const int error = finishJournal(file_, st, journalPath(target))) {
+    if (ec) {
+        file_.close();
+        fail(ec.value(), where);
+    }
+    bool dropped = false;
+    if (const int error = settleJournal(file_, st, journalPath(target), dropped)) {
         file_.close();
         failureStop(failureText(error), FileName{name_.dos, journalPath(target)}.describe(), where);
+    }
+    if (dropped) {
+        std::cerr << name_.describe()
+                  << ": the side record of an unfinished write was dropped: the file has changed since, "
+                     "and nothing was written\n";
     }
 }
 
@@ -52,6 +119,7 @@ RecordFile::~RecordFile() { close(); }
 
 void RecordFile::close() {
     file_.close();  // closing drops the locks
+    absent_ = false;
     if (files_.open_ == this) files_.open_ = nullptr;
 }
 
@@ -60,31 +128,42 @@ void RecordFile::fail(int error, const std::source_location& where) const {
 }
 
 std::int64_t RecordFile::length(std::source_location where) const {
+    if (absent_) return 0;
     if (!file_.isOpen()) failureStop("Bad file number", name_.describe(), where);
     host::FileStatus st;
     if (const int error = host::status(file_, st)) fail(error, where);
     return static_cast<std::int64_t>(st.size);
 }
 
-void RecordFile::checkRecordNumber(int recordNumber, const std::source_location& where) const {
-    if (recordNumber < 1) failureStop("Bad record number", name_.describe(), where);
-    if (!file_.isOpen()) failureStop("Bad file number", name_.describe(), where);
+void RecordFile::expectRecords(std::int64_t count, std::source_location where) const {
+    if (count <= kHighestRecordNumber) return;
+    failureStop("Bad record number",
+                name_.describe() + ": " + std::to_string(count) + " records, past the highest record number " +
+                    std::to_string(kHighestRecordNumber),
+                where);
 }
 
-std::string RecordFile::read(int recordNumber, std::source_location where) {
-    checkRecordNumber(recordNumber, where);
+std::uint64_t RecordFile::offsetOf(std::int64_t recordNumber, const std::source_location& where) const {
+    if (recordNumber < 1 || recordNumber > kHighestRecordNumber) {
+        failureStop("Bad record number", name_.describe(), where);
+    }
+    if (!file_.isOpen() && !absent_) failureStop("Bad file number", name_.describe(), where);
+    return static_cast<std::uint64_t>(recordNumber - 1) * static_cast<std::uint64_t>(recordLength_);
+}
+
+std::string RecordFile::read(std::int64_t recordNumber, std::source_location where) {
+    const std::uint64_t offset = offsetOf(recordNumber, where);
     std::string record(static_cast<std::size_t>(recordLength_), '\0');
-    const std::uint64_t offset = static_cast<std::uint64_t>(recordNumber - 1) * recordLength_;
+    if (absent_) return record;
     std::size_t got = 0;
     if (const int error = host::readAt(file_, record, offset, got)) fail(error, where);
     return record;  // where the file ends, the rest stays zero bytes
 }
 
-void RecordFile::write(int recordNumber, std::string_view block, std::source_location where) {
-    checkRecordNumber(recordNumber, where);
+void RecordFile::write(std::int64_t recordNumber, std::string_view block, std::source_location where) {
+    const std::uint64_t offset = offsetOf(recordNumber, where);
     if (readOnly_) fail(EACCES, where);
     const std::string_view bytes = block.substr(0, static_cast<std::size_t>(recordLength_));
-    const std::uint64_t offset = static_cast<std::uint64_t>(recordNumber - 1) * recordLength_;
     if (const int error = host::writeAt(file_, bytes, offset)) fail(error, where);
 }
 

@@ -12,8 +12,9 @@
 //    it. Steps: temporary-written, renamed.
 // 2. In place with a side record, for every other file in a writable folder
 //    (large or sparse files, hard links, files of another owner or group):
-//    the side record ".NAME.vren-journal" (file identity, offset, new bytes,
-//    checksum) is written and flushed first; then the space is made (blocks
+//    the side record ".NAME.vren-journal" (file identity, offset, the old
+//    and the new length, the range's old and new bytes, checksum) is written
+//    and flushed first; then the space is made (blocks
 //    allocated, the file extended), so a full disk fails before any old byte
 //    changes; then the bytes are written in place and flushed, and the side
 //    record is removed. The next opener for writing completes a write that a
@@ -133,11 +134,24 @@ struct Temporary {
 
 }  // namespace
 
-void RecordFile::replace(int recordNumber, std::string_view block, std::source_location where) {
-    checkRecordNumber(recordNumber, where);
+void RecordFile::replace(std::int64_t recordNumber, std::string_view block, std::source_location where) {
+    const std::uint64_t offset = offsetOf(recordNumber, where);
     if (readOnly_) fail(EACCES, where);
     const std::string_view bytes = block.substr(0, static_cast<std::size_t>(recordLength_));
-    const std::uint64_t offset = static_cast<std::uint64_t>(recordNumber - 1) * recordLength_;
+    host::FileStatus st;
+    if (const int error = host::status(file_, st)) fail(error, where);
+    changeBytes(offset, bytes, std::max(st.size, offset + bytes.size()), where);
+}
+
+void RecordFile::replaceAll(std::string_view content, std::source_location where) {
+    if (!file_.isOpen()) failureStop("Bad file number", name_.describe(), where);
+    if (readOnly_) fail(EACCES, where);
+    changeBytes(0, content, content.size(), where);
+}
+
+// `bytes` at `offset`, and the file `newLength` bytes long afterwards.
+void RecordFile::changeBytes(std::uint64_t offset, std::string_view bytes, std::uint64_t newLength,
+                             const std::source_location& where) {
     host::FileStatus st;
     if (const int error = host::status(file_, st)) fail(error, where);
     std::error_code ec;
@@ -150,22 +164,22 @@ void RecordFile::replace(int recordNumber, std::string_view block, std::source_l
     facts.plainAttributes = host::plainAttributes(file_);
     facts.folderWritable = host::folderWritable(target.parent_path());
     facts.sizeBytes = st.size;
-    facts.newEndBytes = std::max(st.size, offset + bytes.size());
+    facts.newEndBytes = std::max(st.size, newLength);
     const ReplaceWay way = chooseReplaceWay(facts);
 
     if (way != ReplaceWay::inPlace) removeLeftovers(target.parent_path(), target.filename().string());
-    if (way == ReplaceWay::renameTemporary && renameOver(target, st, offset, bytes, where)) return;
-    writeInPlace(target, st, offset, bytes, way != ReplaceWay::inPlace, where);
+    if (way == ReplaceWay::renameTemporary && renameOver(target, st, offset, bytes, newLength, where)) return;
+    writeInPlace(target, st, offset, bytes, newLength, way != ReplaceWay::inPlace, where);
 }
 
 bool RecordFile::renameOver(const std::filesystem::path& target, const host::FileStatus& st, std::uint64_t offset,
-                            std::string_view bytes, const std::source_location& where) {
-    std::string content(static_cast<std::size_t>(st.size), '\0');
+                            std::string_view bytes, std::uint64_t newLength, const std::source_location& where) {
+    std::string content(static_cast<std::size_t>(std::min(st.size, newLength)), '\0');
     std::size_t got = 0;
     if (const int error = host::readAt(file_, content, 0, got)) fail(error, where);
     // A read that came back short would shorten the file and lose its tail.
     if (got != content.size()) fail(EIO, where);
-    if (content.size() < offset + bytes.size()) content.resize(offset + bytes.size(), '\0');
+    content.resize(newLength, '\0');
     content.replace(offset, bytes.size(), bytes);
 
     Temporary temporary{
@@ -188,29 +202,36 @@ bool RecordFile::renameOver(const std::filesystem::path& target, const host::Fil
 }
 
 void RecordFile::writeInPlace(const std::filesystem::path& target, const host::FileStatus& st, std::uint64_t offset,
-                              std::string_view bytes, bool journal, const std::source_location& where) {
+                              std::string_view bytes, std::uint64_t newLength, bool journal,
+                              const std::source_location& where) {
     std::string old(bytes.size(), '\0');
     std::size_t oldGot = 0;
     if (const int error = host::readAt(file_, old, offset, oldGot)) fail(error, where);
-    old.resize(oldGot);
 
     const auto journalFile = journalPath(target);
     if (journal) {
-        const JournalEntry entry{st.device, st.fileNumber, offset, std::string(bytes)};
+        const JournalEntry entry{st.device, st.fileNumber, offset, st.size, newLength, old, std::string(bytes)};
         if (const int error = writeJournal(journalFile, entry, st.mode)) fail(error, where);
         reachStep(writeStep::kJournalWritten);
     }
+    old.resize(oldGot);
     int error = host::makeSpace(file_, offset, bytes.size(), st.size);
     if (error == 0) {
         reachStep(writeStep::kSpaceMade);
         error = writeRecord(file_, bytes, offset);
     }
+    bool shortened = false;
+    if (error == 0 && newLength < st.size) {
+        error = host::setLength(file_, newLength);
+        shortened = error == 0;
+        if (error == 0) error = host::flushData(file_);
+    }
     if (error != 0) {
         // Back to the old bytes and the old length; the record is not torn.
-        // Where even that fails, the side record stays, and the next opener
-        // makes the record whole with the new bytes.
-        const bool restored = host::writeAt(file_, old, offset) == 0 && host::setLength(file_, st.size) == 0 &&
-                              host::flushData(file_) == 0;
+        // Where even that fails, or the tail is cut already, the side record
+        // stays, and the next opener makes the file whole with the new bytes.
+        const bool restored = !shortened && host::writeAt(file_, old, offset) == 0 &&
+                              host::setLength(file_, st.size) == 0 && host::flushData(file_) == 0;
         if (journal && restored) removeJournal(journalFile);
         fail(error, where);
     }

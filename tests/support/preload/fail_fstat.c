@@ -11,18 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fd_name.h"
+
 static int calls;
 
 static int failsFor(int fd) {
-    const char* name = getenv("VREN_TEST_FSTAT_FILE");
-    if (name == NULL || *name == '\0') return 0;
-    char link[64], target[4096];
-    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t size = readlink(link, target, sizeof target - 1);
-    if (size <= 0) return 0;
-    target[size] = '\0';
-    const size_t n = strlen(name), length = (size_t)size;
-    if (length < n + 1 || strcmp(target + length - n, name) != 0 || target[length - n - 1] != '/') return 0;
+    if (!fdNamed(fd, getenv("VREN_TEST_FSTAT_FILE"))) return 0;
     const char* from = getenv("VREN_TEST_FSTAT_FROM");
     return ++calls >= (from ? atoi(from) : 1);
 }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/backends/sdl/display_loss.h"
+
 namespace vren::sdl {
 
 void cannotOpen(const std::string& what) {
@@ -36,6 +38,7 @@ VideoSubsystem::VideoSubsystem() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Closing the window is a question for the composer, not a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    watchForDisplayLoss();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) cannotOpen("no video");
     if (!showsWindows(SDL_GetCurrentVideoDriver())) {
         const std::string driver = SDL_GetCurrentVideoDriver();

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backends/sdl/display_loss.h"
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/backends/sdl/window_manager.h"
 #include "platform/picture/png_file.h"
@@ -66,6 +67,7 @@ void SdlBackend::openWindow() {
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);  // the composer has no use for the mouse
     SDL_StartTextInput();
     pacer_ = PresentPacer(refreshInterval_ms(window_.get()));
+    watchWindow(window_.get());
 }
 
 void SdlBackend::restore() {
@@ -122,6 +124,7 @@ void SdlBackend::handle(const SDL_Event& event) {
     case SDL_KEYDOWN: handleKeyDown(event.key); break;
     case SDL_TEXTINPUT: keys_.text(event.text.text); break;
     case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
+    case SDL_SYSWMEVENT: noticeWindowDestroyed(event); break;
     default: break;
     }
 }

@@ -165,7 +165,7 @@ void TerminalBackend::restore() {
 std::string TerminalBackend::readKey() {
     if (restored_) return {};
     if (gone_) {
-        requestBreak();  // as closing a window does: the player is no longer there
+        requestOutsideEnd(OutsideEnd::hangUp);  // the player is no longer there
         return {};
     }
     // The first poll that finds no key answers at once (emptying the
@@ -235,7 +235,7 @@ void TerminalBackend::send(std::string& bytes) {
 void TerminalBackend::lost() {
     gone_ = true;
     unsent_.clear();
-    requestBreak();
+    requestOutsideEnd(OutsideEnd::hangUp);
 }
 
 }  // namespace

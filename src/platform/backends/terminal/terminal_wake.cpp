@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/run_end.h"
+
 namespace vren {
 namespace {
 
@@ -64,10 +66,12 @@ TerminalWake::TerminalWake() {
     handle(SIGWINCH, onResize, wakeRecord.previousResize);
     wakeRecord.interruptInstalled = hasPlainHandler(SIGINT);
     if (wakeRecord.interruptInstalled) handle(SIGINT, onInterrupt, wakeRecord.previousInterrupt);
+    setOutsideEndWake([] { wakeTerminalWait(WakeReason::endedOutside); });
 }
 
 TerminalWake::~TerminalWake() {
     if (readEnd_ < 0) return;
+    setOutsideEndWake(nullptr);
     ::sigaction(SIGWINCH, &wakeRecord.previousResize, nullptr);
     if (wakeRecord.interruptInstalled) ::sigaction(SIGINT, &wakeRecord.previousInterrupt, nullptr);
     wakeRecord.interruptInstalled = false;

@@ -14,6 +14,7 @@ enum class WakeReason : char {
     resized = 'R',   // SIGWINCH: the terminal has a new size
     breakKey = 'B',  // SIGINT from outside: Ctrl-Break is latched
     hungUp = 'H',    // the terminal went away: the run ends as after a hang-up
+    endedOutside = 'E',  // SIGHUP or SIGTERM: an end from outside is latched
 };
 
 class TerminalWake {

@@ -1,0 +1,117 @@
+#include "platform/draft_store.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "platform/whole_file.h"
+
+namespace vren {
+namespace {
+
+// A draft is a few kilobytes; anything much larger is no draft of ours.
+constexpr std::uintmax_t kLargestDraft_bytes = 64 * 1024;
+
+std::atomic<DraftStore*> liveStore{nullptr};
+
+std::optional<std::string> readSmallFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) > kLargestDraft_bytes) {
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+DraftStore::DraftStore(std::filesystem::path folder) : folder_(std::move(folder)), folderText_(folder_.string()) {
+    liveStore.store(this);
+}
+
+DraftStore::~DraftStore() {
+    DraftStore* self = this;
+    liveStore.compare_exchange_strong(self, nullptr);
+}
+
+void DraftStore::choose(const std::string& fileName) {
+    if (folder_.empty()) {
+        std::cerr << "vrenmess: the unsent message cannot be kept: neither XDG_STATE_HOME nor HOME is set\n";
+        return;
+    }
+    kept_.store(-1);
+    file_ = folder_ / fileName;
+    fileText_ = file_.string();
+    temporaryText_ = fileText_ + ".tmp";
+    signalTemporaryText_ = fileText_ + ".signal";
+}
+
+std::optional<std::string> DraftStore::read() const {
+    if (file_.empty()) return std::nullopt;
+    return readSmallFile(file_);
+}
+
+void DraftStore::keep(std::string_view text) {
+    if (file_.empty()) return;
+    const int next = kept_.load() == 0 ? 1 : 0;
+    texts_[next].assign(text);
+    kept_.store(next);
+}
+
+bool DraftStore::write() {
+    if (!keeps()) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(folder_.parent_path(), ec);
+    if (writeWith(temporaryText_)) return true;
+    if (!complained_) {
+        complained_ = true;
+        std::cerr << "vrenmess: the unsent message cannot be kept in " << fileText_ << ": " << std::strerror(errno)
+                  << "\n";
+    }
+    return false;
+}
+
+void DraftStore::remove() {
+    kept_.store(-1);
+    if (file_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(file_, ec);
+}
+
+bool DraftStore::writeWith(const std::string& temporary) const {
+    const int kept = kept_.load();
+    if (kept < 0) return false;
+    return writeWholeFile(folderText_.c_str(), fileText_.c_str(), temporary.c_str(), texts_[kept]);
+}
+
+bool DraftStore::writeKeptDraft() {
+    const int reason = errno;
+    const DraftStore* store = liveStore.load();
+    const bool written = store && store->writeWith(store->signalTemporaryText_);
+    errno = reason;
+    return written;
+}
+
+const char* DraftStore::keptDraftPath() {
+    const DraftStore* store = liveStore.load();
+    return store && !store->file_.empty() ? store->fileText_.c_str() : nullptr;
+}
+
+std::vector<StoredDraft> storedDrafts(const std::filesystem::path& folder) {
+    std::vector<StoredDraft> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("draft-") || !name.ends_with(".txt")) continue;
+        if (auto text = readSmallFile(entry.path())) found.push_back({entry.path(), std::move(*text)});
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.file < b.file; });
+    return found;
+}
+
+}  // namespace vren
