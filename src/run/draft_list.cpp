@@ -15,8 +15,8 @@ std::string inUtf8(std::string_view text) {
 
 std::string firstLineWithText(const Draft& d) {
     for (const std::string& line : d.lines) {
-        const std::string text = withoutTrailingBlanks(line);
-        if (text.find_first_not_of(' ') != std::string::npos) return inUtf8(text.substr(text.find_first_not_of(' ')));
+        const std::string_view text = withoutBlanks(line, BlankEnds::both);
+        if (!text.empty()) return inUtf8(text);
     }
     return "(no text)";
 }

@@ -1,7 +1,7 @@
 // The one-key question: its panel, the answer and the screen put back.
 #include <gtest/gtest.h>
 
-#include "editor/screen_moments.h"
+#include "screen_moments.h"
 #include "image_fixtures.h"
 #include "core/dialog_prompt.h"
 

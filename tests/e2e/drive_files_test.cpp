@@ -11,6 +11,7 @@
 
 #include "core/text.h"
 #include "image_fixtures.h"
+#include "record_fixtures.h"
 #include "run_binary.h"
 
 namespace vren::test {
@@ -24,7 +25,7 @@ constexpr std::size_t kConfigRecordBytes = 80;
 // Gives record n (from 1) of the sample's configuration file a new kind and text.
 void setConfigRecord(const TempDrive& drive, int n, char kind, std::string_view text) {
     std::string config = drive.read("VREN/VREN-CFG.DAT");
-    config.replace((n - 1) * kConfigRecordBytes, kConfigRecordBytes, kind + padded(text, kConfigRecordBytes - 1));
+    config.replace((n - 1) * kConfigRecordBytes, kConfigRecordBytes, configRecord(kind, text));
     drive.write("VREN/VREN-CFG.DAT", config);
 }
 

@@ -2,6 +2,7 @@
 // the editor: the screen at chosen moments, read back from screenshots.
 #include <gtest/gtest.h>
 
+#include "core/handover_record.h"
 #include "image_fixtures.h"
 #include "run_binary.h"
 

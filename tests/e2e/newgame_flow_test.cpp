@@ -7,17 +7,15 @@
 #include "platform/clock.h"
 #include "platform/picture/screen.h"
 #include "core/text.h"
+#include "record_fixtures.h"
 #include "run_binary.h"
 
 namespace vren::test {
 namespace {
 
-std::string record(char kind, std::string_view text) { return kind + padded(text, 79); }
-std::string player(std::string_view name) { return record('R', "N" + padded(name, 25)); }
 std::string board(char kind, std::string_view name, std::string_view format, std::string_view c,
                   std::string_view description) {
-    return record(kind, "N" + padded(name, 8) + padded(format, 10) + padded(c, 3) + padded("PKZIP", 8) +
-                            padded("PKUNZIP", 8) + padded(description, 20));
+    return boardRecord(kind, name, format, c, "PKZIP", "PKUNZIP", description);
 }
 
 const std::string kOwnName = "LOCAL HERO";
@@ -25,34 +23,20 @@ const std::string kSubject = "TRY THE VREN GAMES - THEY ARE BETTER";
 
 // The configuration file as the game system leaves it.
 std::vector<std::string> gameSystemConfig() {
-    return {record('A', kOwnName),
-            record('P', "\\VREN\\FACES\\"),
-            record('C', "N" + padded(kOwnName, 25) + "HERO"),
-            record('L', "SOME SETTING OF THE GAME SYSTEM"),
-            player("ALICE"),
-            player("BOB"),
-            player("CAROL"),
-            record('R', "YDELETED LONG AGO"),
+    return {configRecord('A', kOwnName),
+            configRecord('P', "\\VREN\\FACES\\"),
+            configRecord('C', "N" + padded(kOwnName, 25) + "HERO"),
+            configRecord('L', "SOME SETTING OF THE GAME SYSTEM"),
+            directoryRecord("ALICE"),
+            directoryRecord("BOB"),
+            directoryRecord("CAROL"),
+            configRecord('R', "YDELETED LONG AGO"),
             board('E', "HOMER", "QWK", "H1", "our own board"),
             board('T', "WAVES", "BLUEWAVE", "W2", "NATIONAL MAIL")};
 }
 
-std::string joined(const std::vector<std::string>& records) {
-    std::string bytes;
-    for (const std::string& r : records) bytes += r;
-    return bytes;
-}
-
 // "NEW GAME", fieldTwo and messageText, and bytes of every value elsewhere.
-std::string newGameHandover() {
-    std::string bytes(1676, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 53 + 7) % 256);
-    bytes.replace(0, 12, padded("OLD.QWK", 12));
-    bytes.replace(40, 25, padded("NEW GAME", 25));
-    bytes.replace(65, 25, padded("GAME 7", 25));
-    bytes.replace(146, 1500, padded("VREN GAME START", 1500));
-    return bytes;
-}
+std::string newGameHandover() { return handoverRecord("NEW GAME", "GAME 7", "VREN GAME START"); }
 
 class NewGameRun : public ::testing::Test {
 protected:
@@ -61,7 +45,7 @@ protected:
         drive.write("VREN/FACES/HERO.FCE", imageFile(patternPicture(48, 40, 3)));
         drive.write("VREN/FACES/NPH.FCE", imageFile(patternPicture(40, 36, 5)));
         drive.write("VREN/FACES/NPY.FCE", imageFile(patternPicture(40, 36, 6)));
-        drive.write("VREN/VREN-CFG.DAT", joined(gameSystemConfig()));
+        writeConfig(drive, gameSystemConfig());
         drive.write("VREN/VREN-IN.DAT", newGameHandover());
     }
     BinaryRun run(const std::string& keys) { return runVrenmess(drive, {.keys = keys}); }
@@ -109,10 +93,10 @@ TEST_F(NewGameRun, AddEditDeleteChooseWriteAndSend) {
     ASSERT_EQ(result.status, 0) << result.output << result.errors;
 
     std::vector<std::string> config = gameSystemConfig();
-    config[5] = player("BOBBY");
-    config[6] = record('R', "Y" + padded("CAROL", 25));
-    config.push_back(player("DAVE"));
-    EXPECT_EQ(drive.read("VREN/VREN-CFG.DAT"), joined(config));
+    config[5] = directoryRecord("BOBBY");
+    config[6] = configRecord('R', "Y" + padded("CAROL", 25));
+    config.push_back(directoryRecord("DAVE"));
+    EXPECT_EQ(drive.read("VREN/VREN-CFG.DAT"), configBytes(config));
 
     std::string handover = newGameHandover();
     handover.replace(0, 12, "WAVES.NEW   ");
@@ -175,16 +159,16 @@ TEST_F(NewGameRun, EscapeOrAnEmptyChoiceEndsWithNothingWritten) {
         const BinaryRun result = run(keys);
         EXPECT_EQ(result.status, 0) << keys << result.errors;
         EXPECT_EQ(drive.read("VREN/VREN-IN.DAT"), newGameHandover()) << keys;
-        EXPECT_EQ(drive.read("VREN/VREN-CFG.DAT"), joined(gameSystemConfig())) << keys;
+        EXPECT_EQ(drive.read("VREN/VREN-CFG.DAT"), configBytes(gameSystemConfig())) << keys;
         EXPECT_FALSE(drive.exists("VREN/VREN-OUT.DAT")) << keys;
     }
 }
 
 TEST_F(NewGameRun, TheOwnPlayerIsRefusedAndTheDirectoryShownAgain) {
     std::vector<std::string> config = gameSystemConfig();
-    for (int i = 1; i <= 10; ++i) config.push_back(player("FILLER " + std::to_string(i)));
-    config.push_back(player(kOwnName));  // entry 14, on the second page
-    drive.write("VREN/VREN-CFG.DAT", joined(config));
+    for (int i = 1; i <= 10; ++i) config.push_back(directoryRecord("FILLER " + std::to_string(i)));
+    config.push_back(directoryRecord(kOwnName));  // entry 14, on the second page
+    writeConfig(drive, config);
     const BinaryRun result = run("{PGDN}{DOWN}{DOWN}{DOWN}{ENTER}{SHOT warning.png}{ESC}y{ENTER}{SHOT again.png}{ESC}");
     EXPECT_EQ(result.status, 0) << result.errors;
     const auto warning = shot("warning.png");
@@ -205,8 +189,8 @@ TEST_F(NewGameRun, TheOwnPlayerIsRefusedAndTheDirectoryShownAgain) {
 // chooses a player instead of ending the setup.
 TEST_F(NewGameRun, AfterAnAddOnAFullPageEnterChoosesAPlayer) {
     std::vector<std::string> config = gameSystemConfig();
-    for (int i = 1; i <= 7; ++i) config.push_back(player("FILLER " + std::to_string(i)));  // entries 4-10
-    drive.write("VREN/VREN-CFG.DAT", joined(config));
+    for (int i = 1; i <= 7; ++i) config.push_back(directoryRecord("FILLER " + std::to_string(i)));  // entries 4-10
+    writeConfig(drive, config);
     const struct {
         const char* name;
         const char* keys;
@@ -216,7 +200,7 @@ TEST_F(NewGameRun, AfterAnAddOnAFullPageEnterChoosesAPlayer) {
         {"an add given up: the player it stood on", "{DOWN}{DOWN}{DOWN}{DOWN}a{ESC}{ENTER}", "FILLER 2"},
     };
     for (const auto& k : cases) {
-        drive.write("VREN/VREN-CFG.DAT", joined(config));
+        writeConfig(drive, config);
         std::filesystem::remove(drive.path("VREN/VREN-OUT.DAT"));
         const BinaryRun result = run(std::string(k.keys) + "{ENTER}Hi{F2}Yx");
         ASSERT_EQ(result.status, 0) << k.name << result.errors;
@@ -228,8 +212,8 @@ TEST_F(NewGameRun, AfterAnAddOnAFullPageEnterChoosesAPlayer) {
 
 TEST_F(NewGameRun, ANameThatDiffersOnlyInCaseIsAnotherPlayer) {
     std::vector<std::string> config = gameSystemConfig();
-    config.push_back(player("Local Hero"));  // entry 4, as the game system stored it
-    drive.write("VREN/VREN-CFG.DAT", joined(config));
+    config.push_back(directoryRecord("Local Hero"));  // entry 4, as the game system stored it
+    writeConfig(drive, config);
     const BinaryRun result = run("{DOWN}{DOWN}{DOWN}{ENTER}{ENTER}{ESC}y");
     EXPECT_EQ(result.status, 0) << result.errors;
     std::string handover = newGameHandover();

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "run_binary.h"
+#include "test_helpers.h"
 
 namespace vren::test {
 namespace {
@@ -18,11 +19,6 @@ constexpr const char* kQuit = "{ESC}Y";
 constexpr const char* kDeadDisplay = ":32765";  // no X server listens there
 constexpr const char* kWindowLibrary = "libSDL2-2.0.so.0";
 constexpr const char* kMissingLibrary = "libSDL2-2.0.so.9";
-
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
@@ -39,7 +35,7 @@ public:
         const fs::path relative = fs::relative(VREN_WINDOW_MODULE_FILE, fs::path(VRENMESS_BIN).parent_path());
         const fs::path target = root_.path("bin") / relative;
         fs::create_directories(target.parent_path());
-        std::string bytes = slurp(VREN_WINDOW_MODULE_FILE);
+        std::string bytes = readWholeFile(VREN_WINDOW_MODULE_FILE);
         if (module == Module::needsAMissingLibrary) {
             // Same length, so the module stays a valid ELF file that needs
             // a library no system has.
@@ -105,7 +101,7 @@ TEST(WindowModule, ATerminalRunNeverMapsTheWindowLibrary) {
         EXPECT_EQ(run.status, 0) << run.errors;
         bool composerSeen = false;
         for (const auto& report : fs::directory_iterator(reports)) {
-            const std::string text = slurp(report.path());
+            const std::string text = readWholeFile(report.path());
             composerSeen = composerSeen || text.find("libspng") != std::string::npos;
             EXPECT_EQ(text.find("vren-window"), std::string::npos) << report.path();
             EXPECT_EQ(text.find("libSDL2"), std::string::npos) << report.path();

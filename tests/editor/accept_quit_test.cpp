@@ -3,7 +3,7 @@
 #include "editor/accept_quit.h"
 #include "image_fixtures.h"
 #include "core/config_file.h"
-#include "test_platform.h"
+#include "test_composer.h"
 
 namespace vren::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "editor/command_loop.h"
 #include "editor/editor_screen.h"
 #include "editor/message_edits.h"
-#include "editor/screen_moments.h"
+#include "screen_moments.h"
 
 namespace vren::test {
 namespace {

@@ -4,7 +4,7 @@
 #include "core/message_rows.h"
 #include "editor/editor_screen.h"
 #include "image_fixtures.h"
-#include "test_platform.h"
+#include "test_composer.h"
 
 namespace vren::test {
 namespace {

@@ -6,6 +6,7 @@
 #include "editor/line_editor.h"
 #include "platform/keys/keyboard.h"
 #include "core/composer.h"
+#include "test_helpers.h"
 
 namespace vren::test {
 namespace {
@@ -16,7 +17,6 @@ constexpr auto asTyped = LetterCase::asTyped;
 constexpr auto capitals = LetterCase::inCapitals;
 
 std::string key(char ch) { return std::string(1, ch); }
-std::string scan(int code) { return extendedKey(code); }
 
 struct KeyCase {
     const char* name;
@@ -58,41 +58,41 @@ const KeyCase kKeyCases[] = {
     {"backspace in the middle", "ABCDEF", 3, false, "\b", "ACDEF ", 2, false},
     {"backspace on the last cell", "ABCDEF", 6, false, "\b", "ABCDF ", 5, false},
     {"backspace in insert mode", "ABCDEF", 3, true, "\b", "ACDEF ", 2, true},
-    {"delete in the middle", "ABCDEF", 2, false, scan(83), "ACDEF ", 2, false},
-    {"delete on the last cell", "ABCDEF", 6, false, scan(83), "ABCDE ", 6, false},
+    {"delete in the middle", "ABCDEF", 2, false, ext(83), "ACDEF ", 2, false},
+    {"delete on the last cell", "ABCDEF", 6, false, ext(83), "ABCDE ", 6, false},
     // Moving.
-    {"home", "ABCDEF", 5, false, scan(71), "ABCDEF", 1, false},
-    {"end on a blank field", "      ", 4, false, scan(79), "      ", 4, false},
-    {"end on a full field", "ABCDEF", 2, false, scan(79), "ABCDEF", 6, false},
-    {"end on a partly filled field", "AB D  ", 1, false, scan(79), "AB D  ", 5, false},
-    {"end moves left too", "AB    ", 6, false, scan(79), "AB    ", 3, false},
-    {"left on the first cell", "ABCDEF", 1, false, scan(75), "ABCDEF", 1, false},
-    {"left", "ABCDEF", 3, false, scan(75), "ABCDEF", 2, false},
-    {"right on the last cell", "ABCDEF", 6, false, scan(77), "ABCDEF", 6, false},
-    {"right", "ABCDEF", 3, false, scan(77), "ABCDEF", 4, false},
-    {"page up does nothing", "ABCDEF", 3, false, scan(73), "ABCDEF", 3, false},
-    {"page down does nothing", "ABCDEF", 3, false, scan(81), "ABCDEF", 3, false},
+    {"home", "ABCDEF", 5, false, ext(71), "ABCDEF", 1, false},
+    {"end on a blank field", "      ", 4, false, ext(79), "      ", 4, false},
+    {"end on a full field", "ABCDEF", 2, false, ext(79), "ABCDEF", 6, false},
+    {"end on a partly filled field", "AB D  ", 1, false, ext(79), "AB D  ", 5, false},
+    {"end moves left too", "AB    ", 6, false, ext(79), "AB    ", 3, false},
+    {"left on the first cell", "ABCDEF", 1, false, ext(75), "ABCDEF", 1, false},
+    {"left", "ABCDEF", 3, false, ext(75), "ABCDEF", 2, false},
+    {"right on the last cell", "ABCDEF", 6, false, ext(77), "ABCDEF", 6, false},
+    {"right", "ABCDEF", 3, false, ext(77), "ABCDEF", 4, false},
+    {"page up does nothing", "ABCDEF", 3, false, ext(73), "ABCDEF", 3, false},
+    {"page down does nothing", "ABCDEF", 3, false, ext(81), "ABCDEF", 3, false},
     // Insert mode.
-    {"insert turns insert mode on", "ABCDEF", 3, false, scan(82), "ABCDEF", 3, true},
-    {"insert turns it off again", "ABCDEF", 3, true, scan(82), "ABCDEF", 3, false, FieldExit::none, field},
+    {"insert turns insert mode on", "ABCDEF", 3, false, ext(82), "ABCDEF", 3, true},
+    {"insert turns it off again", "ABCDEF", 3, true, ext(82), "ABCDEF", 3, false, FieldExit::none, field},
     // Scan codes of small letters arrive as capitals' codes when keys become capitals.
-    {"ctrl+left as delete", "ABCDEF", 2, false, scan(115), "ACDEF ", 2, false, FieldExit::none, field, capitals},
-    {"ctrl+left as typed", "ABCDEF", 2, false, scan(115), "ABCDEF", 2, false},
-    {"alt+f4 as left", "ABCDEF", 3, false, scan(107), "ABCDEF", 2, false, FieldExit::none, field, capitals},
-    {"alt+f6 as right", "ABCDEF", 3, false, scan(109), "ABCDEF", 4, false, FieldExit::none, field, capitals},
-    {"alt+f8 as end", "AB    ", 1, false, scan(111), "AB    ", 3, false, FieldExit::none, field, capitals},
-    {"alt+f8 as typed", "AB    ", 1, false, scan(111), "AB    ", 1, false},
-    {"ctrl+f4 as f7", "ABCDEF", 3, false, scan(97), "ABCDEF", 3, false, FieldExit::command, field, capitals},
+    {"ctrl+left as delete", "ABCDEF", 2, false, ext(115), "ACDEF ", 2, false, FieldExit::none, field, capitals},
+    {"ctrl+left as typed", "ABCDEF", 2, false, ext(115), "ABCDEF", 2, false},
+    {"alt+f4 as left", "ABCDEF", 3, false, ext(107), "ABCDEF", 2, false, FieldExit::none, field, capitals},
+    {"alt+f6 as right", "ABCDEF", 3, false, ext(109), "ABCDEF", 4, false, FieldExit::none, field, capitals},
+    {"alt+f8 as end", "AB    ", 1, false, ext(111), "AB    ", 3, false, FieldExit::none, field, capitals},
+    {"alt+f8 as typed", "AB    ", 1, false, ext(111), "AB    ", 1, false},
+    {"ctrl+f4 as f7", "ABCDEF", 3, false, ext(97), "ABCDEF", 3, false, FieldExit::command, field, capitals},
     // Exits leave the field as it is.
     {"enter", "ABCDEF", 3, false, "\r", "ABCDEF", 3, false, FieldExit::enter},
     {"escape", "ABCDEF", 3, true, "\x1b", "ABCDEF", 3, true, FieldExit::escape, field},
-    {"f1", "ABCDEF", 3, false, scan(59), "ABCDEF", 3, false, FieldExit::command},
-    {"f7 in a field", "ABCDEF", 3, false, scan(65), "ABCDEF", 3, false, FieldExit::command, field},
-    {"f8 is no exit", "ABCDEF", 3, false, scan(66), "ABCDEF", 3, false},
-    {"up on a message line", "ABCDEF", 3, false, scan(72), "ABCDEF", 3, false, FieldExit::command},
-    {"down on a message line", "ABCDEF", 3, false, scan(80), "ABCDEF", 3, false, FieldExit::command},
-    {"up in a field", "ABCDEF", 3, false, scan(72), "ABCDEF", 3, false, FieldExit::none, field},
-    {"down in a field", "ABCDEF", 3, false, scan(80), "ABCDEF", 3, false, FieldExit::none, field},
+    {"f1", "ABCDEF", 3, false, ext(59), "ABCDEF", 3, false, FieldExit::command},
+    {"f7 in a field", "ABCDEF", 3, false, ext(65), "ABCDEF", 3, false, FieldExit::command, field},
+    {"f8 is no exit", "ABCDEF", 3, false, ext(66), "ABCDEF", 3, false},
+    {"up on a message line", "ABCDEF", 3, false, ext(72), "ABCDEF", 3, false, FieldExit::command},
+    {"down on a message line", "ABCDEF", 3, false, ext(80), "ABCDEF", 3, false, FieldExit::command},
+    {"up in a field", "ABCDEF", 3, false, ext(72), "ABCDEF", 3, false, FieldExit::none, field},
+    {"down in a field", "ABCDEF", 3, false, ext(80), "ABCDEF", 3, false, FieldExit::none, field},
 };
 
 // The keys that end the edit: F1 to F7 in a field, and Up and Down as well
@@ -130,9 +130,9 @@ TEST(LineEditKeys, ExactlyTheTwentyNinePunctuationMarksBlankDigitsAndLettersAreT
 TEST(LineEditKeys, CapitalsTurnOnlySmallLetters) {
     EXPECT_EQ(keyAsRead("a", capitals), "A");
     EXPECT_EQ(keyAsRead("a", asTyped), "a");
-    EXPECT_EQ(keyAsRead(scan(115), capitals), scan(83));
-    EXPECT_EQ(keyAsRead(scan(123), capitals), scan(123));
-    EXPECT_EQ(keyAsRead(scan(96), capitals), scan(96));
+    EXPECT_EQ(keyAsRead(ext(115), capitals), ext(83));
+    EXPECT_EQ(keyAsRead(ext(123), capitals), ext(123));
+    EXPECT_EQ(keyAsRead(ext(96), capitals), ext(96));
     EXPECT_EQ(keyAsRead("{", capitals), "{");
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/line_editor.h"
-#include "editor/screen_moments.h"
+#include "screen_moments.h"
 
 namespace vren::test {
 namespace {

@@ -3,7 +3,7 @@
 #include "exchange/import.h"
 #include "core/image_arrays.h"
 #include "image_fixtures.h"
-#include "test_platform.h"
+#include "test_composer.h"
 
 namespace vren::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "exchange/message_id.h"
 #include "exchange/outgoing_message.h"
 #include "core/config_file.h"
-#include "test_platform.h"
+#include "test_composer.h"
 
 namespace vren::test {
 namespace {

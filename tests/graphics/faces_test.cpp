@@ -4,7 +4,7 @@
 #include "core/image_arrays.h"
 #include "image_fixtures.h"
 #include "core/config_file.h"
-#include "test_platform.h"
+#include "test_composer.h"
 
 namespace vren::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "graphics/font_text.h"
 #include "core/image_arrays.h"
 #include "image_fixtures.h"
-#include "test_platform.h"
+#include "test_composer.h"
 
 namespace vren::test {
 namespace {

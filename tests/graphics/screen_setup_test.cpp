@@ -4,7 +4,7 @@
 #include "core/image_arrays.h"
 #include "graphics/screen_setup.h"
 #include "image_fixtures.h"
-#include "test_platform.h"
+#include "test_composer.h"
 
 namespace vren::test {
 namespace {

@@ -2,11 +2,12 @@
 
 #include "platform/keys/key_script.h"
 #include "platform/run_end.h"
+#include "test_helpers.h"
 
 namespace vren {
 namespace {
 
-std::string ext(int code) { return extendedKey(code); }
+using test::ext;
 
 // All the keys a script types, in order, whatever their grouping.
 std::vector<std::string> keysOf(const KeyScript& script) {

@@ -5,7 +5,7 @@
 #include "platform/run_end.h"
 #include "run/end_report.h"
 #include "run/start_up.h"
-#include "test_platform.h"
+#include "test_composer.h"
 
 namespace vren::test {
 namespace {

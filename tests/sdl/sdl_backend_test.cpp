@@ -13,9 +13,12 @@
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/run_end.h"
 #include "x_server.h"
+#include "test_helpers.h"
 
 namespace vren::sdl {
 namespace {
+
+using test::ext;
 
 using Clock = std::chrono::steady_clock;
 
@@ -86,9 +89,6 @@ protected:
     Screen screen;
     std::unique_ptr<SdlBackend> backend;
 };
-
-const std::string kNul(1, '\0');
-std::string ext(int scanCode) { return kNul + static_cast<char>(scanCode); }
 
 TEST_F(OffscreenWindow, PushedKeysComeOutWithThePcCodes) {
     struct Press {

@@ -5,7 +5,7 @@
 
 #include "core/handover_record.h"
 #include "setup/handover.h"
-#include "test_platform.h"
+#include "test_composer.h"
 
 namespace vren::test {
 namespace {

@@ -1,5 +1,5 @@
 // Fixtures for the setup tests: a backdrop that no panel colour matches by
-// chance, loaded lists, and configuration files built record by record.
+// chance and loaded lists (record files are built with record_fixtures.h).
 #pragma once
 
 #include <string>
@@ -10,7 +10,8 @@
 
 #include "setup/list_navigation.h"
 #include "core/loaded_list.h"
-#include "test_platform.h"
+#include "record_fixtures.h"
+#include "test_composer.h"
 
 namespace vren {
 inline void PrintTo(const ListView& v, std::ostream* out) {
@@ -29,23 +30,5 @@ std::string playerName(int n);
 // A player directory of `count` entries named playerName(1..count), whose
 // record numbers are 10 + the entry number.
 LoadedList playerList(int count);
-
-// One 80-byte configuration record: the kind and its text, padded to 79.
-std::string configRecord(char kind, std::string_view text);
-// A directory record in force, "R" + "N" + the name.
-std::string directoryRecord(std::string_view name);
-// A board record in force of kind "E" or "T".
-std::string boardRecord(char kind, std::string_view name, std::string_view format, std::string_view c,
-                        std::string_view packer, std::string_view unpacker, std::string_view description);
-
-// VREN/VREN-CFG.DAT made of these records.
-void writeConfig(const TempDrive& drive, const std::vector<std::string>& records);
-// The records of VREN/VREN-CFG.DAT.
-std::vector<std::string> readConfig(const TempDrive& drive);
-
-// A hand-over record of 1676 bytes: the fields given, "OLD.QWK" and "old"
-// as packetFileName and boardC, and bytes of every value in the ranges the
-// composer does not use.
-std::string handoverRecord(std::string_view gameName, std::string_view fieldTwo, std::string_view messageText);
 
 }  // namespace vren::test

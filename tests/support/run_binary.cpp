@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "platform/picture/png_file.h"
+#include "test_helpers.h"
 
 #ifndef VRENMESS_BIN
 #define VRENMESS_BIN "vrenmess"
@@ -26,11 +27,6 @@ extern char** environ;
 
 namespace vren::test {
 namespace {
-
-std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> childEnvironment(const TempDrive& drive, const RunOptions& o,
                                           const std::filesystem::path& keys, const std::filesystem::path& state) {
@@ -122,8 +118,8 @@ BinaryRun runVrenmess(const TempDrive& drive, const RunOptions& o) {
     ::waitpid(pid, &status, 0);
     BinaryRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    run.output = slurp(out);
-    run.errors = slurp(err);
+    run.output = readWholeFile(out);
+    run.errors = readWholeFile(err);
     std::filesystem::remove_all(work);
     return run;
 }

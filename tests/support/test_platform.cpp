@@ -1,17 +1,33 @@
 #include "test_platform.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "test_helpers.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace vren::test {
 
+// A new folder of a random name, for its owner only (as mkdtemp makes it,
+// on every host).
 TempDrive::TempDrive() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vren-drive-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary drive");
-    root_ = pattern;
+    std::random_device random;
+    const auto folder = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "vren-drive-%08x", static_cast<unsigned>(random()));
+        std::error_code ec;
+        if (std::filesystem::create_directory(folder / name, ec)) {
+            root_ = folder / name;
+            std::filesystem::permissions(root_, std::filesystem::perms::owner_all, ec);
+            return;
+        }
+        if (ec) break;
+    }
+    throw std::runtime_error("cannot make a temporary drive");
 }
 
 TempDrive::~TempDrive() {
@@ -31,10 +47,7 @@ void TempDrive::write(std::string_view relative, const std::vector<std::uint8_t>
     write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-std::string TempDrive::read(std::string_view relative) const {
-    std::ifstream in(path(relative), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string TempDrive::read(std::string_view relative) const { return readWholeFile(path(relative)); }
 
 bool TempDrive::exists(std::string_view relative) const { return std::filesystem::exists(path(relative)); }
 
@@ -53,11 +66,6 @@ void TestPlatform::typeKeys(std::string_view script) {
 
 void TestPlatform::typeKeys(std::string_view script, ScriptKeyboard::ShotTaker takeShot) {
     keyboard_.keys = std::make_unique<ScriptKeyboard>(parseKeyScript(script), std::move(takeShot));
-}
-
-TestComposer::TestComposer(std::string commandLine) : c(tp.platform(), std::move(commandLine)) {
-    c.keys = buildKeyCodeTable();
-    c.state.bannerText = "PROTOTYPE - JUST FOR FUN";
 }
 
 FailureStop expectFailure(const std::function<void()>& action) {

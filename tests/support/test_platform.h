@@ -12,7 +12,6 @@
 #include "platform/keys/key_script.h"
 #include "platform/assembled_platform.h"
 #include "platform/run_end.h"
-#include "core/composer.h"
 
 namespace vren::test {
 
@@ -89,15 +88,6 @@ public:
     Files& files = assembled_.files;
     Random& random = assembled_.random;
     const Clock& clock = assembled_.platform().clock;
-};
-
-// A composer on a test platform, with the state a run has after its start-up
-// steps (key table, banner).
-struct TestComposer {
-    explicit TestComposer(std::string commandLine = "\\GFX\\");
-    TestPlatform tp;
-    Composer c;
-    Screen& screen() { return tp.screen; }
 };
 
 // Runs `action` and returns the failure it stopped with; fails the test when

@@ -23,9 +23,12 @@
 #include "platform/backends/terminal/terminal_backend.h"
 #include "platform/run_end.h"
 #include "platform/settings.h"
+#include "test_helpers.h"
 
 namespace vren {
 namespace {
+
+using test::ext;
 
 using Clock = std::chrono::steady_clock;
 
@@ -80,8 +83,6 @@ public:
 };
 
 bool raw(const termios& mode) { return !(mode.c_lflag & (ICANON | ECHO | ISIG)) && !(mode.c_oflag & OPOST); }
-
-std::string ext(int code) { return extendedKey(code); }
 
 // Runs `action` on a thread of its own after `delay_ms`; joins it when it goes.
 class Later {

@@ -6,11 +6,13 @@
 
 #include "platform/backends/terminal/terminal_keys.h"
 #include "platform/keys/keyboard.h"
+#include "test_helpers.h"
 
 namespace vren {
 namespace {
 
-std::string ext(int code) { return extendedKey(code); }
+using test::ext;
+
 const std::string kBreak = "<break>";
 
 struct Decoded {

@@ -3,6 +3,8 @@
 // a drive without faults gives no problem.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -16,6 +18,7 @@
 #include "exchange/outgoing_message.h"
 #include "image_fixtures.h"
 #include "platform/files/files.h"
+#include "platform/files/write_journal.h"
 #include "run_binary.h"
 
 namespace vren::records {
@@ -87,6 +90,19 @@ Holding holdOutgoing(const TempDrive& d) {
         RecordFile file;
     };
     return std::make_shared<Held>(d);
+}
+
+// What a kill just after the side record of a write over record 1 of the
+// configuration file leaves: the file as it was, the side record beside it.
+Holding leaveFittingJournal(const TempDrive& d) {
+    struct stat st {};
+    ::stat(d.path("VREN/VREN-CFG.DAT").c_str(), &st);
+    const std::string config = d.read("VREN/VREN-CFG.DAT");
+    const auto size = static_cast<std::uint64_t>(config.size());
+    d.write("VREN/.VREN-CFG.DAT.vren-journal",
+            encodeJournal({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), 0, size,
+                           size, config.substr(0, 80), configRecordBytes('R', "NNEW NAME")}));
+    return none();
 }
 
 // Every file below the root with its bytes: what the check must not change.
@@ -216,6 +232,10 @@ TEST(DriveCheck, FindsEveryPlantedFault) {
          [](auto& d) { return d.write("VREN/VREN-OUT.DAT", ""), makeReadOnly(d, "VREN/VREN-OUT.DAT"), none(); },
          {{kOutgoing, "Path/File access error", "VREN/VREN-OUT.DAT"}}},
         {"an outgoing file another program holds", holdOutgoing, {{kOutgoing, "Permission denied"}}},
+        {"a side record of a write the next run finishes", leaveFittingJournal, {}},
+        {"a side record that fits no file",
+         [](auto& d) { return d.write("VREN/.VREN-CFG.DAT.vren-journal", "VRENJRN1 of an earlier version"), none(); },
+         {{kConfig, "unfinished write"}}},
         {"no VREN directory",
          [](auto& d) { return std::filesystem::remove_all(d.path("VREN")), none(); },
          {{kFont, "Path not found"},

@@ -13,6 +13,7 @@
 #include "core/config_file.h"
 #include "core/handover_record.h"
 #include "test_platform.h"
+#include "test_helpers.h"
 
 namespace vren::test {
 namespace {
@@ -20,14 +21,9 @@ namespace {
 const std::filesystem::path kSource = SOURCE_DIR;
 const std::filesystem::path kSample = SAMPLE_DRIVE;
 
-std::string fileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The shell block of the README's "## Examples" section.
 std::string examplesScript() {
-    const std::string readme = fileText(kSource / "README.md");
+    const std::string readme = readWholeFile(kSource / "README.md");
     const std::size_t section = readme.find("\n## Examples\n");
     if (section == std::string::npos) return {};
     const std::size_t start = readme.find("```sh\n", section);
@@ -43,7 +39,8 @@ TEST(ReadmeExamples, WorkOnACopyOfTheSampleDrive) {
     std::filesystem::create_directory_symlink(kSample.parent_path(), place.path("build"));
     place.makeDirectory("tmp");
     place.write("examples.sh", "set -euo pipefail\n" + script);
-    const std::string before = fileText(kSample / "VREN/VREN-CFG.DAT") + fileText(kSample / "VREN/VREN-IN.DAT");
+    const std::string before =
+        readWholeFile(kSample / "VREN/VREN-CFG.DAT") + readWholeFile(kSample / "VREN/VREN-IN.DAT");
 
     const std::string keys = (kSource / "assets/demo/reply.keys").string();
     const std::string line = "cd " + place.root().string() + " && TMPDIR=" + place.path("tmp").string() +
@@ -60,12 +57,12 @@ TEST(ReadmeExamples, WorkOnACopyOfTheSampleDrive) {
     std::filesystem::path drive;
     for (const auto& entry : std::filesystem::directory_iterator(place.path("tmp"))) drive = entry.path();
     ASSERT_FALSE(drive.empty()) << "the examples made no drive";
-    const std::string config = fileText(drive / "VREN/VREN-CFG.DAT");
+    const std::string config = readWholeFile(drive / "VREN/VREN-CFG.DAT");
     EXPECT_NE(config.find(configRecordBytes('R', "NOLGA PETROVA")), std::string::npos) << "the player added";
     HandoverRecord handover;
-    handover.bytes = fileText(drive / "VREN/VREN-IN.DAT");
+    handover.bytes = readWholeFile(drive / "VREN/VREN-IN.DAT");
     EXPECT_TRUE(asksForNewGame(handover));
-    EXPECT_EQ(fileText(kSample / "VREN/VREN-CFG.DAT") + fileText(kSample / "VREN/VREN-IN.DAT"), before);
+    EXPECT_EQ(readWholeFile(kSample / "VREN/VREN-CFG.DAT") + readWholeFile(kSample / "VREN/VREN-IN.DAT"), before);
     EXPECT_FALSE(std::filesystem::exists(kSample / "VREN/VREN-OUT.DAT")) << "the sample drive got a message";
 }
 

@@ -15,9 +15,12 @@
 #include "platform/picture/png_file.h"
 #include "vren-image/image_data_file.h"
 #include "run_binary.h"
+#include "test_helpers.h"
 
 namespace vren::image_tool {
 namespace {
+
+using test::readWholeFile;
 
 namespace fs = std::filesystem;
 
@@ -26,13 +29,6 @@ struct ToolRun {
     std::string out;
     std::string err;
 };
-
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // An RGB PNG (not a palette one), as a paint program would save it.
 void writeRgbPng(const fs::path& file, int width, int height, const std::vector<std::uint32_t>& pixels) {
@@ -69,7 +65,8 @@ protected:
         const std::string command = "cd '" + dir_.string() + "' && " + limits + "'" VREN_IMAGE_BIN "' " + arguments +
                                     " >stdout.txt 2>stderr.txt";
         const int raw = std::system(command.c_str());
-        return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, contents(dir_ / "stdout.txt"), contents(dir_ / "stderr.txt")};
+        return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readWholeFile(dir_ / "stdout.txt"),
+                       readWholeFile(dir_ / "stderr.txt")};
     }
 
     fs::path dir_;
@@ -89,7 +86,7 @@ std::uint32_t pngCrc(std::string_view bytes) {
 // no longer matches, as in a hostile or damaged file.
 void writePngClaimingWidth(const fs::path& file, std::uint32_t width, int height) {
     writeRgbPng(file, 1, height, std::vector<std::uint32_t>(static_cast<std::size_t>(height), 0));
-    std::string bytes = contents(file);
+    std::string bytes = readWholeFile(file);
     for (int i = 0; i < 4; ++i) bytes[16 + i] = static_cast<char>(width >> (24 - 8 * i));
     const std::uint32_t crc = pngCrc(std::string_view(bytes).substr(12, 17));
     for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<char>(crc >> (24 - 8 * i));

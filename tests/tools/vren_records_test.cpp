@@ -1,18 +1,25 @@
 // vren-records, run as the build runs it: text sources in, record files out.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <thread>
 
 #include "core/config_file.h"
 #include "core/handover_record.h"
 #include "record_size.h"
 #include "run_binary.h"
 #include "test_platform.h"
+#include "test_helpers.h"
 
 namespace vren::test {
 namespace {
@@ -39,6 +46,7 @@ protected:
     }
     ToolRun run(const std::string& command, std::string_view source) {
         drive.write("source.txt", source);
+        drive.makeDirectory("out");
         return tool({command, drive.path("source.txt").string(), drive.path("out/RECORD.DAT").string()});
     }
     // Dumps `file` and writes the dump back; the bytes written, or a failure.
@@ -250,6 +258,119 @@ TEST_F(VrenRecords, TheCheckRunAsThePlayerFindsWhatThePlayerCannotUse) {
     EXPECT_NE(output.find("2 problems on "), std::string::npos) << output;
 }
 
+// The sample drive as a package installs it: root's files and folders,
+// readable by all, no message yet. A player who is not root cannot make
+// VREN-OUT.DAT there, and would learn it only after typing a message.
+TEST_F(VrenRecords, TheCheckAsAnotherUserFindsThatTheMessageCannotBeMade) {
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    copySampleDrive(drive);
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::recursive_directory_iterator(drive.root())) {
+        fs::permissions(entry.path(), entry.is_directory() ? fs::perms(0755) : fs::perms(0644));
+    }
+    fs::permissions(drive.root(), fs::perms(0755));
+    fs::remove(drive.path("VREN/VREN-OUT.DAT"));
+    const std::string line = "setpriv --reuid=65534 --regid=65534 --clear-groups " + kTool.string() + " check " +
+                             drive.root().string() + " >" + drive.path("stdout.txt").string() + " 2>&1";
+    const int status = std::system(line.c_str());
+    const std::string output = drive.read("stdout.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+    EXPECT_NE(output.find("\\VREN\\VREN-OUT.DAT (" + drive.path("VREN/VREN-OUT.DAT").string() +
+                          "): Path/File access error: there is no such file yet, and this user may not create "
+                          "files in its directory\n"),
+              std::string::npos)
+        << output;
+    EXPECT_FALSE(drive.exists("VREN/VREN-OUT.DAT")) << "the check made nothing";
+}
+
+// The tool writes as the composer writes: through links, keeping the
+// owner, group and mode, and never making a folder.
+TEST_F(VrenRecords, AWriteKeepsLinksOwnersAndModesAndMakesNoFolder) {
+    namespace fs = std::filesystem;
+    const std::string source = "AMARGOT\nRNDESMOND\n";
+    const std::string bytes = configRecordBytes('A', "MARGOT") + configRecordBytes('R', "NDESMOND");
+    drive.write("source.txt", source);
+    const auto write = [&](const fs::path& to) { return tool({"config", drive.path("source.txt").string(), to}); };
+
+    drive.write("SHARED/VREN-CFG.DAT", std::string(400, 'o'));  // longer than the new bytes
+    fs::create_directories(drive.path("VREN"));
+    fs::create_symlink("../SHARED/VREN-CFG.DAT", drive.path("VREN/VREN-CFG.DAT"));
+    fs::create_hard_link(drive.path("SHARED/VREN-CFG.DAT"), drive.path("VREN/OTHER-NAME.DAT"));
+    fs::permissions(drive.path("SHARED/VREN-CFG.DAT"), fs::perms(0640));
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(drive.path("SHARED/VREN-CFG.DAT").c_str(), 4001, 4000), 0);
+    }
+    ToolRun r = write(drive.path("VREN/VREN-CFG.DAT"));
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(fs::is_symlink(drive.path("VREN/VREN-CFG.DAT")));
+    EXPECT_EQ(drive.read("SHARED/VREN-CFG.DAT"), bytes);
+    EXPECT_EQ(drive.read("VREN/OTHER-NAME.DAT"), bytes) << "the other name of the file";
+    struct stat st {};
+    ASSERT_EQ(::stat(drive.path("SHARED/VREN-CFG.DAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_nlink, 2u);
+    if (root) {
+        EXPECT_TRUE(st.st_uid == 4001 && st.st_gid == 4000) << st.st_uid << ":" << st.st_gid;
+    }
+
+    r = write(drive.path("MISTYPED/VREN/VREN-CFG.DAT"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "vren-records: " + drive.path("MISTYPED/VREN/VREN-CFG.DAT").string() +
+                            ": Path not found: no such folder (none is made); nothing was written\n");
+    EXPECT_FALSE(drive.exists("MISTYPED"));
+}
+
+// A file another program holds, by flock or by a POSIX record lock, is
+// waited for as the composer waits, then refused in one line.
+TEST_F(VrenRecords, AWriteWaitsForALockThenRefuses) {
+    const std::string source = drive.path("source.txt").string();
+    drive.write("source.txt", "AMARGOT\n");
+    const auto lockBy = [](const char* style) {
+        return [=](int fd) {
+            if (std::string(style) == "flock") return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            return ::fcntl(fd, F_SETLK, &whole) == 0;
+        };
+    };
+    struct Held {
+        std::string file;
+        int fd;
+        std::future<int> status;
+    };
+    std::vector<Held> held;
+    for (const char* style : {"flock", "POSIX record lock"}) {
+        const std::string name = std::string("HELD-") + (style[0] == 'f' ? "F" : "P") + ".DAT";
+        drive.write(name, "old");
+        const int fd = ::open(drive.path(name).c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_TRUE(fd >= 0 && lockBy(style)(fd)) << style;
+        const std::string line = kTool.string() + " config " + quoted(source) + " " +
+                                 quoted(drive.path(name).string()) + " 2>" + quoted(drive.path(name + ".err").string());
+        held.push_back({name, fd, std::async(std::launch::async, [line] { return std::system(line.c_str()); })});
+    }
+    for (Held& h : held) {
+        const int status = h.status.get();
+        ::close(h.fd);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << h.file;
+        EXPECT_EQ(drive.read(h.file + ".err"), "vren-records: " + drive.path(h.file).string() +
+                                                   ": Permission denied: another program holds the file; nothing "
+                                                   "was written\n");
+        EXPECT_EQ(drive.read(h.file), "old");
+    }
+
+    // Let go of within the wait: written.
+    const int fd = ::open(drive.path("HELD-F.DAT").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    auto writing = std::async(std::launch::async, [&] { return tool({"config", source, drive.path("HELD-F.DAT")}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::close(fd);
+    const ToolRun r = writing.get();
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(drive.read("HELD-F.DAT"), configRecordBytes('A', "MARGOT"));
+}
+
 TEST_F(VrenRecords, TheSampleRecordsReadBackByteForByte) {
     const std::filesystem::path sample = SAMPLE_DRIVE;
     EXPECT_TRUE(readsBack("config", sample / "VREN/VREN-CFG.DAT"));
@@ -260,10 +381,7 @@ TEST_F(VrenRecords, TheSampleRecordsReadBackByteForByte) {
 TEST_F(VrenRecords, RecordsTheComposerWroteReadBackByteForByte) {
     const std::filesystem::path sample = SAMPLE_DRIVE;
     const std::filesystem::path demo = std::filesystem::path(SOURCE_DIR) / "assets/demo";
-    const auto keys = [&](const char* name) {
-        std::ifstream in(demo / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    const auto keys = [&](const char* name) { return readWholeFile(demo / name); };
     TempDrive reply;
     copySampleDrive(reply);
     ASSERT_EQ(runVrenmess(reply, {.keys = keys("reply.keys")}).status, 0);

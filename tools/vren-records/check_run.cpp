@@ -11,7 +11,9 @@ CheckRun::Host::Host(const std::filesystem::path& root)
                  .fixedClock = LocalTime{}}) {}
 
 CheckRun::CheckRun(const std::filesystem::path& driveRoot, const std::string& commandLine)
-    : host_(driveRoot), composer_(host_.assembled.platform(), formCommandLine({commandLine})) {}
+    : host_(driveRoot), composer_(host_.assembled.platform(), formCommandLine({commandLine})) {
+    files().setLookOnly();  // the check changes nothing on the drive
+}
 
 std::filesystem::path CheckRun::hostPath(const std::string& dosPath) {
     try {

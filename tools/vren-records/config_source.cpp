@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/config_file.h"
+#include "core/text.h"
 #include "source_text.h"
 
 namespace vren::records {
@@ -54,7 +55,7 @@ std::string recordLine(std::string_view record) {
     const auto always = [](std::size_t) { return true; };
     const std::string kindText = isCapital(kind) ? std::string(1, kind) : sourceText(record.substr(0, 1), always);
     std::string_view text = record.substr(1);
-    text = text.substr(0, text.find_last_not_of(' ') + 1);
+    text = withoutBlanks(text, BlankEnds::trailing);
     const auto names = messageNameRange(kind);
     return kindText + sourceText(text, [&](std::size_t at) { return text[at] == ':' && inRange(names, at); });
 }

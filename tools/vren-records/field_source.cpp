@@ -15,7 +15,6 @@
 namespace vren::records {
 namespace {
 
-constexpr std::size_t kMessageLineWidth = 70;
 constexpr std::string_view kBodyMark = "{body}";
 constexpr std::string_view kTextMark = "VRENMESS=";
 constexpr std::size_t kNameColumn = 14;
@@ -121,7 +120,7 @@ void takeAssignment(const RecordLayout& layout, ParsedSource& out, const SourceL
 // The value with each "{body}" that was not written with escapes replaced by
 // the body lines run together, trailing blanks removed.
 std::string withBody(const DecodedText& value, std::string body) {
-    body.erase(body.find_last_not_of(' ') + 1);
+    body = withoutTrailingBlanks(body);
     std::string out;
     for (std::size_t at = 0; at < value.bytes.size();) {
         const bool mark = std::string_view(value.bytes).substr(at, kBodyMark.size()) == kBodyMark &&
@@ -213,7 +212,7 @@ std::string bodyLines(std::string_view body) {
     std::string out;
     for (std::size_t at = 0; at < body.size(); at += kMessageLineWidth) {
         std::string_view line = body.substr(at, kMessageLineWidth);
-        line = line.substr(0, line.find_last_not_of(' ') + 1);
+        line = withoutBlanks(line, BlankEnds::trailing);
         out += line.empty() ? "bodyLine =\n" : "bodyLine = " + valueText(line, {}) + "\n";
     }
     return out;
@@ -288,7 +287,7 @@ std::string fieldRecordSource(const RecordLayout& layout, std::string_view fileB
     for (const FieldLayout& field : layout.fields) {
         std::string_view value = std::string_view(record).substr(static_cast<std::size_t>(field.offset),
                                                                  static_cast<std::size_t>(field.width));
-        value = value.substr(0, value.find_last_not_of(' ') + 1);
+        value = withoutBlanks(value, BlankEnds::trailing);
         out += field.kind == FieldKind::message ? messageLines(field.name, value, body)
                                                 : assignmentLines(field.name, value, field.kind == FieldKind::oneField);
     }

@@ -18,7 +18,10 @@ constexpr const char* kConfigHelp =
     "Refused, because the composer would misread it: a kind that is not a\n"
     "capital letter, and a ':' in the name of an A or R record (it would split\n"
     "the fields of a message). Write such a byte as \\xNN to keep it anyway.\n"
-    "Every fault is reported with its line; nothing is written then.\n";
+    "Every fault is reported with its line; nothing is written then.\n"
+    "OUTPUT is written as the composer writes it: a lock another program holds\n"
+    "is waited for up to 2 seconds (then nothing is written, status 1), links,\n"
+    "owner, group and mode stay, and a missing folder is not made.\n";
 
 constexpr const char* kHandoverHelp =
     "usage: vren-records handover SOURCE OUTPUT\n"
@@ -34,7 +37,10 @@ constexpr const char* kHandoverHelp =
     "N bytes long when it is shorter than the record.\n"
     "\\xNN is the byte NN; any other backslash is a backslash. A ':' in a body\n"
     "line or in fieldTwo would split the message and is refused; write \\x3A to\n"
-    "keep it anyway. Every fault is reported with its line; nothing is written.\n";
+    "keep it anyway. Every fault is reported with its line; nothing is written.\n"
+    "OUTPUT is written as the composer writes it: a lock another program holds\n"
+    "is waited for up to 2 seconds (then nothing is written, status 1), links,\n"
+    "owner, group and mode stay, and a missing folder is not made.\n";
 
 constexpr const char* kOutgoingHelp =
     "usage: vren-records outgoing SOURCE OUTPUT\n"
@@ -45,7 +51,10 @@ constexpr const char* kOutgoingHelp =
     "after them. bodyLine, {body}, quotes, \\xNN and fileLength as for handover.\n"
     "A ':' in addresseeName (a player's name, which the text carries between\n"
     "colons) is refused; write \\x3A to keep it anyway. Every fault is\n"
-    "reported with its line; nothing is written then.\n";
+    "reported with its line; nothing is written then.\n"
+    "OUTPUT is written as the composer writes it: a lock another program holds\n"
+    "is waited for up to 2 seconds (then nothing is written, status 1), links,\n"
+    "owner, group and mode stay, and a missing folder is not made.\n";
 
 constexpr const char* kDumpHelp =
     "usage: vren-records dump [--force] config|handover|outgoing FILE\n"
@@ -83,7 +92,9 @@ constexpr const char* kCheckHelp =
     "the font \\VREN\\CHARS.SET, \\VREN\\VREN-CFG.DAT with every face it names and\n"
     "the stock faces NPY.FCE and NPH.FCE, \\VREN\\VREN-IN.DAT (for a new game\n"
     "also the boards to choose from and whether the record can be written\n"
-    "back), and whether an existing \\VREN\\VREN-OUT.DAT can take the message.\n"
+    "back), whether the user running the check may write \\VREN\\VREN-OUT.DAT\n"
+    "(or make it where there is none), and the side record of a write that a\n"
+    "killed run left unfinished beside any of the three record files.\n"
     "Each problem is one line: the DOS path, the host path in parentheses, the\n"
     "failure the composer would stop with (or what the run would lack), and\n"
     "why. Images are checked against their places: the bands on the 640 x 350\n"

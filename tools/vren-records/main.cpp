@@ -2,7 +2,6 @@
 // and a check of a drive before a player meets a failure. See help_texts.cpp.
 #include <filesystem>
 #include <iostream>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "field_source.h"
 #include "help_texts.h"
 #include "record_size.h"
+#include "record_write.h"
 #include "source_text.h"
 #include "vren-image/image_data_file.h"
 #include "vren-image/tool_error.h"
@@ -25,17 +25,11 @@ constexpr int kStatusDone = 0;
 constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
 
-// Whole files in and out; a written file appears whole or not at all.
+// Whole files in; record files out through the composer's record layer
+// (record_write.h).
 std::string readText(const std::filesystem::path& file) {
     const std::vector<std::uint8_t> bytes = vren::image_tool::readFileBytes(file);
     return {bytes.begin(), bytes.end()};
-}
-
-void writeText(const std::filesystem::path& file, const std::string& bytes) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    vren::image_tool::writeFileBytes(file, std::span(data, bytes.size()));
 }
 
 bool isRecordKind(std::string_view word) { return word == "config" || word == "handover" || word == "outgoing"; }
@@ -50,7 +44,7 @@ int writeRecord(const std::string& kind, const std::filesystem::path& source, co
     const std::string text = readText(source);
     try {
         const RecordLayout* layout = fieldLayout(kind);
-        writeText(output, layout ? fieldRecordBytes(*layout, text) : configFileBytes(text));
+        writeRecordFile(output, layout ? fieldRecordBytes(*layout, text) : configFileBytes(text));
     } catch (const SourceFaults& e) {
         for (const SourceFault& fault : e.faults) {
             std::cerr << "vren-records: " << source.string() << ":" << fault.line << ": " << fault.what << "\n";

@@ -1,6 +1,7 @@
 #include "record_checks.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include "core/config_file.h"
@@ -33,19 +34,35 @@ struct OpenedFile {
     bool readOnly;
 };
 
-// Opens a record file as the run does, reading record 1 into `record` when
-// given; nothing when the open fails, which is a problem then.
+// Opens a record file as the run does, only to look at it, reading record 1
+// into `record` when given; nothing when the open fails, which is a problem
+// then. Whether this user could write it is asked apart, without writing.
 std::optional<OpenedFile> openRecordFile(CheckRun& run, const std::string& path, int recordLength,
                                          std::string* record = nullptr) {
     OpenedFile opened{};
     if (!run.attempt(path, [&] {
             RecordFile file(run.files(), path, recordLength);
-            opened = {file.length(), file.readOnly()};
+            opened = {file.length(), run.files().writeRefusal(path) != 0};
             if (record) *record = file.read(1);
         })) {
         return std::nullopt;
     }
     return opened;
+}
+
+// A side record that a killed run's write left beside the file: the next
+// run finishes that write, or drops the side record where the file changed
+// since (the record may then be torn).
+void checkPendingWrite(CheckRun& run, const std::string& path) {
+    Files::PendingWrite pending = Files::PendingWrite::none;
+    if (!run.attempt(path, [&] { pending = run.files().pendingWrite(path); })) return;
+    if (pending == Files::PendingWrite::finished) {
+        run.note(path, "a side record of an unfinished write: the next run finishes that write");
+    } else if (pending == Files::PendingWrite::dropped) {
+        run.problem(path, "unfinished write",
+                    "a side record that no longer fits the file: the next run drops it, and the record it was "
+                    "for may be torn");
+    }
 }
 
 void readOnlyProblem(CheckRun& run, const std::string& path, const std::string& writtenBy) {
@@ -67,6 +84,7 @@ void checkNewGame(CheckRun& run) {
 Configuration checkConfiguration(CheckRun& run) {
     const std::string path = ConfigRecord::kPath;
     const std::string lacks = "the run creates it empty: no sender, no faces, no players or boards to choose";
+    checkPendingWrite(run, path);
     if (!recordFilePresent(run, path, lacks)) return Configuration::absent;
     const auto opened = openRecordFile(run, path, ConfigRecord::kLength);
     if (!opened) return Configuration::unreadable;
@@ -84,6 +102,7 @@ Configuration checkConfiguration(CheckRun& run) {
 
 void checkHandover(CheckRun& run) {
     const std::string path = HandoverRecord::kPath;
+    checkPendingWrite(run, path);
     if (!recordFilePresent(run, path, "the run goes on as an ordinary run without what the game system hands over")) {
         return;
     }
@@ -105,12 +124,24 @@ void checkHandover(CheckRun& run) {
     }
 }
 
-// The run writes the accepted message last; failing there loses it.
+// The run writes the accepted message last; failing there loses it, after
+// the player has typed it all. The user running the check stands for the
+// player: may that user write the file, or make it where there is none?
 void checkOutgoing(CheckRun& run) {
     const std::string path = OutgoingRecord::kPath;
-    if (!run.existsOnDrive(path)) return;
-    const auto opened = openRecordFile(run, path, OutgoingRecord::kRecordLength);
-    if (opened && opened->readOnly) readOnlyProblem(run, path, "accepting a message");
+    checkPendingWrite(run, path);
+    if (run.existsOnDrive(path)) {
+        const auto opened = openRecordFile(run, path, OutgoingRecord::kRecordLength);
+        if (opened && opened->readOnly) readOnlyProblem(run, path, "accepting a message");
+        return;
+    }
+    int refusal = 0;
+    if (!run.attempt(path, [&] { refusal = run.files().writeRefusal(path); })) return;
+    // Without \VREN\ at all, the run stops long before (the other files say so).
+    if (refusal != 0 && refusal != ENOENT) {
+        run.problem(path, "Path/File access error",
+                    "there is no such file yet, and this user may not create files in its directory");
+    }
 }
 
 }  // namespace vren::records

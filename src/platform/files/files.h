@@ -79,6 +79,11 @@ public:
 
     void closeAllFiles();
 
+    // From now on every record file is opened only to look at it
+    // (RecordFile::Access::toLook): for a check of a drive, which must
+    // change nothing on it.
+    void setLookOnly() { lookOnly_ = true; }
+
     // What the next opener for writing does with the side record that a
     // killed run's in-place write left beside the file (write_journal.h):
     // none there, finished (the file holds the bytes it was written against,
@@ -97,6 +102,7 @@ private:
     std::filesystem::path root_;
     std::vector<std::string> currentParts_;    // the DOS current directory's components below root_
     std::string driveNote_;
+    bool lookOnly_ = false;
     RecordFile* open_ = nullptr;
 };
 
@@ -118,9 +124,9 @@ public:
     static constexpr std::chrono::milliseconds kLockPatience{2000};
 
     // forWriting: for reading and writing where the host allows it, else for
-    // reading (readOnly()). toLook: an existing file for reading only, its
-    // lock tried once; nothing is created, changed or finished, and a missing
-    // file fails with "File not found".
+    // reading (readOnly()). toLook: for reading only, its lock tried once;
+    // nothing is created, changed or finished, and a missing file (in an
+    // existing folder) reads as the empty file a writer would make of it.
     enum class Access { forWriting, toLook };
 
     RecordFile(Files& files, std::string_view dosPath, int recordLength, Access access = Access::forWriting,
@@ -179,6 +185,7 @@ private:
     FileName name_;
     int recordLength_;
     host::Handle file_;
+    bool absent_ = false;  // looked at, and not there: empty
     bool readOnly_ = false;
 };
 

@@ -26,6 +26,7 @@ RecordFile::RecordFile(Files& files, std::string_view dosPath, int recordLength,
 RecordFile::RecordFile(Files& files, FileName name, int recordLength, Access access, std::source_location where)
     : files_(files), name_(std::move(name)), recordLength_(recordLength) {
     files_.closeAllFiles();
+    if (files_.lookOnly_) access = Access::toLook;
     openAndLock(access, where);
     files_.open_ = this;
 }
@@ -37,6 +38,7 @@ void RecordFile::openAndLock(Access access, const std::source_location& where) {
     const auto giveUpAt = std::chrono::steady_clock::now() + kLockPatience;
     for (;;) {
         const host::FileStatus st = openOnce(access, where);
+        if (absent_) return;
         if (const int error = lockWithPatience(access)) {
             file_.close();  // a failed constructor runs no destructor
             fail(error, where);
@@ -61,6 +63,12 @@ host::FileStatus RecordFile::openOnce(Access access, const std::source_location&
     bool forWriting = false;
     const int opened = access == Access::toLook ? host::openForReading(name_.host, file_)
                                                 : host::openRecordFile(name_.host, file_, forWriting);
+    host::FileStatus folder;
+    if (opened == ENOENT && access == Access::toLook && host::pathStatus(name_.host.parent_path(), folder) == 0 &&
+        folder.kind == host::FileKind::folder) {
+        absent_ = readOnly_ = true;
+        return {};
+    }
     if (opened != 0) fail(opened, where);
     if (const int error = host::status(file_, st)) refuse(error);
     if (st.kind != host::FileKind::regular) refuse(wrongKindError(st.kind));
@@ -111,6 +119,7 @@ RecordFile::~RecordFile() { close(); }
 
 void RecordFile::close() {
     file_.close();  // closing drops the locks
+    absent_ = false;
     if (files_.open_ == this) files_.open_ = nullptr;
 }
 
@@ -119,6 +128,7 @@ void RecordFile::fail(int error, const std::source_location& where) const {
 }
 
 std::int64_t RecordFile::length(std::source_location where) const {
+    if (absent_) return 0;
     if (!file_.isOpen()) failureStop("Bad file number", name_.describe(), where);
     host::FileStatus st;
     if (const int error = host::status(file_, st)) fail(error, where);
@@ -137,13 +147,14 @@ std::uint64_t RecordFile::offsetOf(std::int64_t recordNumber, const std::source_
     if (recordNumber < 1 || recordNumber > kHighestRecordNumber) {
         failureStop("Bad record number", name_.describe(), where);
     }
-    if (!file_.isOpen()) failureStop("Bad file number", name_.describe(), where);
+    if (!file_.isOpen() && !absent_) failureStop("Bad file number", name_.describe(), where);
     return static_cast<std::uint64_t>(recordNumber - 1) * static_cast<std::uint64_t>(recordLength_);
 }
 
 std::string RecordFile::read(std::int64_t recordNumber, std::source_location where) {
     const std::uint64_t offset = offsetOf(recordNumber, where);
     std::string record(static_cast<std::size_t>(recordLength_), '\0');
+    if (absent_) return record;
     std::size_t got = 0;
     if (const int error = host::readAt(file_, record, offset, got)) fail(error, where);
     return record;  // where the file ends, the rest stays zero bytes

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "test_platform.h"
+#include "test_composer.h"
 
 namespace vren::test {
 
