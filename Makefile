@@ -3,10 +3,13 @@
 #   make demo / make build   BUILD_PACKAGES: the programs, the sample drive, a run
 #   make test                + TEST_PACKAGES: the tests, the package check
 #   make fuzz                + FUZZ_PACKAGES: the libFuzzer targets (clang)
+#   make windows             + WINDOWS_PACKAGES: the Windows build and its zip
+#   make windows-test        + TEST_PACKAGES: its tests under wine
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 300
 
 # --- Package groups -------------------------------------------------------
@@ -20,6 +23,9 @@ BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libspng-dev l
 TEST_PACKAGES := libgtest-dev xvfb xauth openbox tmux dpkg-dev man-db lintian socat xterm x11-apps
 # The fuzz targets: clang with libFuzzer.
 FUZZ_PACKAGES := clang-16
+# The Windows build: mingw-w64 (posix threads), GoogleTest's sources for its
+# tests, wine to run them, xdotool to type into its window.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xdotool
 # ---------------------------------------------------------------------------
 
 # make's own "Entering/Leaving directory" lines say nothing here.
@@ -27,16 +33,16 @@ MAKEFLAGS += --no-print-directory
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 
-.PHONY: all deps deps-test deps-fuzz build build-tests test fuzz-build fuzz demo demo-newgame clean
+.PHONY: all deps deps-test deps-fuzz deps-windows windows windows-test build build-tests test fuzz-build fuzz demo demo-newgame clean
 
 all: build
 
-# Installs the packages of $(1) that are missing.
+# Installs the packages of $(1) that are missing, with apt-get's options $(2).
 define install_missing
 	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
-	  $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $$missing; \
+	  $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $(2) $$missing; \
 	fi
 endef
 
@@ -46,6 +52,9 @@ deps-test: deps
 	$(call install_missing,$(TEST_PACKAGES))
 deps-fuzz: deps
 	$(call install_missing,$(FUZZ_PACKAGES))
+# Wine's recommendations (fonts, sound, media) are not needed to run the tests.
+deps-windows: deps
+	$(call install_missing,$(WINDOWS_PACKAGES),--no-install-recommends)
 
 # The programs and the sample drive, no tests; the progress shown is one line
 # a finished target (compiler messages still show in full).
@@ -75,5 +84,24 @@ demo: build
 demo-newgame: build
 	@scripts/demo.sh $(BUILD) newgame
 
+# The Windows build in $(WINDOWS_BUILD)/, cross-compiled with mingw-w64; the
+# native build gives it the text font and the sample drive. Packs
+# $(WINDOWS_BUILD)/vrenmess-VERSION-windows-x86_64.zip.
+windows: build deps-windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DVREN_NATIVE_BUILD=$(abspath $(BUILD)) -DVREN_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# Its unit tests under wine in a private prefix, then the same headless runs
+# as the Linux build's compared file for file and pixel for pixel.
+WINEPREFIX ?= $(abspath $(WINDOWS_BUILD))/wine
+windows-test: build deps-windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DVREN_NATIVE_BUILD=$(abspath $(BUILD)) -DVREN_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	WINEPREFIX=$(WINEPREFIX) tests/windows/wine_prefix.sh
+	WINEPREFIX=$(WINEPREFIX) WINEDEBUG=-all ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+	WINEPREFIX=$(WINEPREFIX) tests/windows/compare_with_linux.sh $(BUILD) $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -112,7 +112,7 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
     AssembledPlatform assembled({.screen = screen, .backend = backend, .keys = keys, .console = streams,
                                  .drive = settings.drive, .fixedClock = settings.clock});
     Files& files = assembled.files;
-    if (!settings.driveGiven) files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's /");
+    if (!settings.driveGiven) files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's " + settings.drive.string());
     Platform& platform = assembled.platform();
     Composer composer(platform, commandLine);
     DraftStore drafts(settings.draftFolder);
@@ -159,7 +159,9 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const auto status = answerInfoRequest(arguments)) return *status;
+#ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a full disk, not a crash
+#endif
     installEndSignals();
     // The run ends at once, silently and with status 0, without a command
     // line; this line tells a person who typed the bare name why.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/draft.h"
+#include "core/field_widths.h"
 #include "core/image_arrays.h"
 #include "platform/draft_store.h"
 #include "platform/platform.h"
@@ -15,9 +16,6 @@
 #include "core/loaded_list.h"
 
 namespace vren {
-
-// The subject of a message: 60 characters, padded with blanks.
-constexpr int kSubjectWidth = 60;
 
 struct ProgramState {
     std::string subject;          // always kSubjectWidth characters once set
@@ -47,7 +45,7 @@ KeyCodeTable buildKeyCodeTable();
 struct EditorBuffer {
     static constexpr int kLines = 19;      // the message
     static constexpr int kOverflow = 20;   // never shown, never sent
-    static constexpr int kLineWidth = 70;
+    static constexpr int kLineWidth = kMessageLineWidth;
     std::array<std::string, 21> lines{};       // slot 0 stays empty
     std::array<std::int16_t, 21> caseFlags{};  // 0 or 1
 };

@@ -11,17 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/field_widths.h"
 #include "platform/files/files.h"
 
 namespace vren {
 
 struct Composer;
-
-// A player's name in every record and field that holds one: 25 characters,
-// padded with blanks. The blank name stands for an empty slot of a list.
-constexpr int kPlayerNameWidth = 25;
-constexpr std::string_view kBlankPlayerEntry = "                         ";
-static_assert(kBlankPlayerEntry.size() == kPlayerNameWidth);
 
 struct ConfigRecord {
     static constexpr int kLength = 80;

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "core/field_widths.h"
 #include "core/handover_record.h"
 #include "core/text.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 constexpr std::string_view kVersionLine = "vrenmess draft 1";
 constexpr std::string_view kSeparator = " = ";
-constexpr std::size_t kSubjectWidth = 60;
-constexpr std::size_t kLineWidth = 70;
 constexpr std::size_t kLongestName = HandoverRecord::kMessageText.width;
 constexpr std::size_t kLongestTies = 4096;
 
@@ -123,7 +122,7 @@ bool readLines(const std::map<std::string, std::string, std::less<>>& values, Dr
         if (value.size() < 1 || (value[0] != '0' && value[0] != '1')) return false;
         if (value.size() > 1 && value[1] != ' ') return false;
         const auto text = unescaped(value.size() > 1 ? value.substr(2) : std::string_view{});
-        if (!text || text->size() > kLineWidth) return false;
+        if (!text || text->size() > kMessageLineWidth) return false;
         d.caseFlags[n - 1] = static_cast<std::int16_t>(value[0] - '0');
         d.lines[n - 1] = *text;
     }
@@ -135,7 +134,7 @@ bool readCursor(std::string_view value, Draft& d) {
     if (parts.size() != 3) return false;
     const auto row = number(parts[0], 4, 14);
     const auto top = number(parts[1], 0, 8);
-    const auto column = number(parts[2], 1, static_cast<int>(kLineWidth));
+    const auto column = number(parts[2], 1, kMessageLineWidth);
     if (!row || !top || !column) return false;
     d.cursorRow = static_cast<std::int16_t>(*row);
     d.topOffset = static_cast<std::int16_t>(*top);

@@ -26,7 +26,11 @@ LocalTime SystemClock::now() const {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
     localtime_r(&seconds, &local);
+#endif
     const auto sinceSecond = now - std::chrono::system_clock::from_time_t(seconds);
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
             local.tm_sec, std::chrono::duration<double>(sinceSecond).count()};

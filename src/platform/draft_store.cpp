@@ -1,15 +1,13 @@
 #include "platform/draft_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+
+#include "platform/whole_file.h"
 
 namespace vren {
 namespace {
@@ -18,31 +16,6 @@ namespace {
 constexpr std::uintmax_t kLargestDraft_bytes = 64 * 1024;
 
 std::atomic<DraftStore*> liveStore{nullptr};
-
-// Signal-safe: open, write, fsync, close, rename and mkdir only.
-bool writeWhole(const char* folder, const char* file, const char* temporary, const std::string& text) {
-    ::mkdir(folder, 0700);  // already there, as a rule
-    const int fd = ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool whole = ::fchmod(fd, 0600) == 0;
-    for (std::size_t done = 0; whole && done < text.size();) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written > 0) {
-            done += static_cast<std::size_t>(written);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else {
-            whole = false;
-        }
-    }
-    whole = whole && ::fsync(fd) == 0;
-    whole = ::close(fd) == 0 && whole;
-    if (whole && ::rename(temporary, file) == 0) return true;
-    const int reason = errno;
-    ::unlink(temporary);
-    errno = reason;
-    return false;
-}
 
 std::optional<std::string> readSmallFile(const std::filesystem::path& file) {
     std::error_code ec;
@@ -113,7 +86,7 @@ void DraftStore::remove() {
 bool DraftStore::writeWith(const std::string& temporary) const {
     const int kept = kept_.load();
     if (kept < 0) return false;
-    return writeWhole(folderText_.c_str(), fileText_.c_str(), temporary.c_str(), texts_[kept]);
+    return writeWholeFile(folderText_.c_str(), fileText_.c_str(), temporary.c_str(), texts_[kept]);
 }
 
 bool DraftStore::writeKeptDraft() {

@@ -6,6 +6,9 @@
 //   SIGINT   Ctrl-Break, as the keyboard's: "*Break*", status 0
 // A second SIGHUP or SIGTERM ends the process at once. A signal that was
 // ignored when the program started (nohup) stays ignored, except SIGINT.
+// posix/end_signals.cpp; on Windows (windows/end_signals.cpp) the console's
+// events stand for them: Ctrl+C and Ctrl+Break for SIGINT, closing the
+// console, logging off and shutting down for SIGHUP.
 #pragma once
 
 namespace vren {

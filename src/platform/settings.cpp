@@ -55,6 +55,11 @@ Settings readSettings(const std::function<const char*(const char*)>& getenv) {
         if (!std::filesystem::is_directory(drive, ec)) throw SettingsError("VREN_DRIVE: " + drive + " is not a directory");
         s.drive = drive;
         s.driveGiven = true;
+    } else {
+        // As on DOS, the root of the current drive: "/" here, "C:\" on Windows.
+        std::error_code ec;
+        const auto root = std::filesystem::current_path(ec).root_path();
+        if (!ec && !root.empty()) s.drive = root;
     }
     s.display = readDisplay(value(getenv, "VREN_DISPLAY"));
     if (const std::string keys = value(getenv, "VREN_KEYS"); !keys.empty()) s.keyScript = readKeyScript(keys);

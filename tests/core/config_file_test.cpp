@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <filesystem>
 
 #include "core/config_file.h"
 #include "test_composer.h"
@@ -146,7 +146,9 @@ TEST_F(ConfigFile, ChangingAndDeletingTouchOnlyTheirOwnRecord) {
 TEST_F(ConfigFile, AFailedDirectoryWriteLeavesTheFileAsItWas) {
     const std::string before = records({"Aown", "RNDESMOND"});
     writeConfig(before);
-    ::chmod(t.tp.drive.path("VREN/VREN-CFG.DAT").c_str(), 0444);
+    using std::filesystem::perms;
+    std::filesystem::permissions(t.tp.drive.path("VREN/VREN-CFG.DAT"),
+                                 perms::owner_read | perms::group_read | perms::others_read);
     EXPECT_EQ(expectFailure([&] { addDirectoryRecord(t.c, "VIKTOR"); }).text, "Path/File access error");
     EXPECT_EQ(expectFailure([&] { markDirectoryRecordDeleted(t.c, 2); }).text, "Path/File access error");
     EXPECT_EQ(config(), before);

@@ -16,7 +16,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/backends/sdl/picture_rect.h"
+#include "platform/picture/picture_rect.h"
 #include "support/run_binary.h"
 #include "x_server.h"
 
@@ -91,7 +91,7 @@ RunOptions scripted() {
 // window pixel (x, y) of the picture shows picture pixel
 // ((x - left) * 640 / width, (y - top) * 350 / height).
 int wrongPixels(const RgbImage& shot, const XServer::Place& window, const std::vector<std::uint8_t>& picture) {
-    const sdl::PixelRect p = sdl::pictureRect({window.width, window.height});
+    const PixelRect p = pictureRect({window.width, window.height});
     if (shot.pixels.empty() || p.width < 640 || p.height < 350) return -1;
     int wrong = 0;
     for (int y = std::max(p.y, 0); y < std::min(p.y + p.height, window.height); ++y) {
@@ -142,7 +142,7 @@ protected:
 TEST_F(WindowLayout, EveryPixelAtCommonScreenSizes) {
     const struct {
         int width, height;
-        sdl::PixelSize window;
+        PixelSize window;
     } cases[] = {
         {1280, 720, {896, 672}}, {1366, 768, {933, 700}}, {1024, 768, {933, 700}},
         {800, 600, {736, 552}},  {1920, 1080, {933, 700}},

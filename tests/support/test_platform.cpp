@@ -3,17 +3,31 @@
 #include "test_helpers.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace vren::test {
 
+// A new folder of a random name, for its owner only (as mkdtemp makes it,
+// on every host).
 TempDrive::TempDrive() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vren-drive-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary drive");
-    root_ = pattern;
+    std::random_device random;
+    const auto folder = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "vren-drive-%08x", static_cast<unsigned>(random()));
+        std::error_code ec;
+        if (std::filesystem::create_directory(folder / name, ec)) {
+            root_ = folder / name;
+            std::filesystem::permissions(root_, std::filesystem::perms::owner_all, ec);
+            return;
+        }
+        if (ec) break;
+    }
+    throw std::runtime_error("cannot make a temporary drive");
 }
 
 TempDrive::~TempDrive() {

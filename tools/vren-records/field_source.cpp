@@ -15,7 +15,6 @@
 namespace vren::records {
 namespace {
 
-constexpr std::size_t kMessageLineWidth = 70;
 constexpr std::string_view kBodyMark = "{body}";
 constexpr std::string_view kTextMark = "VRENMESS=";
 constexpr std::size_t kNameColumn = 14;

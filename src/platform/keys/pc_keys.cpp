@@ -25,7 +25,7 @@ Code codeOfName(std::string_view name) {
     }
     if (const NamedKey* named = findNamedKey(key)) return named->codes[modifier];
     if (key.size() != 1) return none();
-    if (modifier == ctrl && key[0] >= 'A' && key[0] <= 'Z') return character(key[0] - 'A' + 1);
+    if (modifier == ctrl && key[0] >= 'A' && key[0] <= 'Z') return ctrlCode(key[0]);
     if (modifier == alt) {
         if (const auto code = altScanCode(key[0])) return scan(*code);
     }

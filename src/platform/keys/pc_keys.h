@@ -94,6 +94,22 @@ constexpr std::optional<int> altScanCode(char key) {
     return at < 12 ? 120 + static_cast<int>(at) : 2 + static_cast<int>(at);
 }
 
+// Ctrl with a key of the main block: a letter's control character, and the
+// few other keys the PC gives one (Ctrl+2 is NUL, an extended key of its own).
+constexpr Code ctrlCode(char key) {
+    if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+    if (key >= 'A' && key <= 'Z') return character(key - 'A' + 1);
+    switch (key) {
+    case '2': return scan(3);
+    case '6': return character(30);
+    case '-': return character(31);
+    case '[': return character(27);
+    case ']': return character(29);
+    case '\\': return character(28);
+    default: return none();
+    }
+}
+
 // The key string (as Keyboard::readKey returns it) of a code, or nullopt for none.
 std::optional<std::string> keyString(Code code);
 

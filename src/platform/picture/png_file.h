@@ -1,4 +1,6 @@
-// PNG files: screenshots and the picture tools' input and output.
+// PNG files: screenshots and the picture tools' input and output. Each host
+// has its own coder: libspng (spng/png_file.cpp), Windows' imaging component
+// (windows/png_file.cpp).
 #pragma once
 
 #include <cstdint>
@@ -8,10 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-namespace vren {
+#include "platform/picture/png_pixels.h"
 
-// The 16 colours of the display, as 0xRRGGBB.
-extern const std::uint32_t kPalette[16];
+namespace vren {
 
 struct PngError : std::runtime_error {
     using std::runtime_error::runtime_error;

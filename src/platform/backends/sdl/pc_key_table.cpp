@@ -48,11 +48,10 @@ constexpr Row named(SDL_Keycode key, std::string_view name) { return named(key, 
 
 // A key of the main block: its text, Ctrl with it (a control character
 // where the PC has one), and Alt with it (the scan code of the key).
-constexpr Row typing(SDL_Keycode key, char pcKey, Cell withCtrl) {
+constexpr Row typing(SDL_Keycode key, char pcKey) {
     const auto altCode = pc::altScanCode(pcKey);
-    return {key, kCharacter, {T, T, withCtrl, altCode ? X(*altCode) : N}};
+    return {key, kCharacter, {T, T, fromPc(pc::ctrlCode(pcKey)), altCode ? X(*altCode) : N}};
 }
-constexpr Row letter(SDL_Keycode key, char pcKey) { return typing(key, pcKey, C(pcKey - 'A' + 1)); }
 
 // The keypad's operator keys, which type their character and give codes of
 // their own with Ctrl and Alt.
@@ -66,18 +65,18 @@ constexpr Row keypad(SDL_Keycode key, const std::array<pc::Code, 4>& codes) {
 // PC gives a code for. Alt with a letter, digit or punctuation key is the
 // scan code of that key; Ctrl with a letter is its control character.
 constexpr Row kRows[] = {
-    letter(SDLK_a, 'A'), letter(SDLK_b, 'B'), letter(SDLK_c, 'C'), letter(SDLK_d, 'D'), letter(SDLK_e, 'E'),
-    letter(SDLK_f, 'F'), letter(SDLK_g, 'G'), letter(SDLK_h, 'H'), letter(SDLK_i, 'I'), letter(SDLK_j, 'J'),
-    letter(SDLK_k, 'K'), letter(SDLK_l, 'L'), letter(SDLK_m, 'M'), letter(SDLK_n, 'N'), letter(SDLK_o, 'O'),
-    letter(SDLK_p, 'P'), letter(SDLK_q, 'Q'), letter(SDLK_r, 'R'), letter(SDLK_s, 'S'), letter(SDLK_t, 'T'),
-    letter(SDLK_u, 'U'), letter(SDLK_v, 'V'), letter(SDLK_w, 'W'), letter(SDLK_x, 'X'), letter(SDLK_y, 'Y'),
-    letter(SDLK_z, 'Z'),
-    typing(SDLK_1, '1', N), typing(SDLK_2, '2', X(3)), typing(SDLK_3, '3', N), typing(SDLK_4, '4', N),
-    typing(SDLK_5, '5', N), typing(SDLK_6, '6', C(30)), typing(SDLK_7, '7', N), typing(SDLK_8, '8', N),
-    typing(SDLK_9, '9', N), typing(SDLK_0, '0', N), typing(SDLK_MINUS, '-', C(31)), typing(SDLK_EQUALS, '=', N),
-    typing(SDLK_LEFTBRACKET, '[', C(27)), typing(SDLK_RIGHTBRACKET, ']', C(29)), typing(SDLK_SEMICOLON, ';', N),
-    typing(SDLK_QUOTE, '\'', N), typing(SDLK_BACKQUOTE, '`', N), typing(SDLK_BACKSLASH, '\\', C(28)),
-    typing(SDLK_COMMA, ',', N), typing(SDLK_PERIOD, '.', N), typing(SDLK_SLASH, '/', N),
+    typing(SDLK_a, 'A'), typing(SDLK_b, 'B'), typing(SDLK_c, 'C'), typing(SDLK_d, 'D'), typing(SDLK_e, 'E'),
+    typing(SDLK_f, 'F'), typing(SDLK_g, 'G'), typing(SDLK_h, 'H'), typing(SDLK_i, 'I'), typing(SDLK_j, 'J'),
+    typing(SDLK_k, 'K'), typing(SDLK_l, 'L'), typing(SDLK_m, 'M'), typing(SDLK_n, 'N'), typing(SDLK_o, 'O'),
+    typing(SDLK_p, 'P'), typing(SDLK_q, 'Q'), typing(SDLK_r, 'R'), typing(SDLK_s, 'S'), typing(SDLK_t, 'T'),
+    typing(SDLK_u, 'U'), typing(SDLK_v, 'V'), typing(SDLK_w, 'W'), typing(SDLK_x, 'X'), typing(SDLK_y, 'Y'),
+    typing(SDLK_z, 'Z'),
+    typing(SDLK_1, '1'), typing(SDLK_2, '2'), typing(SDLK_3, '3'), typing(SDLK_4, '4'),
+    typing(SDLK_5, '5'), typing(SDLK_6, '6'), typing(SDLK_7, '7'), typing(SDLK_8, '8'),
+    typing(SDLK_9, '9'), typing(SDLK_0, '0'), typing(SDLK_MINUS, '-'), typing(SDLK_EQUALS, '='),
+    typing(SDLK_LEFTBRACKET, '['), typing(SDLK_RIGHTBRACKET, ']'), typing(SDLK_SEMICOLON, ';'),
+    typing(SDLK_QUOTE, '\''), typing(SDLK_BACKQUOTE, '`'), typing(SDLK_BACKSLASH, '\\'),
+    typing(SDLK_COMMA, ','), typing(SDLK_PERIOD, '.'), typing(SDLK_SLASH, '/'),
     {SDLK_SPACE, kCharacter, {T, T, C(32), C(32)}},
     keypad(SDLK_KP_DIVIDE, pc::KeypadCodes::slash), keypad(SDLK_KP_MULTIPLY, pc::KeypadCodes::star),
     keypad(SDLK_KP_MINUS, pc::KeypadCodes::minus), keypad(SDLK_KP_PLUS, pc::KeypadCodes::plus),

@@ -18,7 +18,7 @@
 
 #include "platform/backend.h"
 #include "platform/backends/sdl/key_translator.h"
-#include "platform/backends/sdl/picture_scaler.h"
+#include "platform/picture/picture_scaler.h"
 #include "platform/backends/sdl/present_pacer.h"
 
 namespace vren {

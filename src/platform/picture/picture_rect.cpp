@@ -1,10 +1,10 @@
-#include "platform/backends/sdl/picture_rect.h"
+#include "platform/picture/picture_rect.h"
 
 #include <algorithm>
 
 #include "platform/picture/screen.h"
 
-namespace vren::sdl {
+namespace vren {
 namespace {
 
 // Room left for the window's title bar and frame.
@@ -37,4 +37,4 @@ PixelSize initialWindowSize(PixelSize usable) {
     return pictureSize({usable.width, usable.height - kWindowFrameHeight});
 }
 
-}  // namespace vren::sdl
+}  // namespace vren

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "platform/backends/sdl/picture_scaler.h"
+#include "platform/picture/picture_scaler.h"
 
-namespace vren::sdl {
+namespace vren {
 namespace {
 
 constexpr std::uint32_t kColours[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
@@ -82,4 +82,4 @@ TEST(PictureScaler, AnAreaAloneGivesThePixelsOfTheWholePicture) {
 }
 
 }  // namespace
-}  // namespace vren::sdl
+}  // namespace vren

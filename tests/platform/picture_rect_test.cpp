@@ -1,9 +1,9 @@
 // Where the picture goes in a window of each size.
 #include <gtest/gtest.h>
 
-#include "platform/backends/sdl/picture_rect.h"
+#include "platform/picture/picture_rect.h"
 
-namespace vren::sdl {
+namespace vren {
 namespace {
 
 TEST(PictureRect, FourToThreeCentredNeverNarrowerThan640WholeRowsWhereTheyFit) {
@@ -67,4 +67,4 @@ TEST(PictureRect, FirstWindowIsTheLargestPictureThatFits) {
 }
 
 }  // namespace
-}  // namespace vren::sdl
+}  // namespace vren

@@ -2,17 +2,17 @@
 // pixels at the picture's rectangle (picture_rect.h), by nearest neighbour:
 // window column x shows picture column (x - left) * 640 / width, and the
 // same for rows, so that an area drawn alone gives exactly the pixels that
-// drawing the whole picture gives. No SDL here: the window backend hands it
-// the window surface's memory.
+// drawing the whole picture gives. Every window backend (SDL, GDI) hands it
+// its window's memory.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/backends/sdl/picture_rect.h"
+#include "platform/picture/picture_rect.h"
 #include "platform/picture/screen.h"
 
-namespace vren::sdl {
+namespace vren {
 
 // Window pixels, `pitch` pixels from one row to the next.
 struct WindowPixels {
@@ -42,4 +42,4 @@ private:
     std::vector<int> sourceRow_;     // for each window row of the picture
 };
 
-}  // namespace vren::sdl
+}  // namespace vren

@@ -7,7 +7,7 @@
 // 4:3 rectangle, whose row repeats are spread evenly; 640 x 480 at least.
 #pragma once
 
-namespace vren::sdl {
+namespace vren {
 
 struct PixelRect {
     int x = 0;
@@ -37,4 +37,4 @@ PixelRect pictureRect(PixelSize area);
 // `usable` (the desktop less its panels) less a title bar.
 PixelSize initialWindowSize(PixelSize usable);
 
-}  // namespace vren::sdl
+}  // namespace vren

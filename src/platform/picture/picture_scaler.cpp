@@ -1,9 +1,9 @@
-#include "platform/backends/sdl/picture_scaler.h"
+#include "platform/picture/picture_scaler.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace vren::sdl {
+namespace vren {
 namespace {
 
 // The first window offset (from the picture's edge) that shows source
@@ -54,4 +54,4 @@ PixelRect PictureScaler::draw(const Page& page, const PixelArea& area, const std
     return rect;
 }
 
-}  // namespace vren::sdl
+}  // namespace vren

@@ -1,0 +1,41 @@
+# The tests of the Windows build, cross-built and run under wine: the unit
+# tests of the portable layers and the Windows platform's own tests
+# (tests/windows/). Each program is one test: starting wine for every case
+# would cost more than the cases.
+# The support of the unit tests; running the composer's binary (run_binary)
+# is the comparison script's part here.
+file(GLOB VREN_TEST_SUPPORT CONFIGURE_DEPENDS support/*.cpp)
+list(FILTER VREN_TEST_SUPPORT EXCLUDE REGEX "/run_binary\\.cpp$")
+add_library(vren_test_support STATIC ${VREN_TEST_SUPPORT})
+target_include_directories(vren_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(vren_test_support PUBLIC vren_run GTest::gtest)
+target_compile_options(vren_test_support PUBLIC -Wno-missing-field-initializers)
+target_compile_definitions(vren_test_support PUBLIC SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+
+# The programs whose cases need what only POSIX has (other users, modes,
+# flock, resource limits, kills by signal) or read PNGs through libspng stay
+# with the Linux build; tests/windows/ has the Windows side of them.
+set(VREN_POSIX_ONLY_TESTS "/(files_test|record_write_test|png_file_test|outgoing_message_test|file_holder)\\.cpp$")
+
+function(vren_windows_tests folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "${VREN_POSIX_ONLY_TESTS}")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_${folder} ${sources})
+  target_link_libraries(test_${folder} PRIVATE vren_test_support ${ARGN} GTest::gtest_main)
+  set_target_properties(test_${folder} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${folder} COMMAND test_${folder})
+  set_tests_properties(${folder} PROPERTIES TIMEOUT 300)
+endfunction()
+
+foreach(folder platform core run editor graphics setup exchange windows)
+  vren_windows_tests(${folder})
+endforeach()
+
+# The other program of the Windows file tests.
+add_executable(file_holder windows/file_holder.cpp)
+target_link_libraries(file_holder PRIVATE vren_platform)
+set_target_properties(file_holder PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_dependencies(test_windows file_holder)

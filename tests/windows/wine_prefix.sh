@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Makes the wine prefix WINEPREFIX names, once, without a display (its first
+# start takes some seconds), and waits until wine has settled.
+set -euo pipefail
+: "${WINEPREFIX:?WINEPREFIX names the private prefix}"
+export WINEDEBUG=-all
+if [ ! -e "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$WINEPREFIX"
+  DISPLAY= wineboot --init >/dev/null 2>&1
+fi
+wineserver --wait
