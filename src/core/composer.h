@@ -59,6 +59,11 @@ struct DraftKeeping {
     std::optional<Draft> base;
     DraftTyping typing = DraftTyping::nothing;
     int typingColumn = 1;  // where the line editor's cursor stands meanwhile
+    // While a field is typed: the draft's text around it, and whether the
+    // rest of the message differs from the base, made once for the field.
+    DraftPieces pieces;
+    bool restChanged = false;
+    std::string text, cursorText;  // the typed field and the cursor as the draft writes them, reused
 };
 
 struct Composer {

@@ -32,15 +32,7 @@ bool plain(unsigned char ch) { return ch >= 0x20 && ch < 0x7F && ch != '\\'; }
 
 std::string escaped(std::string_view text) {
     std::string out;
-    for (const unsigned char ch : text) {
-        if (plain(ch)) {
-            out += static_cast<char>(ch);
-        } else {
-            char code[5];
-            std::snprintf(code, sizeof code, "\\x%02X", ch);
-            out += code;
-        }
-    }
+    appendEscapedDraftText(out, text);
     return out;
 }
 
@@ -161,25 +153,73 @@ std::string draftFileName(const DraftTies& ties) {
     return "draft-" + hex16(hash) + ".txt";
 }
 
-std::string encodeDraft(const Draft& d) {
-    std::string out(kVersionLine);
-    out += '\n';
+// Runs of plain characters go in whole: this runs after every key typed.
+void appendEscapedDraftText(std::string& out, std::string_view text) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const unsigned char ch = static_cast<unsigned char>(text[at]);
+        if (plain(ch)) continue;
+        out.append(text.substr(from, at - from));
+        const char code[] = {'\\', 'x', kHex[ch >> 4], kHex[ch & 15]};
+        out.append(code, sizeof code);
+        from = at + 1;
+    }
+    out.append(text.substr(from));
+}
+
+void appendDraftCursorLine(std::string& out, std::int16_t row, std::int16_t topOffset, std::int16_t column) {
+    out.append("cursor").append(kSeparator);
+    const std::int16_t numbers[] = {row, topOffset, column};
+    for (std::size_t i = 0; i < std::size(numbers); ++i) {
+        char digits[8];
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, numbers[i]);
+        out.append(digits, error == std::errc{} ? end : digits);
+        out += i + 1 < std::size(numbers) ? ' ' : '\n';
+    }
+}
+
+// Everything but the cursor line, with the typed field's value cut out:
+// what stands before it in `pieces.before`, what follows in `pieces.after`.
+DraftPieces draftPiecesAround(const Draft& d, DraftTyping typing, int line) {
+    DraftPieces pieces;
+    std::string* out = &pieces.before;
+    *out = kVersionLine;
+    *out += '\n';
     const auto put = [&](std::string_view name, std::string_view value) {
-        out.append(name).append(kSeparator).append(value) += '\n';
+        out->append(name).append(kSeparator).append(value) += '\n';
+    };
+    // The typed field: its name, the cut, and the line's end after it.
+    const auto cut = [&](std::string_view nameAndFlag) {
+        out->append(nameAndFlag);
+        out = &pieces.after;
+        *out += '\n';
     };
     put("drive", escaped(d.ties.drive));
     put("handover", escaped(d.ties.handover));
     put("saved", d.savedDate + " " + d.savedTime);
     put("addressee", escaped(d.addressee));
-    put("subject", escaped(d.subject));
-    put("cursor", std::to_string(d.cursorRow) + " " + std::to_string(d.topOffset) + " " +
-                      std::to_string(d.cursorColumn));
+    if (typing == DraftTyping::subject) {
+        cut("subject" + std::string(kSeparator));
+    } else {
+        put("subject", escaped(d.subject));
+    }
     for (int n = 1; n <= Draft::kLines; ++n) {
         const std::string flag = d.caseFlags[n - 1] ? "1" : "0";
-        const std::string& line = d.lines[n - 1];
-        put(lineName(n), line.empty() ? flag : flag + " " + escaped(line));
+        const std::string& text = d.lines[n - 1];
+        if (typing == DraftTyping::messageLine && n == line) {
+            cut(lineName(n) + std::string(kSeparator) + flag + " ");
+        } else {
+            put(lineName(n), text.empty() ? flag : flag + " " + escaped(text));
+        }
     }
-    return out;
+    return pieces;
+}
+
+std::string encodeDraft(const Draft& d) {
+    DraftPieces pieces = draftPiecesAround(d, DraftTyping::nothing, 0);
+    appendDraftCursorLine(pieces.before, d.cursorRow, d.topOffset, d.cursorColumn);
+    return std::move(pieces.before);
 }
 
 std::optional<Draft> parseDraft(std::string_view text) {

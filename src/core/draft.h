@@ -11,10 +11,10 @@
 //   saved = 12-24-1993 14:05:09
 //   addressee = DESMOND
 //   subject = THE NORTH GATE
-//   cursor = 4 0 1
 //   line 1 = 0 Dear Desmond,
 //   ...
 //   line 19 = 0
+//   cursor = 4 0 1
 //
 // A value runs to the end of its line, blanks included; a byte outside the
 // printable ASCII range, and the backslash, is written \xNN. `cursor` is the
@@ -69,6 +69,23 @@ std::string handoverIdentity(std::string_view recordBytes);
 std::string draftFileName(const DraftTies& ties);
 
 std::string encodeDraft(const Draft& draft);
+
+// The text of a draft while one field is typed, in the pieces that stay
+// (`before` and `after` the field's value) and those that change with each
+// key (the value, escaped, and the cursor line, which comes last), so that
+// keeping the draft after a key costs the field alone:
+//   encodeDraft(d) == before + value + after + cursor line
+// with the value as appendEscapedDraftText and the cursor line as
+// appendDraftCursorLine write them
+// where value is the subject (DraftTyping::subject) or line `line`.
+struct DraftPieces {
+    std::string before;
+    std::string after;
+};
+DraftPieces draftPiecesAround(const Draft& draft, DraftTyping typing, int line);
+// `text` as a draft writes a value.
+void appendEscapedDraftText(std::string& out, std::string_view text);
+void appendDraftCursorLine(std::string& out, std::int16_t row, std::int16_t topOffset, std::int16_t column);
 // nullopt for anything encodeDraft does not write: another version, a
 // missing, repeated or unknown name, a number out of its range, a text
 // longer than its field, a malformed \x escape.

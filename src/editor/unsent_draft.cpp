@@ -15,6 +15,21 @@ constexpr int kQuestionColour = 14;
 // hh.mm, as the composer writes times in its message identifiers.
 std::string hoursAndMinutes(const std::string& time) { return time.substr(0, 2) + "." + time.substr(3, 2); }
 
+// The field of `d` that is typed: the subject or the current line.
+const std::string& typedField(const Draft& d, const Composer& c, DraftTyping typing) {
+    return typing == DraftTyping::subject ? d.subject : d.lines[currentLine(c) - 1];
+}
+std::string& typedField(Draft& d, const Composer& c, DraftTyping typing) {
+    return typing == DraftTyping::subject ? d.subject : d.lines[currentLine(c) - 1];
+}
+const std::string& typedField(const Draft& d, const Composer& c) { return typedField(d, c, c.draft.typing); }
+
+// The same text, trailing blanks aside, without making copies.
+bool sameText(std::string_view a, std::string_view b) {
+    const auto end = [](std::string_view t) { return t.find_last_not_of(' ') + 1; };  // npos + 1 is 0
+    return a.substr(0, end(a)) == b.substr(0, end(b));
+}
+
 void putBack(Composer& c, const Draft& d) {
     c.state.subject = padded(d.subject, 60);
     for (int n = 1; n <= Draft::kLines; ++n) {
@@ -81,14 +96,22 @@ void offerDraft(Composer& c) {
 }
 
 void keepDraft(Composer& c) {
-    DraftStore* store = c.draft.store;
-    if (!store || !c.draft.base) return;
-    const Draft now = draftOf(c);
-    if (!sameMessage(now, *c.draft.base)) {
-        store->keep(encodeDraft(now));
-    } else if (store->keeps()) {
-        store->remove();  // back to the message the run began with
+    DraftKeeping& k = c.draft;
+    if (!k.store || !k.base) return;
+    if (k.typing == DraftTyping::nothing) {
+        const Draft now = draftOf(c);
+        if (sameMessage(now, *k.base)) return k.store->remove();  // back to the message the run began with
+        return k.store->keep(encodeDraft(now));
     }
+    // After a key: the typed field alone is new.
+    const std::string& value = c.state.editText;
+    if (!k.restChanged && sameText(value, typedField(*k.base, c))) return k.store->remove();
+    const int column = k.typing == DraftTyping::messageLine ? k.typingColumn : c.state.cursorColumn;
+    k.text.clear();
+    appendEscapedDraftText(k.text, value);
+    k.cursorText.clear();
+    appendDraftCursorLine(k.cursorText, c.state.cursorRow, c.state.topOffset, static_cast<std::int16_t>(column));
+    k.store->keep({k.pieces.before, k.text, k.pieces.after, k.cursorText});
 }
 
 void saveDraft(Composer& c) {
@@ -100,7 +123,19 @@ void dropDraft(Composer& c) {
     if (c.draft.store) c.draft.store->remove();
 }
 
-TypingInto::TypingInto(Composer& c, DraftTyping typing) : c_(c) { c_.draft.typing = typing; }
+// The pieces of the draft around the field about to be typed; the rest of
+// the message stays as it is until the field is left.
+TypingInto::TypingInto(Composer& c, DraftTyping typing) : c_(c) {
+    DraftKeeping& k = c.draft;
+    k.typing = DraftTyping::nothing;
+    if (k.store && k.base) {
+        Draft rest = draftOf(c);
+        k.pieces = draftPiecesAround(rest, typing, currentLine(c));
+        typedField(rest, c, typing) = typedField(*k.base, c, typing);
+        k.restChanged = !sameMessage(rest, *k.base);
+    }
+    k.typing = typing;
+}
 TypingInto::~TypingInto() { c_.draft.typing = DraftTyping::nothing; }
 
 }  // namespace vren

@@ -45,6 +45,7 @@ void DraftStore::choose(const std::string& fileName) {
         return;
     }
     kept_.store(-1);
+    mayBeOnDisk_.store(true);
     file_ = folder_ / fileName;
     fileText_ = file_.string();
     temporaryText_ = fileText_ + ".tmp";
@@ -56,11 +57,13 @@ std::optional<std::string> DraftStore::read() const {
     return readSmallFile(file_);
 }
 
-void DraftStore::keep(std::string_view text) {
+void DraftStore::keep(std::initializer_list<std::string_view> pieces) {
     if (file_.empty()) return;
     const int next = kept_.load() == 0 ? 1 : 0;
-    texts_[next].assign(text);
-    kept_.store(next);
+    std::string& text = texts_[next];
+    text.clear();
+    for (const std::string_view piece : pieces) text.append(piece);
+    kept_.store(next, std::memory_order_release);
 }
 
 bool DraftStore::write() {
@@ -78,7 +81,7 @@ bool DraftStore::write() {
 
 void DraftStore::remove() {
     kept_.store(-1);
-    if (file_.empty()) return;
+    if (file_.empty() || !mayBeOnDisk_.exchange(false)) return;
     std::error_code ec;
     std::filesystem::remove(file_, ec);
 }
@@ -86,6 +89,7 @@ void DraftStore::remove() {
 bool DraftStore::writeWith(const std::string& temporary) const {
     const int kept = kept_.load();
     if (kept < 0) return false;
+    mayBeOnDisk_.store(true);
     return writeWholeFile(folderText_.c_str(), fileText_.c_str(), temporary.c_str(), texts_[kept]);
 }
 

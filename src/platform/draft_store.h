@@ -39,13 +39,16 @@ public:
 
     // The chosen file's text, when it exists and can be read.
     std::optional<std::string> read() const;
-    // Makes `text` what a write puts in the file; writes nothing.
-    void keep(std::string_view text);
+    // Makes `text` (or the pieces joined) what a write puts in the file;
+    // writes nothing.
+    void keep(std::string_view text) { keep({text}); }
+    void keep(std::initializer_list<std::string_view> pieces);
     bool keeps() const { return kept_.load() >= 0; }
     // Writes the kept text now. A failure is one line on standard error
     // (only the first of a run) and false; the run goes on.
     bool write();
-    // Forgets the kept text and removes the chosen file.
+    // Forgets the kept text and removes the chosen file (a system call only
+    // when the file may be there).
     void remove();
 
     // For the handlers: writes the text of the store that lives now, with
@@ -63,6 +66,7 @@ private:
     std::string folderText_, fileText_, temporaryText_, signalTemporaryText_;
     std::array<std::string, 2> texts_;
     std::atomic<int> kept_{-1};  // the buffer that holds the kept text, -1 none
+    mutable std::atomic<bool> mayBeOnDisk_{true};  // until a removal says it is not
     bool complained_ = false;
 };
 

@@ -91,6 +91,24 @@ TEST(DraftText, RefusesWhatItWouldNotWrite) {
     for (const auto& k : cases) EXPECT_FALSE(parseDraft(k.text).has_value()) << k.name << "\n" << k.text;
 }
 
+// While a field is typed, the draft is put together from its pieces: they
+// must give the same text as the whole draft, for every field.
+TEST(DraftPieces, JoinedAroundTheTypedFieldGiveTheWholeDraft) {
+    const std::string typed = "typed \\ caf\x82";
+    for (int line = 0; line <= Draft::kLines; ++line) {
+        Draft d = sampleDraft();
+        const DraftTyping typing = line == 0 ? DraftTyping::subject : DraftTyping::messageLine;
+        (line == 0 ? d.subject : d.lines[line - 1]) = typed;
+        const DraftPieces pieces = draftPiecesAround(d, typing, line);
+        std::string joined = pieces.before;
+        appendEscapedDraftText(joined, typed);
+        joined += pieces.after;
+        appendDraftCursorLine(joined, d.cursorRow, d.topOffset, d.cursorColumn);
+        EXPECT_EQ(joined, encodeDraft(d)) << (line == 0 ? "the subject" : "line " + std::to_string(line));
+        EXPECT_EQ(parseDraft(joined), d);
+    }
+}
+
 HandoverRecord record(const std::string& gameName, const std::string& packet, const std::string& text) {
     HandoverRecord r;
     r.bytes.assign(HandoverRecord::kLength, ' ');

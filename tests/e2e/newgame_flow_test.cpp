@@ -3,6 +3,8 @@
 // the board, the hand-over record written back and the first message sent.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "image_fixtures.h"
 #include "platform/clock.h"
 #include "platform/picture/screen.h"
@@ -221,6 +223,38 @@ TEST_F(NewGameRun, ANameThatDiffersOnlyInCaseIsAnotherPlayer) {
     handover.replace(1673, 3, "H1 ");
     EXPECT_EQ(drive.read("VREN/VREN-IN.DAT"), handover);
     EXPECT_FALSE(drive.exists("VREN/VREN-OUT.DAT")) << "the quit writes no message";
+}
+
+// A new game stopped while its first message is written: the setup has
+// written the hand-over record back, and the next start, which runs the
+// setup again, offers the draft once the opponent is chosen.
+TEST_F(NewGameRun, AStoppedFirstMessageIsOfferedAfterTheNextSetup) {
+    TempDrive state, oneGo;
+    for (const char* file : {"VREN/VREN-CFG.DAT", "VREN/VREN-IN.DAT", "VREN/CHARS.SET", "VREN/FACES/HERO.FCE",
+                             "VREN/FACES/NPH.FCE", "VREN/FACES/NPY.FCE", "GFX/COMPOSER.001", "GFX/COMPOSER.002",
+                             "GFX/COMPOSER.003", "GFX/COMPOSER.004"}) {
+        oneGo.write(file, drive.read(file));
+    }
+    const BinaryRun whole = runVrenmess(oneGo, {.keys = "{ENTER}{ENTER}Hello Alice{ENTER}Second{F2}Yx"});
+    ASSERT_EQ(whole.status, 0) << whole.errors;
+
+    const std::map<std::string, std::string> withState = {{"XDG_STATE_HOME", state.root().string()}};
+    const BinaryRun stopped = runVrenmess(drive, {.keys = "{ENTER}{ENTER}Hello Alice{ENTER}Sec",
+                                                  .environment = withState});
+    ASSERT_EQ(stopped.status, 3) << stopped.errors;
+    ASSERT_NE(drive.read("VREN/VREN-IN.DAT"), newGameHandover()) << "the setup wrote the record back";
+
+    const auto question = drive.path("question.png");
+    const BinaryRun resumed = runVrenmess(drive, {.keys = "{ENTER}{ENTER}{SHOT question.png}Yond{F2}Yx",
+                                                  .environment = withState});
+    ASSERT_EQ(resumed.status, 0) << resumed.errors;
+    EXPECT_TRUE(showsText(readScreenshot(question), 6, 10,
+                          "Restore the message you were writing at 14.05 ? (Y or N)", 14));
+    EXPECT_EQ(drive.read("VREN/VREN-OUT.DAT"), oneGo.read("VREN/VREN-OUT.DAT"));
+    EXPECT_EQ(drive.read("VREN/VREN-IN.DAT"), oneGo.read("VREN/VREN-IN.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(state.root() / "vrenmess") &&
+                 !std::filesystem::is_empty(state.root() / "vrenmess"))
+        << "sent: no draft left";
 }
 
 }  // namespace

@@ -56,12 +56,16 @@ XServer::XServer(int width, int height) : width_(width), height_(height) {
     ::close(fds[0]);
 }
 
-XServer::~XServer() {
+XServer::~XServer() { stop(); }
+
+void XServer::stop() {
     if (connection_) XCloseDisplay(connection_);
+    connection_ = nullptr;
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
     int status = 0;
     ::waitpid(pid_, &status, 0);
+    pid_ = -1;
 }
 
 _XDisplay* XServer::connection() {
@@ -172,6 +176,15 @@ bool XServer::closeComposerWindow() {
     const bool sent = XSendEvent(x, window, False, NoEventMask, &event) != 0;
     XFlush(x);
     return sent;
+}
+
+bool XServer::destroyComposerWindow() {
+    Display* x = connection();
+    const unsigned long window = composerWindowId();
+    if (!x || !window) return false;
+    XDestroyWindow(x, window);
+    XSync(x, False);
+    return true;
 }
 
 // SDL follows the modifier keys by their own presses, not by the state bits

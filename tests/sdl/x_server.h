@@ -45,6 +45,11 @@ public:
     std::string composerTitle();
     Place composerWindow();
     bool closeComposerWindow();
+    // Destroys the composer's window from this connection, as any other
+    // program on the display may.
+    bool destroyComposerWindow();
+    // Ends the X server now, as a closed session does.
+    void stop();
     // Presses and releases `keySym` with modifier bits `state` in the composer's window.
     bool typeToComposer(unsigned long keySym, unsigned state = 0);
     // Counts the windows created from now on, by anyone.
