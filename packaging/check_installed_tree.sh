@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks an installed tree (a prefix such as /usr or the P of
 # `cmake --install build --prefix P`): the programs answer --version, the man
-# pages and the desktop entry are there and `man vrenmess` shows its page, and
+# pages are there and `man vrenmess` shows its page (the desktop entry and its
+# icons with the window module), and
 # vren-records init lays a drive from the installed sample that the check
 # passes, the installed vrenmess runs headless on the installed sample drive (a quit
 # that must leave the drive as it is and map no window library, then a whole
@@ -23,9 +24,6 @@ for page in man6/vrenmess.6 man1/vren-image.1 man1/vren-records.1; do
   [ -f "$usr/share/man/$page.gz" ] || fail "no $page"
 done
 MANWIDTH=80 man -M "$usr/share/man" vrenmess 2>/dev/null | grep -q '^NAME' || fail "man vrenmess shows no page"
-[ -f "$usr/share/applications/vrenmess.desktop" ] || fail "no desktop entry"
-[ -f "$usr/share/icons/hicolor/48x48/apps/vrenmess.png" ] || fail "no icon"
-[ -f "$usr/share/icons/hicolor/scalable/apps/vrenmess.svg" ] || fail "no scalable icon"
 
 # The installed sample drive, used as it is: a confirmed quit writes nothing.
 drive=$usr/share/vrenmess/sample-drive
@@ -55,7 +53,15 @@ if [ -z "$module" ]; then
   (cd "$scratch" && VREN_DRIVE=$scratch/drive VREN_DISPLAY=sdl VREN_KEYS=quit.keys \
      "$usr/games/vrenmess" '\GFX\' </dev/null >/dev/null 2>"$scratch/no-window.txt") && fail "a window run without the module ran"
   grep -q "vren-window.so" "$scratch/no-window.txt" || fail "a window run without the module does not name it: $(cat "$scratch/no-window.txt")"
-elif command -v xvfb-run >/dev/null; then
+  [ ! -e "$usr/share/applications/vrenmess.desktop" ] || fail "a desktop entry without the window module"
+else
+  # The desktop entry and its icons come with the window.
+  [ -f "$usr/share/applications/vrenmess.desktop" ] || fail "no desktop entry"
+  [ -f "$usr/share/icons/hicolor/48x48/apps/vrenmess.png" ] || fail "no icon"
+  [ -f "$usr/share/icons/hicolor/scalable/apps/vrenmess.svg" ] || fail "no scalable icon"
+  [ -x "$usr/libexec/vrenmess/vrenmess-demo" ] || fail "no vrenmess-demo for the desktop entry"
+fi
+if [ -n "$module" ] && command -v xvfb-run >/dev/null; then
   printf '{SHOT window.png}{BREAK}' >"$scratch/window.keys"
   (cd "$scratch" && VREN_DRIVE=$scratch/drive VREN_DISPLAY=sdl VREN_KEYS=window.keys timeout 60 \
      xvfb-run -a "$usr/games/vrenmess" '\GFX\' </dev/null >/dev/null) || fail "window run ended with status $?"
