@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Measures, side by side in one run, how lean the composer starts and runs
-# headless, against the floor of one process that writes 2 KB and flushes
-# it to disk:
+# headless, against a floor: one process that does the durable work of a
+# reply and nothing else (floor.cpp: reads the bands, the font, the faces,
+# the configuration and the hand-over record, writes the message to a
+# temporary file, flushes it, renames it over VREN-OUT.DAT and flushes the
+# folder, and writes the same 4-bit PNG screenshot through libspng); the
+# old floor of writing 2 KB and flushing it (as dd would) is shown beside it:
 #   - a short headless reply with one final screenshot (median of paired
 #     runs, as a multiple of the floor), the same without the screenshot,
 #     the demo's reply with its four screenshots, and `vrenmess --version`;
@@ -32,7 +36,8 @@ vrenmess=$build/bin/vrenmess
 work=$(mktemp -d "$build/bench-start.XXXXXX")
 trap '[ -n "${VREN_BENCH_KEEP:-}" ] || rm -rf "$work"' EXIT
 c++ -std=c++20 -O2 -o "$work/run_timed" "$here/run_timed.cpp"
-c++ -std=c++20 -O2 -o "$work/floor" "$here/floor.cpp"
+# shellcheck disable=SC2046
+c++ -std=c++20 -O2 -o "$work/floor" "$here/floor.cpp" $(pkg-config --cflags --libs spng)
 
 export VREN_DISPLAY=headless VREN_CLOCK=1993-12-24T14:05:09
 unset VREN_KEYS VREN_SCREENSHOT
@@ -52,17 +57,24 @@ reply() {  # reply KEYS [SCREENSHOT]
      "$work/run_timed" "$vrenmess" '\GFX\')
 }
 
+# The floor writes the pixels of the short reply's own final screenshot.
+shot=$(reply "$work/short.keys" final.png); check_status "$shot" "the short reply"
+"$work/floor" --pixels "$work/drive/final.png" "$work/pixels"
+
 : >"$work/pairs"
 for ((i = 0; i < runs; i++)); do
   fresh_drive
-  floor=$(timed "$work/floor" "$work/drive/floor.dat")
+  floor=$(timed "$work/floor" "$work/drive" "$work/pixels" "$work/drive/floor.png")
+  fresh_drive
+  dd=$(timed "$work/floor" --dd "$work/drive/dd.dat")
   shot=$(reply "$work/short.keys" final.png); check_status "$shot" "the short reply"
   plain=$(reply "$work/short.keys"); check_status "$plain" "the short reply without a screenshot"
   demo=$(reply "$root/assets/demo/reply.keys" final.png); check_status "$demo" "the demo reply"
   version=$(timed "$vrenmess" --version)
-  echo "$floor $shot $plain $demo $version" >>"$work/pairs"
+  echo "$floor $shot $plain $demo $version $dd" >>"$work/pairs"
 done
-# Columns: floor 1-3, reply with screenshot 4-6, without 7-9, demo 10-12, --version 13-15.
+# Columns: floor 1-3, reply with screenshot 4-6, without 7-9, demo 10-12,
+# --version 13-15, 2 KB and a flush 16-18.
 column_ms() { awk -v c="$1" '{ print $c / 1000 }' "$work/pairs" | median; }
 ratio() { awk -v c="$1" '{ print $c / $1 }' "$work/pairs" | median; }
 rss_mb() { awk -v c="$1" '{ print $c / 1024 }' "$work/pairs" | median; }
@@ -97,13 +109,16 @@ echo "vrenmess $("$vrenmess" --version | cut -d' ' -f2), $(basename "$build"), $
 echo
 echo "| measure | median | target |"
 echo "|---|---|---|"
-printf '| floor: write 2 KB and flush it | %.2f ms | |\n' "$(column_ms 1)"
-printf '| short headless reply, one final screenshot | %.2f ms = %.2f x floor | at most 2 x floor: %s |\n' \
-  "$(column_ms 4)" "$shot_ratio" "$(verdict "$shot_ratio" 2 max)"
+printf '| floor: the durable work of a reply | %.2f ms = %.2f x dd | |\n' "$(column_ms 1)" \
+  "$(awk '{ print $1 / $16 }' "$work/pairs" | median)"
+printf '| dd: write 2 KB and flush it | %.2f ms | |\n' "$(column_ms 16)"
+printf '| short headless reply, one final screenshot | %.2f ms = %.2f x floor = %.2f x dd | at most 1.3 x floor: %s |\n' \
+  "$(column_ms 4)" "$shot_ratio" "$(awk '{ print $4 / $16 }' "$work/pairs" | median)" \
+  "$(verdict "$shot_ratio" 1.3 max)"
 printf '| the same without the screenshot | %.2f ms = %.2f x floor | |\n' "$(column_ms 7)" "$(ratio 7)"
 printf '| demo reply, four screenshots and a final one | %.2f ms = %.2f x floor | |\n' "$(column_ms 10)" "$(ratio 10)"
 printf '| vrenmess --version | %.2f ms | |\n' "$(column_ms 13)"
-printf '| peak memory of the short reply | %.1f MB | at most 6 MB: %s |\n' "$shot_rss" "$(verdict "$shot_rss" 6 max)"
+printf '| peak memory of the short reply | %.1f MB | at most 5 MB: %s |\n' "$shot_rss" "$(verdict "$shot_rss" 5 max)"
 printf '| shared objects a headless run maps | %d | |\n' "$(echo "$objects" | grep -c .)"
 printf '| typing in a line, every key redrawn | %s keys/s | at least 1,000,000: %s |\n' \
   "$keys_per_s" "$(verdict "$keys_per_s" 1000000 min)"

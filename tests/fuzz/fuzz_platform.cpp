@@ -9,6 +9,7 @@
 
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/run_end.h"
+#include "test_helpers.h"
 
 namespace vren::fuzz {
 namespace {
@@ -44,10 +45,7 @@ void writeDriveFile(std::string_view relative, std::string_view bytes) {
     require(out.good(), "cannot write a file of the fuzz drive");
 }
 
-std::string readDriveFile(std::string_view relative) {
-    std::ifstream in(fuzzDrive() / relative, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string readDriveFile(std::string_view relative) { return test::readWholeFile(fuzzDrive() / relative); }
 
 void restoreDriveFile(std::string_view relative) {
     std::filesystem::copy_file(std::filesystem::path(SAMPLE_DRIVE) / relative, fuzzDrive() / relative,

@@ -129,8 +129,10 @@ std::vector<PixelArea> Screen::takeChangedAreas() {
 
 void Screen::writeRow(int x, int y, const std::uint8_t* colours, int count) {
     std::uint8_t* row = &pages_[0][y * kScreenWidth + x];
+    // Most rows a page copy or a redraw writes are as they were: the C
+    // library's compare, many bytes at a time, says so before the byte loop.
+    if (std::memcmp(colours, row, static_cast<std::size_t>(count)) == 0) return;
     const auto [first, unused] = std::mismatch(colours, colours + count, row);
-    if (first == colours + count) return;
     int last = count - 1;
     while (colours[last] == row[last]) --last;
     const int from = static_cast<int>(first - colours);
