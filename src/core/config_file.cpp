@@ -3,6 +3,7 @@
 #include "platform/files/files.h"
 #include "core/composer.h"
 #include "core/text.h"
+#include "platform/run_end.h"
 
 namespace vren {
 namespace {
@@ -25,8 +26,9 @@ std::int64_t recordCount(std::int64_t lengthBytes, int recordLength) {
     return whole + (roundUp ? 1 : 0);
 }
 
-void forEachConfigRecord(Composer& c, const std::function<bool(int, const ConfigRecord&)>& visit) {
-    RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength);
+void forEachConfigRecord(Composer& c, const std::function<bool(int, const ConfigRecord&)>& visit,
+                         RecordFile::Access access) {
+    RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength, access);
     const std::int64_t count = recordCount(file.length(), ConfigRecord::kLength);
     file.expectRecords(count);
     for (std::int64_t n = 1; n <= count; ++n) {
@@ -36,13 +38,36 @@ void forEachConfigRecord(Composer& c, const std::function<bool(int, const Config
     c.platform.files.closeAllFiles();
 }
 
+namespace {
+
+// The first own-player record's name, or 25 blanks.
+std::string ownPlayerNameIn(Composer& c, RecordFile::Access access) {
+    std::string name(kPlayerNameWidth, ' ');
+    forEachConfigRecord(
+        c,
+        [&](int, const ConfigRecord& r) {
+            if (r.kind != 'A') return true;
+            name = r.part(1, kPlayerNameWidth);
+            return false;
+        },
+        access);
+    return name;
+}
+
+}  // namespace
+
 void loadOwnPlayerName(Composer& c) {
     c.ownPlayerName = std::string(kPlayerNameWidth, ' ');
-    forEachConfigRecord(c, [&](int, const ConfigRecord& r) {
-        if (r.kind != 'A') return true;
-        c.ownPlayerName = r.part(1, kPlayerNameWidth);
-        return false;
-    });
+    c.ownPlayerName = ownPlayerNameIn(c, RecordFile::Access::forWriting);
+}
+
+std::optional<std::string> lookUpOwnPlayerName(Composer& c) {
+    try {
+        return ownPlayerNameIn(c, RecordFile::Access::toLook);
+    } catch (const FailureStop&) {
+        c.platform.files.closeAllFiles();
+        return std::nullopt;
+    }
 }
 
 void readFaceDirectory(Composer& c) {

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/field_widths.h"
+#include "platform/files/files.h"
 
 namespace vren {
 
@@ -44,12 +46,18 @@ std::int64_t recordCount(std::int64_t lengthBytes, int recordLength);
 // to `visit` (record number, record) until `visit` returns false; closes all
 // files. A missing file is created empty and has no records; a file of more
 // records than a record number can address stops with "Bad record number"
-// before the first is read.
-void forEachConfigRecord(Composer& c, const std::function<bool(int, const ConfigRecord&)>& visit);
+// before the first is read. With `access` toLook the file is only looked
+// at: a missing one reads as empty, and nothing is created or changed.
+void forEachConfigRecord(Composer& c, const std::function<bool(int, const ConfigRecord&)>& visit,
+                         RecordFile::Access access = RecordFile::Access::forWriting);
 
 // The first own-player record ("A") gives ownPlayerName (25 characters);
 // without one it is 25 blanks.
 void loadOwnPlayerName(Composer& c);
+// The same name, the file only looked at and the run never ended: nothing
+// where the file cannot be read now (another program holds it, a failing
+// disk). ownPlayerName is left as it is.
+std::optional<std::string> lookUpOwnPlayerName(Composer& c);
 
 // The face directory: every "P" record replaces faceDirectory with its text
 // without trailing blanks, so the last one counts; without one it is kept.

@@ -3,6 +3,8 @@
 // so that the ranges the composer does not use survive a write-back exactly.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,12 @@ struct HandoverRecord {
     static constexpr Field kBoardC{1673, 3};
 
     std::string bytes = std::string(kLength, '\0');
+    // How many of the bytes the file held: a missing or short file reads as
+    // zero bytes past its end, which stand for the padding it lacks.
+    int heldBytes = kLength;
+    static int heldBytesIn(std::int64_t fileLength) {
+        return static_cast<int>(std::clamp<std::int64_t>(fileLength, 0, kLength));
+    }
 
     std::string get(Field f) const { return bytes.substr(f.offset, f.width); }
     // Copies at most the field's width and pads the rest with blanks.
@@ -35,18 +43,20 @@ struct HandoverRecord {
     std::string gameName() const { return get(kGameName); }
     std::string fieldTwo() const { return get(kFieldTwo); }
     std::string messageText() const { return get(kMessageText); }
+
+    // A field's text without its trailing blanks, the bytes past the end of
+    // the file read as blanks: they never reach a message. A NUL that the
+    // file holds stays a NUL.
+    std::string fieldText(Field f) const {
+        const int held = std::clamp(heldBytes - f.offset, 0, f.width);
+        return withoutTrailingBlanks(std::string_view(bytes).substr(f.offset, held));
+    }
 };
 
-// A field of the record without its trailing blanks. A missing or short file
-// reads as zero bytes where it ends; those NULs stand for the padding the
-// file lacks and are removed with the blanks, so they never reach a message.
-inline std::string handoverFieldText(std::string_view field) {
-    return std::string(withoutBlanks(field, BlankEnds::trailing, std::string_view(" \0", 2)));
-}
-
-// gameName without trailing blanks is exactly "NEW GAME".
+// gameName without trailing blanks (or what lies past the end of the file)
+// is exactly "NEW GAME".
 inline bool asksForNewGame(const HandoverRecord& record) {
-    return handoverFieldText(record.gameName()) == "NEW GAME";
+    return record.fieldText(HandoverRecord::kGameName) == "NEW GAME";
 }
 
 }  // namespace vren

@@ -4,6 +4,7 @@
 #include "exchange/outgoing_message.h"
 #include "platform/run_end.h"
 #include "core/composer.h"
+#include "core/config_file.h"
 #include "core/dialog_prompt.h"
 #include "platform/letter_case.h"
 
@@ -18,12 +19,15 @@ constexpr int kQuestionColour = 14;
 // is the only way when the part the player cannot edit (the incoming game
 // fields and the names) is too long by itself.
 bool sendDespiteLength(Composer& c) {
-    const OutgoingFit fit = outgoingFit(c, "M", c.state.subject);
+    // The measure must never end the run nor change a file: the own name is
+    // looked up without writing, and where the file cannot be read now the
+    // writer's name as the run has it stands in (the write reads it again).
+    const std::string sender = lookUpOwnPlayerName(c).value_or(c.state.playerNames[1]);
+    const OutgoingFit fit = outgoingFit(c, previewPieces(c, "M", c.state.subject, sender));
     if (fit.overByChars <= 0) return true;
-    const std::string by = std::to_string(fit.overByChars);
-    const std::string notice = fit.fixedOverByChars > 0
-                                   ? "Message header " + by + " characters too long, send it cut ? (Y or N)"
-                                   : "Message " + by + " characters too long, send it cut ? (Y or N)";
+    const std::string by = std::to_string(fit.overByChars) + (fit.overByChars == 1 ? " character" : " characters");
+    const std::string notice = fit.fixedOverByChars > 0 ? "Message header " + by + " too long, send it cut ? (Y or N)"
+                                                        : "Message " + by + " too long, send it cut ? (Y or N)";
     return dialogPrompt(c, notice, kQuestionColour) == "Y";
 }
 

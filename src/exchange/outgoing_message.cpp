@@ -28,26 +28,29 @@ void fillDateAndId(const Composer& c, Random& random, OutgoingPieces& pieces) {
     }
 }
 
-// The pieces that do not depend on the date and identifier.
-OutgoingPieces namesAndSubject(Composer& c, std::string_view kind, std::string_view subject) {
-    loadOwnPlayerName(c);
-    c.incomingLines[5] = "0";
+// Piece 9, which is entry 5 of the incoming lines once the write has set it.
+constexpr std::string_view kPieceNine = "0";
+
+}  // namespace
+
+OutgoingPieces outgoingPieces(const Composer& c, std::string_view kind, std::string_view subject,
+                              std::string_view sender, Random& random) {
     OutgoingPieces pieces;
-    pieces.sender = c.ownPlayerName;
+    pieces.sender = sender;
     pieces.addressee = c.state.playerNames[2];
     pieces.subject = subject;
     pieces.kind = kind;
+    fillDateAndId(c, random, pieces);
     return pieces;
 }
 
-// As the write does, on a copy of the generator: the identifier made at the
-// write has the same length, and the write still gets the next number.
-void previewDateAndId(const Composer& c, OutgoingPieces& pieces) {
+// On a copy of the generator: the identifier made at the write has the same
+// length, and the write still gets the next number.
+OutgoingPieces previewPieces(const Composer& c, std::string_view kind, std::string_view subject,
+                             std::string_view sender) {
     Random preview = c.platform.random;
-    fillDateAndId(c, preview, pieces);
+    return outgoingPieces(c, kind, subject, sender, preview);
 }
-
-}  // namespace
 
 std::string datePiece(std::string_view date) {
     return std::string(date.substr(3, 2)) + "-" + std::string(date.substr(0, 2)) + "-" +
@@ -58,16 +61,15 @@ std::string outgoingMessageText(const Composer& c, const OutgoingPieces& p) {
     const std::string sender = withoutTrailingBlanks(p.sender);
     const std::string addressee = withoutTrailingBlanks(p.addressee);
     return c.incomingLines[1] + ":" + c.incomingLines[2] + ":" + p.datePiece + ":" + p.messageId + ":" +
-           c.incomingLines[5] + ":" + p.kind + ":MESS=1" + ":" + sender + ":" + addressee + ":" +
+           std::string(kPieceNine) + ":" + p.kind + ":MESS=1" + ":" + sender + ":" + addressee + ":" +
            withoutTrailingBlanks(p.subject) + ":PLAY=2:" + sender + ":Y:" + addressee + ":Y:VRENMESS=" +
            messageBody(c.buffer) + ":STOP";
 }
 
-OutgoingFit outgoingFit(Composer& c, std::string_view kind, std::string_view subject) {
-    OutgoingPieces pieces = namesAndSubject(c, kind, subject);
-    previewDateAndId(c, pieces);
+OutgoingFit outgoingFit(const Composer& c, const OutgoingPieces& pieces) {
     const int length = static_cast<int>(outgoingMessageText(c, pieces).size());
-    const int editable = static_cast<int>(messageBody(c.buffer).size() + withoutTrailingBlanks(subject).size());
+    const int editable =
+        static_cast<int>(messageBody(c.buffer).size() + withoutTrailingBlanks(pieces.subject).size());
     return {length - OutgoingRecord::kTextWidth, length - editable - OutgoingRecord::kTextWidth};
 }
 
@@ -76,8 +78,9 @@ void writeOutgoingMessage(Composer& c, std::string_view kind, std::string_view s
     record.addresseeName = padded(c.state.playerNames[2], kPlayerNameWidth);
     record.messageKind = kind.empty() ? ' ' : kind[0];
 
-    OutgoingPieces pieces = namesAndSubject(c, kind, subject);
-    fillDateAndId(c, c.platform.random, pieces);
+    loadOwnPlayerName(c);
+    c.incomingLines[5] = std::string(kPieceNine);
+    const OutgoingPieces pieces = outgoingPieces(c, kind, subject, c.ownPlayerName, c.platform.random);
     record.outgoingText = padded(outgoingMessageText(c, pieces), OutgoingRecord::kTextWidth);
 
     // Replaced whole rather than written in place: a write that fails half-way

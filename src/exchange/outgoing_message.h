@@ -12,6 +12,7 @@
 namespace vren {
 
 struct Composer;
+class Random;
 
 struct OutgoingRecord {
     static constexpr int kRecordLength = 1676;
@@ -46,16 +47,25 @@ std::string outgoingMessageText(const Composer& c, const OutgoingPieces& pieces)
 // The date piece dd-mm-yy from a date mm-dd-yyyy.
 std::string datePiece(std::string_view currentDate);
 
-// How far the message text, were it accepted now, runs past the 1500
-// characters of the record (0 or less: it fits), and how far the part that
-// the player cannot edit (everything but the body and the subject) runs past
-// them. Reads the configuration file for the own name and draws nothing; a
-// fresh identifier is measured without taking a number from the generator.
+// The pieces of the message as the write takes them, with `sender` as the
+// own player's name; a fresh date and identifier take the next number of
+// `random`.
+OutgoingPieces outgoingPieces(const Composer& c, std::string_view kind, std::string_view subject,
+                              std::string_view sender, Random& random);
+// As outgoingPieces, on a copy of the program's generator: the identifier
+// has the length the write's will have, and no number is taken.
+OutgoingPieces previewPieces(const Composer& c, std::string_view kind, std::string_view subject,
+                             std::string_view sender);
+
+// How far the message text of `pieces` runs past the 1500 characters of the
+// record (0 or less: it fits), and how far the part that the player cannot
+// edit (everything but the body and the subject) runs past them. A measure
+// of what it is given: it reads no file and changes nothing.
 struct OutgoingFit {
     int overByChars = 0;
     int fixedOverByChars = 0;
 };
-OutgoingFit outgoingFit(Composer& c, std::string_view kind, std::string_view subject);
+OutgoingFit outgoingFit(const Composer& c, const OutgoingPieces& pieces);
 
 // Builds the record from the state and stores it; `kind` is "M" and `subject`
 // the 60-character subject.

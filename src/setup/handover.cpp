@@ -15,6 +15,7 @@ constexpr std::int16_t kIncomingLineSlots = 500;
 void readHandoverRecord(Composer& c) {
     RecordFile file(c.platform.files, HandoverRecord::kPath, HandoverRecord::kLength);
     c.handover.bytes = file.read(1);
+    c.handover.heldBytes = HandoverRecord::heldBytesIn(file.length());
     c.platform.files.closeAllFiles();
     c.draft.ties.handover = handoverIdentity(c.handover.bytes);  // before a new-game setup writes it back
 }
@@ -24,7 +25,7 @@ void readHandoverRecord(Composer& c) {
 // first 500 lines are kept and the rest of the text is ignored, so that a
 // sender's text cannot stop the reply.
 void splitIncomingText(Composer& c) {
-    const std::string text = handoverFieldText(c.handover.messageText());
+    const std::string text = c.handover.fieldText(HandoverRecord::kMessageText);
     c.incomingLineCount = 1;
     c.incomingLines[1].clear();
     for (const char ch : text) {

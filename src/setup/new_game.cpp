@@ -30,6 +30,7 @@ void writeBackHandover(Composer& c, std::string_view packetFileName, std::string
     {
         RecordFile file(c.platform.files, HandoverRecord::kPath, HandoverRecord::kLength);
         c.handover.bytes = file.read(1);
+        c.handover.heldBytes = HandoverRecord::heldBytesIn(file.length());
         c.handover.set(HandoverRecord::kPacketFileName, packetFileName);
         c.handover.set(HandoverRecord::kBoardC, boardC);
         file.replace(1, c.handover.bytes);
@@ -91,8 +92,8 @@ void runNewGameSetup(Composer& c) {
     c.list.reset();
     writeBackHandover(c, packetFileNameFor(line), boardCFor(line));
     c.screen.copyPage(1, 0);
-    c.incomingLines[1] = handoverFieldText(c.handover.messageText());
-    c.incomingLines[2] = handoverFieldText(c.handover.fieldTwo());
+    c.incomingLines[1] = c.handover.fieldText(HandoverRecord::kMessageText);
+    c.incomingLines[2] = c.handover.fieldText(HandoverRecord::kFieldTwo);
 }
 
 }  // namespace vren

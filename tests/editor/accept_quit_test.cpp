@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
 #include "editor/accept_quit.h"
 #include "image_fixtures.h"
 #include "core/config_file.h"
+#include "exchange/outgoing_message.h"
 #include "test_composer.h"
 
 namespace vren::test {
@@ -41,6 +49,57 @@ protected:
     TestComposer t;
     std::vector<std::uint8_t> before;
 };
+
+// The measure before the questions reads the configuration file only to
+// look: it makes no file, waits for no lock and never ends the run. Where
+// the file cannot be read, the writer's name as the run has it stands in.
+class LengthNotice : public AcceptQuit {
+protected:
+    // A message `over` characters longer than the record, "HELLO" in its body.
+    void makeOver(int over) {
+        t.c.buffer.lines[1] = "HELLO" + std::string(65, ' ');
+        t.c.incomingLines[1].clear();
+        const std::size_t base = outgoingMessageText(t.c, previewPieces(t.c, "M", t.c.state.subject, "MARGOT")).size();
+        t.c.incomingLines[1] = std::string(1500 + over - base, 'G');
+    }
+    std::string notice(std::string_view expected) {
+        return textAt(t.screen(), 6, 10, static_cast<int>(expected.size()));
+    }
+};
+
+const std::string kOneOver = "Message 1 character too long, send it cut ? (Y or N)";
+
+TEST_F(LengthNotice, OneCharacterIsOneCharacter) {
+    makeOver(1);
+    untilScriptEnds([&] { acceptMessage(t.c); });
+    EXPECT_EQ(notice(kOneOver), kOneOver);
+}
+
+TEST_F(LengthNotice, TwoAreCharacters) {
+    makeOver(2);
+    const std::string said = "Message 2 characters too long, send it cut ? (Y or N)";
+    untilScriptEnds([&] { acceptMessage(t.c); });
+    EXPECT_EQ(notice(said), said);
+}
+
+TEST_F(LengthNotice, AMissingConfigurationFileIsNotMade) {
+    std::filesystem::remove(t.tp.drive.path("VREN/VREN-CFG.DAT"));
+    answer("N");
+    acceptMessage(t.c);
+    EXPECT_FALSE(t.tp.drive.exists("VREN/VREN-CFG.DAT"));
+    EXPECT_FALSE(written());
+}
+
+TEST_F(LengthNotice, AHeldConfigurationFileNeitherStopsNorDelaysTheQuestion) {
+    makeOver(1);
+    const int other = ::open(t.tp.drive.path("VREN/VREN-CFG.DAT").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    const auto started = std::chrono::steady_clock::now();
+    untilScriptEnds([&] { acceptMessage(t.c); });
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
+    ::close(other);
+    EXPECT_EQ(notice(kOneOver), kOneOver) << "measured with MARGOT";
+}
 
 TEST_F(AcceptQuit, TheAcceptQuestionNamesTheAddresseeInSmallLetters) {
     untilScriptEnds([&] { acceptMessage(t.c); });

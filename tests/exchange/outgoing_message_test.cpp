@@ -98,7 +98,7 @@ TEST_F(OutgoingMessage, TheFitMeasuresTheTextTheWriteMakes) {
     } cases[] = {{"one short", -1}, {"exactly 1500", 0}, {"one over", 1}, {"far over", 130}};
     for (const auto& k : cases) {
         t.c.incomingLines[1] = std::string(static_cast<std::size_t>(1500 + k.over) - rest.size(), 'G');
-        const OutgoingFit fit = outgoingFit(t.c, "M", line70("HELLO").substr(0, 60));
+        const OutgoingFit fit = outgoingFit(t.c, previewPieces(t.c, "M", line70("HELLO").substr(0, 60), "MARGOT"));
         EXPECT_EQ(fit.overByChars, k.over) << k.name;
         EXPECT_EQ(fit.fixedOverByChars, k.over - 1330 - 5) << k.name << ": body and subject can be shortened";
         write();
@@ -112,8 +112,8 @@ TEST_F(OutgoingMessage, MeasuringTakesNoNumberFromTheGenerator) {
     Random same;
     same.seedRandom(secondsSinceMidnight(t.tp.clock));
     const std::string id = messageIdText("14:05:09", same.randomFraction());
-    (void)outgoingFit(t.c, "M", "HELLO");
-    (void)outgoingFit(t.c, "M", "HELLO");
+    (void)outgoingFit(t.c, previewPieces(t.c, "M", "HELLO", "MARGOT"));
+    (void)outgoingFit(t.c, previewPieces(t.c, "M", "HELLO", "MARGOT"));
     write();
     EXPECT_TRUE(out().starts_with("GAMESYS:ROUND 3:24-12-93:" + id + ":0:M:")) << out().substr(0, 60);
 }

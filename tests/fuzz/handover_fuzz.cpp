@@ -8,6 +8,7 @@
 #include "fuzz_platform.h"
 #include "graphics/faces.h"
 #include "graphics/font_text.h"
+#include "core/config_file.h"
 #include "core/text.h"
 #include "setup/handover.h"
 
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         importIncomingMessage(c);
         drawSubject(c);
         drawFaces(c);
-        const OutgoingFit fit = outgoingFit(c, "M", c.state.subject);
+        const std::string sender = lookUpOwnPlayerName(c).value_or(c.state.playerNames[1]);
+        const OutgoingFit fit = outgoingFit(c, previewPieces(c, "M", c.state.subject, sender));
         writeOutgoingMessage(c, "M", c.state.subject);
         // A message the length notice lets through without a word arrives whole.
         const std::string text = withoutTrailingBlanks(fuzz::readDriveFile("VREN/VREN-OUT.DAT").substr(0, 1500));

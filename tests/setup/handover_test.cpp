@@ -100,11 +100,35 @@ TEST_F(Handover, OnlyNewGameInCapitalsWithTrailingBlanksAsksForTheSetup) {
     for (const auto& [gameName, wanted] : cases) {
         EXPECT_EQ(asksForNewGame(recordWith(gameName, "")), wanted) << "'" << gameName << "'";
     }
+    // Only what lies past the end of a short file reads as blanks; NULs that
+    // the file holds are characters like any other.
     HandoverRecord nulPadded = recordWith("NEW GAME", "");
     nulPadded.bytes.replace(HandoverRecord::kGameName.offset + 8, 17, 17, '\0');
-    EXPECT_TRUE(asksForNewGame(nulPadded)) << "a short file's zero bytes are its missing padding";
-    nulPadded.bytes[HandoverRecord::kGameName.offset + 9] = 'S';
-    EXPECT_FALSE(asksForNewGame(nulPadded)) << "a NUL inside the text is no padding";
+    EXPECT_FALSE(asksForNewGame(nulPadded)) << "NULs the file holds";
+    nulPadded.heldBytes = HandoverRecord::kGameName.offset + 8;
+    EXPECT_TRUE(asksForNewGame(nulPadded)) << "a short file's missing padding";
+    nulPadded.heldBytes = HandoverRecord::kGameName.offset + 10;
+    EXPECT_FALSE(asksForNewGame(nulPadded)) << "two NULs the file holds, then its end";
+}
+
+// The game system's whole record whose gameName is "NEW GAME" and NULs is no
+// new game: its record is read as an ordinary run's, and never rewritten.
+// Only a file that ends inside the field has its missing bytes as blanks.
+TEST_F(Handover, NulsTheFileHoldsAreNoPaddingButItsMissingBytesAre) {
+    HandoverRecord whole = recordWith("NEW GAME", "A:B");
+    whole.bytes.replace(HandoverRecord::kGameName.offset + 8, 17, 17, '\0');
+    writeRecord(whole);
+    processHandover(t.c);
+    EXPECT_FALSE(asksForNewGame(t.c.handover));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(t.tp.drive.read("VREN/VREN-IN.DAT"), whole.bytes) << "not rewritten";
+
+    t.tp.drive.write("VREN/VREN-IN.DAT", whole.bytes.substr(0, HandoverRecord::kGameName.offset + 8));
+    try {
+        processHandover(t.c);  // the setup takes over and waits for keys
+    } catch (const KeyScriptEnded&) {
+    }
+    EXPECT_TRUE(asksForNewGame(t.c.handover)) << "a file that ends after NEW GAME";
 }
 
 TEST_F(Handover, ANewGameIsNotSplit) {

@@ -109,16 +109,17 @@ void checkHandover(CheckRun& run) {
     HandoverRecord record;
     const auto opened = openRecordFile(run, path, HandoverRecord::kLength, &record.bytes);
     if (!opened) return;
+    record.heldBytes = HandoverRecord::heldBytesIn(opened->length);
     if (opened->length < HandoverRecord::kLength) {
         run.problem(path, "short", std::to_string(opened->length) +
-                                       " bytes of the record's 1676: the fields read NUL bytes from there");
+                                       " bytes of the record's 1676: the fields read blanks from there");
     }
     if (asksForNewGame(record)) {
         if (opened->readOnly) readOnlyProblem(run, path, "the new-game setup");
         checkNewGame(run);
         return;
     }
-    const std::string text = withoutTrailingBlanks(record.messageText());
+    const std::string text = record.fieldText(HandoverRecord::kMessageText);
     if (std::count(text.begin(), text.end(), ':') >= static_cast<std::ptrdiff_t>(kIncomingLineSlots)) {
         run.note(path, "the incoming text has more than 500 fields: a run reads the first 500");
     }
