@@ -82,6 +82,10 @@ for term in xterm-256color linux; do
   printf 'a\xc3\xa9\xe2\x96\x88\x1b\x1bx\x03' >>"$work/$term"
   seed terminal_keys "$term" "$work/$term"
 done
+# xterm -ti vt340's answers to the picture question among keys, and a BBS
+# client's PC bytes.
+printf 'a\033[6;13;6t\033[4;325;480tb\033[?63;1;2;4;6;9;15;22c\202\333\033OQ' >"$work/answers"
+seed terminal_keys answers-and-pc-bytes "$work/answers"
 
 # Text printed on the screen: incoming text and directory records.
 seed terminal_frame reply "$work/reply.dat"

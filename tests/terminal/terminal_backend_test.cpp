@@ -106,7 +106,9 @@ protected:
     void SetUp() override { clearBreak(); }
     void TearDown() override { clearBreak(); }
 
-    std::unique_ptr<Backend> open() { return makeTerminalBackendOn(screen, pty.path, ColourMode::ansi16); }
+    std::unique_ptr<Backend> open() {
+        return makeTerminalBackendOn(screen, pty.path, {ColourMode::ansi16, Characters::utf8, PictureChoice::blocks});
+    }
 
     PseudoTerminal pty;
     Screen screen;
@@ -206,6 +208,44 @@ TEST_F(TerminalBackendTest, AResizeOrABreakFromOutsideEndsTheWait) {
         EXPECT_EQ(breakPending(), k.breaks) << k.name;
     }
     std::signal(SIGINT, previous);
+}
+
+// The first frame asks what the terminal draws: one that answers sixel and
+// its cell size gets the picture as sixel images (and keys typed meanwhile
+// stay keys); one that does not answer gets characters after a short wait.
+TEST_F(TerminalBackendTest, TheFirstFrameAsksForSixelAndKeepsTypedKeys) {
+    const struct {
+        const char* name;
+        const char* answer;  // nullptr: none
+        bool sixel;
+    } cases[] = {
+        {"xterm -ti vt340", "x\x1b[6;14;8t\x1b[?63;1;4c", true},
+        {"a terminal without sixel", "x\x1b[?62;1;6c", false},
+        {"no answer", nullptr, false},
+    };
+    for (const auto& k : cases) {
+        const auto backend = makeTerminalBackendOn(screen, pty.path, {ColourMode::ansi16, Characters::utf8});
+        screen.enterGraphicsMode();
+        screen.fillBox(0, 0, 639, 349, 4);
+        const auto start = Clock::now();
+        const Later terminal(50, [&] {
+            const std::string question = pty.output();
+            EXPECT_TRUE(question.starts_with("\x1b[16t\x1b[14t\x1b[c")) << k.name;
+            if (k.answer) pty.type(k.answer);
+        });
+        backend->present();
+        EXPECT_LT(elapsed_ms(start), k.answer ? 250 : 1000) << k.name;
+        const std::string frame = pty.output();
+        EXPECT_EQ(frame.find("\x1bP9;1q") != std::string::npos, k.sixel) << k.name;
+        EXPECT_EQ(frame.find(";41m") == std::string::npos, k.sixel)
+            << k.name;
+        if (k.answer) {
+            EXPECT_EQ(backend->deviceKeyboard()->readKey(), "x") << k.name;
+        }
+        backend->restore();
+        pty.output();
+        screen = Screen();
+    }
 }
 
 TEST_F(TerminalBackendTest, AFrameIsSentOnceAndThenOnlyWhatChanged) {

@@ -2,11 +2,15 @@
 
 #include <poll.h>
 
+#include <chrono>
+#include <optional>
+
 #include <cstdlib>
 #include <deque>
 #include <string_view>
 
 #include "platform/backends/terminal/held_output.h"
+#include "platform/backends/terminal/sixel_picture.h"
 #include "platform/backends/terminal/terminal_device.h"
 #include "platform/backends/terminal/terminal_keys.h"
 #include "platform/backends/terminal/terminal_wake.h"
@@ -21,6 +25,9 @@ namespace {
 constexpr int kNoTimeLimit = -1;
 // An ESC with nothing after it for this long is the Escape key.
 constexpr int kEscapeWait_ms = 25;
+// How long the terminal has to answer what it can draw; every terminal
+// answers at once, one that does not costs no more than this at the start.
+constexpr int kAnswerWait_ms = 300;
 
 class TerminalBackend;
 
@@ -51,7 +58,11 @@ private:
     bool waitForInput(int wait_ms);
     void takeInput(MoreInput more);
     void takeWakeUps();
+    std::string nextFrame(TerminalSize size);
+    std::string nextPicture(TerminalSize size, const GridPlacement& place);
+    void askForPictures(TerminalSize size);
     void send();
+    void send(std::string& bytes);
     void lost();
 
     Screen& screen_;
@@ -61,7 +72,11 @@ private:
     TypedBytes typedBytes_ = abilities_.characters == Characters::cp437 ? TypedBytes::pc : TypedBytes::utf8;
     TerminalWake wake_;
     TerminalKeyboard keyboard_{*this};
-    TerminalFrame shown_;  // what the terminal shows once `unsent_` is out
+    bool screenShown_ = false;
+    std::optional<PixelSize> sixelCell_;  // a cell's size on the terminal, when pictures are sixel images
+    TerminalFrame shown_;  // what the terminal shows once `unsent_` is out (its size only, for a picture)
+    std::optional<Page> shownPage_;  // the picture it shows, when sixel images
+    int shownLeftOut_ = 0;
     std::uint64_t shownRevision_ = 0;
     std::string unsent_;  // the part of the last frame the terminal has not taken yet
     std::string input_;   // bytes read and not yet decoded
@@ -80,15 +95,63 @@ void TerminalBackend::present() {
     // A slow line has not taken the last frame yet: the next one is drawn
     // when it has, and holds everything that changed meanwhile.
     if (!unsent_.empty()) return;
+    if (!screenShown_ && screen_.revision() == 0) return;  // a run that never draws leaves the terminal alone
     const TerminalSize size = device_->size();
-    const bool firstFrame = shown_.size() == TerminalSize{};
-    if (firstFrame && screen_.revision() == 0) return;  // a run that never draws leaves the terminal alone
-    if (!firstFrame && size == shown_.size() && screen_.revision() == shownRevision_) return;
+    if (!screenShown_) {
+        askForPictures(size);
+        unsent_ = device_->showScreenSequence(abilities_.characters != Characters::cp437);
+        screenShown_ = true;
+    }
+    unsent_ += nextFrame(size);
+    send();
+}
+
+// Sixel images where the terminal draws them and the whole grid fits, else
+// characters.
+std::string TerminalBackend::nextFrame(TerminalSize size) {
+    if (sixelCell_) {
+        const GridPlacement place = placeGrid(screen_, size);
+        if (place.whole) return nextPicture(size, place);
+    }
+    if (shownPage_) shown_ = TerminalFrame();  // the picture goes: the frame is drawn whole
+    shownPage_.reset();
+    if (size == shown_.size() && screen_.revision() == shownRevision_) return {};
     TerminalFrame next = composeFrame(screen_, size);
-    unsent_ = (firstFrame ? device_->showScreenSequence(abilities_.characters != Characters::cp437) : "") + frameUpdate(shown_, next, abilities_);
+    std::string bytes = frameUpdate(shown_, next, abilities_);
     shown_ = std::move(next);
     shownRevision_ = screen_.revision();
-    send();
+    return bytes;
+}
+
+std::string TerminalBackend::nextPicture(TerminalSize size, const GridPlacement& place) {
+    const bool whole = !shownPage_ || size != shown_.size() || place.leftOutRow != shownLeftOut_;
+    if (!whole && screen_.revision() == shownRevision_) return {};
+    std::string bytes = whole ? "\x1b[0m\x1b[2J" + sixelUpdate(nullptr, screen_.page(0), place, *sixelCell_, size)
+                              : sixelUpdate(&*shownPage_, screen_.page(0), place, *sixelCell_, size);
+    shownPage_ = screen_.page(0);
+    shown_ = TerminalFrame(size);
+    shownLeftOut_ = place.leftOutRow;
+    shownRevision_ = screen_.revision();
+    return bytes;
+}
+
+// Asks the terminal whether it draws sixel images and how large its cells
+// are, and waits a little for the answer; keys typed meanwhile stay.
+void TerminalBackend::askForPictures(TerminalSize size) {
+    const bool mayDraw = abilities_.pictures != PictureChoice::blocks && abilities_.colours != ColourMode::none &&
+                         abilities_.characters != Characters::cp437;
+    if (!mayDraw) return;
+    std::string question(kPictureQuestion);
+    send(question);
+    TerminalAnswers answers;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWait_ms);
+    while (!answers.attributesCame && !gone_) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !waitForInput(static_cast<int>(left.count()))) break;
+        if (!device_->receive(input_)) lost();
+        takeAnswers(input_, answers);
+    }
+    sixelCell_ = sixelCellSize(abilities_.pictures, answers, size);
 }
 
 void TerminalBackend::restore() {
@@ -163,8 +226,10 @@ void TerminalBackend::takeInput(MoreInput more) {
     }
 }
 
-void TerminalBackend::send() {
-    if (!gone_ && !device_->sendSome(unsent_)) lost();
+void TerminalBackend::send() { send(unsent_); }
+
+void TerminalBackend::send(std::string& bytes) {
+    if (!gone_ && !device_->sendSome(bytes)) lost();
 }
 
 void TerminalBackend::lost() {

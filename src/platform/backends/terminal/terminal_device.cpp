@@ -22,6 +22,7 @@ constexpr std::string_view kLeaveOwnScreen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049
 constexpr std::string_view kShowOnScreen = "\x1b[?25l\x1b[?7l";
 constexpr std::string_view kLeaveAndClear = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[2J\x1b[H";
 
+
 // Signals that end the process, sent to it or raised by its own faults.
 constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
