@@ -91,16 +91,18 @@ windows: build deps-windows
 	  -DVREN_NATIVE_BUILD=$(abspath $(BUILD)) -DVREN_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-# Its unit tests under wine in a private prefix, then the same headless runs
-# as the Linux build's compared file for file and pixel for pixel.
+# Its unit tests under wine in a private prefix, the same headless runs as
+# the Linux build's compared file for file and pixel for pixel, and its
+# window on a private X server (its picture, and keys typed with xdotool).
 WINEPREFIX ?= $(abspath $(WINDOWS_BUILD))/wine
-windows-test: build deps-windows
+windows-test: build deps-windows deps-test
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DVREN_NATIVE_BUILD=$(abspath $(BUILD)) -DVREN_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	WINEPREFIX=$(WINEPREFIX) tests/windows/wine_prefix.sh
 	WINEPREFIX=$(WINEPREFIX) WINEDEBUG=-all ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 	WINEPREFIX=$(WINEPREFIX) tests/windows/compare_with_linux.sh $(BUILD) $(WINDOWS_BUILD)
+	WINEPREFIX=$(WINEPREFIX) tests/windows/window_under_xvfb.sh $(BUILD) $(WINDOWS_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -36,8 +36,10 @@ endif()
 # The composer with its Windows backends linked in, and the zip that
 # `make windows` packs.
 macro(vren_windows_programs)
-  file(GLOB VREN_GDI_SOURCES CONFIGURE_DEPENDS src/platform/backends/gdi/*.cpp)
-  add_library(vren_backends STATIC src/platform/backends/backend_maker.cpp ${VREN_GDI_SOURCES})
+  # The window (gdi/) and the console, which shares the terminal's frame writer.
+  file(GLOB VREN_GDI_SOURCES CONFIGURE_DEPENDS src/platform/backends/gdi/*.cpp src/platform/backends/terminal/windows/*.cpp)
+  add_library(vren_backends STATIC src/platform/backends/backend_maker.cpp src/platform/backends/terminal/terminal_frame.cpp
+              ${VREN_GDI_SOURCES})
   target_link_libraries(vren_backends PUBLIC vren_platform user32 gdi32)
   add_executable(vrenmess src/main.cpp)
   target_link_libraries(vrenmess PRIVATE vren_run vren_backends)

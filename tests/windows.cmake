@@ -15,7 +15,7 @@ target_compile_definitions(vren_test_support PUBLIC SOURCE_DIR="${CMAKE_SOURCE_D
 # The programs whose cases need what only POSIX has (other users, modes,
 # flock, resource limits, kills by signal) or read PNGs through libspng stay
 # with the Linux build; tests/windows/ has the Windows side of them.
-set(VREN_POSIX_ONLY_TESTS "/(files_test|record_write_test|png_file_test|outgoing_message_test|file_holder)\\.cpp$")
+set(VREN_POSIX_ONLY_TESTS "/(files_test|record_write_test|png_file_test|outgoing_message_test|draft_store_test|file_holder)\\.cpp$")
 
 function(vren_windows_tests folder)
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
@@ -30,9 +30,10 @@ function(vren_windows_tests folder)
   set_tests_properties(${folder} PROPERTIES TIMEOUT 300)
 endfunction()
 
-foreach(folder platform core run editor graphics setup exchange windows)
+foreach(folder platform core run editor graphics setup exchange)
   vren_windows_tests(${folder})
 endforeach()
+vren_windows_tests(windows vren_backends)
 
 # The other program of the Windows file tests.
 add_executable(file_holder windows/file_holder.cpp)

@@ -86,5 +86,18 @@ TEST(ScanKeys, EachPressGivesThePcKey) {
     }
 }
 
+TEST(Utf16Keys, CharactersBecomeThePcCharactersTheyMapTo) {
+    Utf16Keys keys;
+    EXPECT_EQ(keys.take(u'a'), "a");
+    EXPECT_EQ(keys.take(u'\u00e9'), "\x82") << "e acute, CP437 130";
+    EXPECT_EQ(keys.take(u'\u2591'), "\xb0") << "a shade block";
+    EXPECT_EQ(keys.take(u'\r'), std::nullopt) << "control codes are keys of their own";
+    EXPECT_EQ(keys.take(u'\u20ac'), std::nullopt) << "the euro sign is not a PC character";
+    EXPECT_EQ(keys.take(0xD83D), std::nullopt) << "the first half waits";
+    EXPECT_EQ(keys.take(0xDE00), std::nullopt) << "an emoji, whole now, has no PC character";
+    EXPECT_EQ(keys.take(0xDE00), std::nullopt) << "a lone second half is dropped";
+    EXPECT_EQ(keys.take(u'b'), "b");
+}
+
 }  // namespace
 }  // namespace vren::pc

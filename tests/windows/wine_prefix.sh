@@ -6,6 +6,7 @@ set -euo pipefail
 export WINEDEBUG=-all
 if [ ! -e "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
-  DISPLAY= wineboot --init >/dev/null 2>&1
+  # No display, and no offer to install wine's .NET and HTML engines.
+  DISPLAY= WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1
 fi
 wineserver --wait

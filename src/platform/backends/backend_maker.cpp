@@ -1,20 +1,19 @@
 #include "platform/backends/backend_maker.h"
 
-#ifndef _WIN32
 #include <unistd.h>
-#endif
 
 #include "platform/backends/headless/headless_backend.h"
+#include "platform/backends/terminal/terminal_backend.h"
 #ifdef _WIN32
 #include "platform/backends/gdi/gdi_backend.h"
 #else
-#include "platform/backends/terminal/terminal_backend.h"
 #include "platform/window_loader.h"
 #endif
 
 namespace vren {
 namespace {
 
+bool startedInTerminal() { return ::isatty(STDOUT_FILENO); }
 bool alwaysThere() { return true; }
 
 struct DisplayBackend {
@@ -27,14 +26,13 @@ struct DisplayBackend {
 // In the order an automatic choice tries them; headless last, since it
 // always opens.
 #ifdef _WIN32
-// On Windows the window is GDI's, linked in.
+// On Windows the window is GDI's, linked in, and the terminal the console.
 constexpr DisplayBackend kBackends[] = {
     {DisplayKind::sdl, makeGdiBackend, gdiAvailable},
+    {DisplayKind::terminal, makeTerminalBackend, startedInTerminal},
     {DisplayKind::headless, makeHeadlessBackend, alwaysThere},
 };
 #else
-bool startedInTerminal() { return ::isatty(STDOUT_FILENO); }
-
 constexpr DisplayBackend kBackends[] = {
     {DisplayKind::sdl, openWindowBackend, windowAvailable},
     {DisplayKind::terminal, makeTerminalBackend, startedInTerminal},
@@ -65,7 +63,7 @@ std::unique_ptr<Backend> makeBackend(DisplayKind kind, bool scripted, Screen& sc
     for (const DisplayBackend& backend : kBackends) {
         if (backend.kind == kind) return backend.make(screen);
     }
-    // A kind this system's build does not have (the terminal on Windows).
+    // A kind this system's build does not have.
     if (kind != DisplayKind::automatic) throw BackendError("this display is not offered on this system");
     return firstThatOpens(screen, scripted);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "platform/cp437.h"
 #include "platform/keys/pc_keys.h"
 
 namespace vren::pc {
@@ -136,6 +137,22 @@ Press pressOf(int scanCode, bool extended, const Modifiers& modifiers) {
     const Cell cell = row.cells[columnFor(modifiers)];
     if (cell.kind != Kind::key) return {cell.kind, {}};
     return {Kind::key, keyString(cell.code).value_or(std::string())};
+}
+
+std::optional<std::string> Utf16Keys::take(char16_t unit) {
+    char32_t point = unit;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        highHalf_ = unit;
+        return std::nullopt;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        if (highHalf_ == 0) return std::nullopt;
+        point = 0x10000 + ((static_cast<char32_t>(highHalf_) - 0xD800) << 10) + (unit - 0xDC00);
+    }
+    highHalf_ = 0;
+    const auto code = unicodeToCp437(point);
+    if (!code || *code < 32) return std::nullopt;
+    return std::string(1, static_cast<char>(*code));
 }
 
 }  // namespace vren::pc

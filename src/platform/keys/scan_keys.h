@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vren::pc {
@@ -33,5 +34,16 @@ struct Modifiers {
 // character is AltGr: the layout's character. With Num Lock off (or Shift
 // with it on) the keypad's digit keys are the cursor keys.
 Press pressOf(int scanCode, bool extended, const Modifiers& modifiers);
+
+// Typed characters as Windows hands them over (UTF-16, some in two halves)
+// into the keys of the PC characters they map to; characters the PC cannot
+// show and control codes give none.
+class Utf16Keys {
+public:
+    std::optional<std::string> take(char16_t unit);
+
+private:
+    char16_t highHalf_ = 0;
+};
 
 }  // namespace vren::pc

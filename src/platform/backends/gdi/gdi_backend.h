@@ -75,7 +75,7 @@ private:
     PictureScaler scaler_;
     std::uint32_t colours_[16] = {};
     std::deque<std::string> keys_;
-    wchar_t highSurrogate_ = 0;
+    pc::Utf16Keys characters_;
     std::string closeKey_;  // what closing the window types; empty: Ctrl-Break
     bool fullScreen_ = false;
     LONG_PTR windowedStyle_ = 0;

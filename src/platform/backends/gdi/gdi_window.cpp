@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "platform/backends/gdi/gdi_backend.h"
-#include "platform/cp437.h"
 #include "platform/picture/png_file.h"
 #include "platform/run_end.h"
 
@@ -213,21 +212,8 @@ void GdiBackend::keyDown(const MSG& press) {
     }
 }
 
-// A typed character (UTF-16, so some come in two halves) as the PC
-// character it maps to; those the PC cannot show and control codes are dropped.
 void GdiBackend::character(wchar_t unit) {
-    char32_t point = unit;
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-        highSurrogate_ = unit;
-        return;
-    }
-    if (unit >= 0xDC00 && unit <= 0xDFFF) {
-        if (highSurrogate_ == 0) return;
-        point = 0x10000 + ((static_cast<char32_t>(highSurrogate_) - 0xD800) << 10) + (unit - 0xDC00);
-    }
-    highSurrogate_ = 0;
-    const auto code = unicodeToCp437(point);
-    if (code && *code >= 32) keys_.emplace_back(1, static_cast<char>(*code));
+    if (auto key = characters_.take(static_cast<char16_t>(unit))) keys_.push_back(std::move(*key));
 }
 
 // Where the composer takes closing as a key (the editor: the quit question)

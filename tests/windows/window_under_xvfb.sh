@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The Windows build's window under wine's X11 driver on a private X server:
+# first its picture, read back from the window by the GdiWindow tests of
+# test_windows.exe (which skip where no window opens, so here they must
+# run); then keys typed into it with xdotool (the arrows, Home, End, Insert, Delete,
+# PgUp, PgDn, F1-F7, Alt with a letter, text) must reach the editor as the PC
+# keys they are, so the message it writes is the one the Linux build writes
+# from the same keys in a key script.
+#   tests/windows/window_under_xvfb.sh NATIVE-BUILD WINDOWS-BUILD
+# WINEPREFIX should name a private prefix that exists (wine_prefix.sh).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+native=$(cd "${1:?native build}" && pwd)
+windows=$(cd "${2:?windows build}" && pwd)
+export WINEDEBUG=-all
+clock=1993-12-24T14:05:09
+
+# Each key as xdotool names it and as a key script writes it.
+keys=()
+for i in 1 2 3 4 5 6 7 8 9; do keys+=("key Down|{DOWN}"); done
+keys+=(
+  "key F5|{F5}" "type abc def|abc def" "key F1|{F1}" "key Return|{ENTER}"
+  "type second|second" "key Home|{HOME}" "key Delete|{DEL}" "key End|{END}" "key Left|{LEFT}"
+  "key Insert|{INS}" "type X|X" "key Insert|{INS}" "key BackSpace|{BS}" "key Return|{ENTER}"
+  "type third|third" "key F4|{F4}" "key F3|{F3}" "key Up|{UP}" "key Prior|{PGUP}" "key Next|{PGDN}"
+  "key Right|{RIGHT}" "key alt+x|{ALT-X}" "key F6|{F6}" "type n|n"
+  "key F7|{F7}" "key End|{END}" "type  AGAIN| AGAIN" "key Return|{ENTER}"
+  "key F2|{F2}" "type y|y" "key Return|{ENTER}"
+)
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -z "${vren_pid:-}" ] || kill "$vren_pid" 2>/dev/null || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The Linux build, headless, from the same keys in a key script.
+script=$work/keys.txt
+for k in "${keys[@]}"; do printf '%s' "${k#*|}"; done >"$script"
+mkdir -p "$work/linux" "$work/windows"
+cp -r "$native/sample-drive" "$work/linux/drive"
+cp -r "$native/sample-drive" "$work/windows/drive"
+linux_status=0
+XDG_STATE_HOME=$work/linux/state VREN_DISPLAY=headless VREN_DRIVE=$work/linux/drive VREN_CLOCK=$clock \
+  VREN_KEYS=$script "$native/bin/vrenmess" '\GFX\' </dev/null >/dev/null 2>&1 || linux_status=$?
+[ "$linux_status" = 0 ] || { echo "the Linux run ended with status $linux_status" >&2; exit 1; }
+
+# A private X server, on the display number it finds free.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -1 "$work/display")
+
+shown=$work/picture-tests.txt
+if ! wine "$windows/tests/test_windows.exe" --gtest_filter='GdiWindow.*' >"$shown" 2>&1 || grep -q SKIPPED "$shown"; then
+  cat "$shown" >&2
+  echo "the window's picture tests failed" >&2
+  exit 1
+fi
+
+rm -rf "${WINEPREFIX:-$HOME/.wine}"/drive_c/users/*/AppData/Local/vrenmess
+VREN_DISPLAY=sdl VREN_DRIVE="$(winepath -w "$work/windows/drive")" VREN_CLOCK=$clock \
+  wine "$windows/bin/vrenmess.exe" '\GFX\' </dev/null >/dev/null 2>&1 &
+vren_pid=$!
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --name "VREN message composer" 2>/dev/null | head -1) && [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "$window" ] || { echo "no window appeared" >&2; exit 1; }
+xdotool windowfocus --sync "$window"
+sleep 1  # the window's first picture
+for k in "${keys[@]}"; do
+  action=${k%%|*}
+  case $action in
+    key\ *) xdotool key --delay 40 "${action#key }" ;;
+    type\ *) xdotool type --delay 40 "${action#type }" ;;
+  esac
+  sleep 0.1
+done
+windows_status=0
+for _ in $(seq 100); do kill -0 "$vren_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$vren_pid" 2>/dev/null; then
+  echo "the Windows run did not end after the last key" >&2
+  exit 1
+fi
+wait "$vren_pid" || windows_status=$?
+vren_pid=
+[ "$windows_status" = 0 ] || { echo "the Windows run ended with status $windows_status" >&2; exit 1; }
+
+for file in VREN-OUT.DAT VREN-IN.DAT VREN-CFG.DAT; do
+  if ! cmp -s "$work/linux/drive/VREN/$file" "$work/windows/drive/VREN/$file"; then
+    echo "\\VREN\\$file typed in the window differs from the Linux build's" >&2
+    exit 1
+  fi
+done
+echo "The window under wine shows page 0 pixel for pixel, and keys typed into it wrote the Linux build's message (${#keys[@]} keys)."
