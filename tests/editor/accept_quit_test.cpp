@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -90,6 +92,9 @@ TEST_F(LengthNotice, AMissingConfigurationFileIsNotMade) {
     EXPECT_FALSE(written());
 }
 
+// A lock that only advises (flock): on Windows a held file cannot be read
+// at all, which tests/windows/ covers.
+#ifndef _WIN32
 TEST_F(LengthNotice, AHeldConfigurationFileNeitherStopsNorDelaysTheQuestion) {
     makeOver(1);
     const int other = ::open(t.tp.drive.path("VREN/VREN-CFG.DAT").c_str(), O_RDWR | O_CLOEXEC);
@@ -100,6 +105,7 @@ TEST_F(LengthNotice, AHeldConfigurationFileNeitherStopsNorDelaysTheQuestion) {
     ::close(other);
     EXPECT_EQ(notice(kOneOver), kOneOver) << "measured with MARGOT";
 }
+#endif
 
 TEST_F(AcceptQuit, TheAcceptQuestionNamesTheAddresseeInSmallLetters) {
     untilScriptEnds([&] { acceptMessage(t.c); });
