@@ -92,9 +92,7 @@ TEST_F(LengthNotice, AMissingConfigurationFileIsNotMade) {
     EXPECT_FALSE(written());
 }
 
-// A lock that only advises (flock): on Windows a held file cannot be read
-// at all, which tests/windows/ covers.
-#ifndef _WIN32
+#ifndef _WIN32  // a lock of another program, POSIX style
 TEST_F(LengthNotice, AHeldConfigurationFileNeitherStopsNorDelaysTheQuestion) {
     makeOver(1);
     const int other = ::open(t.tp.drive.path("VREN/VREN-CFG.DAT").c_str(), O_RDWR | O_CLOEXEC);
