@@ -82,7 +82,10 @@ void offerDraft(Composer& c) {
     if (!text) return;
     const auto found = parseDraft(*text);
     if (!found) {
-        c.platform.console.writeError("vrenmess: " + store->file().string() + " is no draft of an unsent message\n");
+        // Perhaps a later composer's: kept, out of the way of this run's draft.
+        const auto aside = store->setAside(".unreadable");
+        c.platform.console.writeError("vrenmess: " + store->file().string() + " is no draft this composer can read" +
+                                      (aside.empty() ? "" : "; it is kept as " + aside.string()) + "\n");
         return;
     }
     if (found->ties != c.draft.ties) return;  // another drive's or hand-over's: it waits for its own

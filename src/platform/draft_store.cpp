@@ -100,6 +100,15 @@ void DraftStore::remove() {
     std::filesystem::remove(file_, ec);
 }
 
+std::filesystem::path DraftStore::setAside(const std::string& suffix) {
+    if (file_.empty()) return {};
+    std::filesystem::path aside = file_;
+    aside += suffix;
+    std::error_code ec;
+    std::filesystem::rename(file_, aside, ec);
+    return ec ? std::filesystem::path() : aside;
+}
+
 bool DraftStore::writeWith(const std::string& temporary) const {
     const int kept = kept_.load();
     if (kept < 0) return false;
