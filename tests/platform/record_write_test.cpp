@@ -178,6 +178,32 @@ TEST_F(RecordWrite, AJournalOfAnotherFileOrADamagedOneIsDropped) {
     EXPECT_FALSE(drive.exists("VREN/.CFG.DAT.vren-journal"));
 }
 
+// A file opened only to look at it: nothing is made, finished or dropped.
+TEST_F(RecordWrite, LookingChangesNothing) {
+    {
+        RecordFile missing(files, "\\VREN\\NONE.DAT", 80, RecordFile::Access::toLook);
+        EXPECT_EQ(missing.length(), 0);
+        EXPECT_EQ(missing.read(1), std::string(80, '\0'));
+        EXPECT_TRUE(missing.readOnly());
+    }
+    EXPECT_FALSE(drive.exists("VREN/NONE.DAT"));
+
+    drive.write("VREN/CFG.DAT", std::string(160, 'a'));
+    leaveJournal("VREN/CFG.DAT", 80, std::string(80, 'n'));
+    const std::string journal = drive.read("VREN/.CFG.DAT.vren-journal");
+    EXPECT_EQ(files.pendingWrite("\\VREN\\CFG.DAT"), Files::PendingWrite::finished);
+    {
+        RecordFile looked(files, "\\VREN\\CFG.DAT", 80, RecordFile::Access::toLook);
+        EXPECT_EQ(looked.read(2), std::string(80, 'a'));
+    }
+    EXPECT_EQ(drive.read("VREN/CFG.DAT"), std::string(160, 'a'));
+    EXPECT_EQ(drive.read("VREN/.CFG.DAT.vren-journal"), journal);
+    drive.write("VREN/CFG.DAT", std::string(240, 'b'));
+    EXPECT_EQ(files.pendingWrite("\\VREN\\CFG.DAT"), Files::PendingWrite::dropped);
+    EXPECT_EQ(files.pendingWrite("\\VREN\\NONE.DAT"), Files::PendingWrite::none);
+    EXPECT_EQ(drive.read("VREN/.CFG.DAT.vren-journal"), journal);
+}
+
 TEST_F(RecordWrite, LeftoverTemporaryFilesGoUnlessTheirFileIsHeld) {
     drive.write("VREN/OUT.DAT", "old");
     drive.write("VREN/IN.DAT", "in");
