@@ -18,9 +18,8 @@ FUZZ_SECONDS ?= 300
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libspng-dev libfreetype-dev fonts-pc
 # The tests: GoogleTest; a private X server with a window manager for the
 # window tests; tmux for the terminal tests, socat for a BBS client's line,
-# xterm (sixel) and xwd (x11-apps) for its screenshots; the package check's
-# tools.
-TEST_PACKAGES := libgtest-dev xvfb xauth openbox tmux dpkg-dev man-db lintian socat xterm x11-apps
+# xterm and its default font for sixel pictures; the package check's tools.
+TEST_PACKAGES := libgtest-dev xvfb xauth openbox tmux dpkg-dev man-db lintian socat xterm xfonts-base
 # The fuzz targets: clang with libFuzzer.
 FUZZ_PACKAGES := clang-16
 # The Windows build: mingw-w64 (posix threads), GoogleTest's sources for its

@@ -56,10 +56,7 @@ std::string ownPlayerNameIn(Composer& c, RecordFile::Access access) {
 
 }  // namespace
 
-void loadOwnPlayerName(Composer& c) {
-    c.ownPlayerName = std::string(kPlayerNameWidth, ' ');
-    c.ownPlayerName = ownPlayerNameIn(c, RecordFile::Access::forWriting);
-}
+void loadOwnPlayerName(Composer& c) { c.ownPlayerName = ownPlayerNameIn(c, RecordFile::Access::forWriting); }
 
 std::optional<std::string> lookUpOwnPlayerName(Composer& c) {
     try {

@@ -128,6 +128,14 @@ private:
     Keyboard& keyboard_;
 };
 
+// The keys whose action waits for the player (a question, the subject's
+// field) before the loop goes on.
+bool asksAndWaits(const FieldEnd& end, const KeyCodeTable& keys) {
+    if (end.exit == FieldExit::escape) return true;
+    return end.exit == FieldExit::command &&
+           (end.scan == keys.keyF2 || end.scan == keys.keyF6 || end.scan == keys.keyF7);
+}
+
 void carryOut(Composer& c, const FieldEnd& end) {
     switch (end.exit) {
     case FieldExit::enter: return nextLine(c);
@@ -150,9 +158,9 @@ void editorPass(Composer& c) {
     }();
     showLineCounter(c, currentLine(c));
     c.buffer.lines[n] = end.text;  // kept whatever the key, Escape included
-    saveDraft(c);  // before a question that may wait long
+    if (asksAndWaits(end, c.keys)) saveDraft(c);  // the line left is kept before the wait
     carryOut(c, end);
-    saveDraft(c);  // the lines moved, the case changed, the subject edited
+    saveDraft(c);  // the lines moved, the case changed, the subject edited, the cursor moved
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/composer.h"
 #include "core/dialog_prompt.h"
+#include "core/field_widths.h"
 #include "core/message_rows.h"
 #include "core/text.h"
 #include "editor/editor_screen.h"
@@ -31,7 +32,7 @@ bool sameText(std::string_view a, std::string_view b) {
 }
 
 void putBack(Composer& c, const Draft& d) {
-    c.state.subject = padded(d.subject, 60);
+    c.state.subject = padded(d.subject, kSubjectWidth);
     for (int n = 1; n <= Draft::kLines; ++n) {
         c.buffer.lines[n] = d.lines[n - 1];
         c.buffer.caseFlags[n] = d.caseFlags[n - 1];
@@ -82,7 +83,10 @@ void offerDraft(Composer& c) {
     if (!text) return;
     const auto found = parseDraft(*text);
     if (!found) {
-        c.platform.console.writeError("vrenmess: " + store->file().string() + " is no draft of an unsent message\n");
+        // Perhaps a later composer's: kept, out of the way of this run's draft.
+        const auto aside = store->setAside(".unreadable");
+        c.platform.console.writeError("vrenmess: " + store->file().string() + " is no draft this composer can read" +
+                                      (aside.empty() ? "" : "; it is kept as " + aside.string()) + "\n");
         return;
     }
     if (found->ties != c.draft.ties) return;  // another drive's or hand-over's: it waits for its own

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <random>
 
 #include "platform/whole_file.h"
 
@@ -16,6 +18,14 @@ namespace {
 constexpr std::uintmax_t kLargestDraft_bytes = 64 * 1024;
 
 std::atomic<DraftStore*> liveStore{nullptr};
+
+// Eight hex digits that differ from one run to the next.
+std::string runTag() {
+    std::random_device source;
+    char tag[9];
+    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(source()));
+    return tag;
+}
 
 std::optional<std::string> readSmallFile(const std::filesystem::path& file) {
     std::error_code ec;
@@ -48,8 +58,12 @@ void DraftStore::choose(const std::string& fileName) {
     mayBeOnDisk_.store(true);
     file_ = folder_ / fileName;
     fileText_ = file_.string();
-    temporaryText_ = fileText_ + ".tmp";
-    signalTemporaryText_ = fileText_ + ".signal";
+    // Two composers on the same drive and hand-over write the same draft;
+    // each has temporary files of its own, so neither writes into the
+    // other's half-written one.
+    const std::string own = "." + runTag();
+    temporaryText_ = fileText_ + own + ".tmp";
+    signalTemporaryText_ = fileText_ + own + ".signal";
 }
 
 std::optional<std::string> DraftStore::read() const {
@@ -84,6 +98,15 @@ void DraftStore::remove() {
     if (file_.empty() || !mayBeOnDisk_.exchange(false)) return;
     std::error_code ec;
     std::filesystem::remove(file_, ec);
+}
+
+std::filesystem::path DraftStore::setAside(const std::string& suffix) {
+    if (file_.empty()) return {};
+    std::filesystem::path aside = file_;
+    aside += suffix;
+    std::error_code ec;
+    std::filesystem::rename(file_, aside, ec);
+    return ec ? std::filesystem::path() : aside;
 }
 
 bool DraftStore::writeWith(const std::string& temporary) const {

@@ -50,6 +50,9 @@ public:
     // Forgets the kept text and removes the chosen file (a system call only
     // when the file may be there).
     void remove();
+    // Renames the chosen file to the same name with `suffix` added, out of
+    // the way of this run's drafts; the new path, or empty when it failed.
+    std::filesystem::path setAside(const std::string& suffix);
 
     // For the handlers: writes the text of the store that lives now, with
     // calls that are safe in a signal handler. False when there is none or

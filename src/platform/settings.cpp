@@ -1,7 +1,7 @@
 #include "platform/settings.h"
 
+#include <cstdint>
 #include <fstream>
-#include <iterator>
 
 namespace vren {
 namespace {
@@ -19,10 +19,34 @@ DisplayKind readDisplay(const std::string& text) {
     throw SettingsError("VREN_DISPLAY must be sdl, terminal or headless, not \"" + text + "\"");
 }
 
-KeyScript readKeyScript(const std::string& file) {
+// A key script is a regular file of at most this size: a device that never
+// ends (/dev/zero), a pipe nobody writes or a folder is refused before a
+// byte is read, and so is a file that would fill the memory.
+constexpr std::uintmax_t kLargestKeyScriptBytes = 64u << 20;
+
+std::string keyScriptText(const std::string& file) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) throw SettingsError("VREN_KEYS: cannot read " + file + ": no such file");
+    if (!std::filesystem::is_regular_file(status)) {
+        throw SettingsError("VREN_KEYS: " + file + " is not a regular file (a folder, a pipe or a device)");
+    }
+    const auto tooLarge = [&] { return SettingsError("VREN_KEYS: " + file + " is larger than 64 MiB"); };
+    if (std::filesystem::file_size(file, ec) > kLargestKeyScriptBytes) throw tooLarge();
     std::ifstream in(file, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) throw SettingsError("VREN_KEYS: cannot read " + file);
+    if (!in.is_open()) throw SettingsError("VREN_KEYS: cannot read " + file);
+    std::string text;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kLargestKeyScriptBytes) throw tooLarge();  // it grew since
+    }
+    if (in.bad()) throw SettingsError("VREN_KEYS: cannot read " + file);
+    return text;
+}
+
+KeyScript readKeyScript(const std::string& file) {
+    const std::string text = keyScriptText(file);
     try {
         return parseKeyScript(text);
     } catch (const KeyScriptError& e) {

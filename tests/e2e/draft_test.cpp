@@ -193,6 +193,21 @@ TEST_F(Drafts, EveryOtherEndKeepsTheDraft) {
     }
 }
 
+// Perhaps a later composer's draft: set aside, never lost, never asked about.
+TEST_F(Drafts, ADraftThatCannotBeReadIsSetAsideAndSaysSo) {
+    ASSERT_EQ(runWithState(kTyped).status, 3);
+    ASSERT_EQ(drafts().size(), 1u);
+    const auto file = drafts()[0];
+    const std::string unreadable = "vrenmess draft 2\nsomething new\n";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << unreadable;
+    const BinaryRun run = runWithState("again{ENTER}{F6}Y");
+    EXPECT_EQ(run.status, 0) << "no question: F6 and Y quit";
+    EXPECT_EQ(run.errors, "vrenmess: " + file.string() + " is no draft this composer can read; it is kept as " +
+                              file.string() + ".unreadable\n");
+    EXPECT_EQ(draftText(), unreadable) << "the quit removed this run's draft alone";
+    EXPECT_EQ(drafts()[0].filename().string(), file.filename().string() + ".unreadable");
+}
+
 TEST_F(Drafts, AFailureStopKeepsTheDraft) {
     drive.makeDirectory("VREN/VREN-OUT.DAT");  // the outgoing message cannot be written
     const BinaryRun failed = runWithState(kTyped + kAccept);

@@ -2,6 +2,8 @@
 // and the ways a run ends before the editor.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "image_fixtures.h"
 #include "run_binary.h"
 
@@ -73,13 +75,21 @@ TEST(StartUpRun, UnusableSettingsAreRefusedBeforeTheRun) {
         {{"VREN_CLOCK", "1993-12-24 14:05"}},
         {{"VREN_DRIVE", (drive.root() / "GFX" / "COMPOSER.001").string()}},
         {{"VREN_KEYS", (drive.root() / "no-such.keys").string()}},
+        {{"VREN_KEYS", "/dev/zero"}},
+        {{"VREN_KEYS", drive.root().string()}},
+        {{"VREN_KEYS", (drive.root() / "pipe").string()}},
     };
+    ASSERT_EQ(::mkfifo(drive.path("pipe").c_str(), 0600), 0);
     for (const auto& env : cases) {
         const BinaryRun run = runVrenmess(drive, {.environment = env});
         EXPECT_EQ(run.status, 2) << env.begin()->first;
         EXPECT_TRUE(run.errors.starts_with("vrenmess: ")) << run.errors;
         EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
         EXPECT_FALSE(drive.exists("VREN/VREN-IN.DAT")) << "nothing of the run happened";
+        if (env.begin()->first == "VREN_KEYS") {
+            EXPECT_NE(run.errors.find("VREN_KEYS: "), std::string::npos) << run.errors;
+            EXPECT_NE(run.errors.find(env.begin()->second), std::string::npos) << run.errors;
+        }
     }
     const BinaryRun malformed = runVrenmess(drive, {.keys = "AB\nC{F99}"});
     EXPECT_EQ(malformed.status, 2);

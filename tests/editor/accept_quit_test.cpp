@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -90,6 +92,7 @@ TEST_F(LengthNotice, AMissingConfigurationFileIsNotMade) {
     EXPECT_FALSE(written());
 }
 
+#ifndef _WIN32  // a lock of another program, POSIX style
 TEST_F(LengthNotice, AHeldConfigurationFileNeitherStopsNorDelaysTheQuestion) {
     makeOver(1);
     const int other = ::open(t.tp.drive.path("VREN/VREN-CFG.DAT").c_str(), O_RDWR | O_CLOEXEC);
@@ -100,6 +103,7 @@ TEST_F(LengthNotice, AHeldConfigurationFileNeitherStopsNorDelaysTheQuestion) {
     ::close(other);
     EXPECT_EQ(notice(kOneOver), kOneOver) << "measured with MARGOT";
 }
+#endif
 
 TEST_F(AcceptQuit, TheAcceptQuestionNamesTheAddresseeInSmallLetters) {
     untilScriptEnds([&] { acceptMessage(t.c); });

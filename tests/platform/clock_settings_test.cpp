@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -68,6 +72,11 @@ TEST(Settings, UnusableSettingsAreRefusedWithAReason) {
     drive.write("good.keys", "AB{ENTER}");
     drive.write("bad.keys", "A\n{NOPE}");
     const std::string dir = drive.root().string();
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(drive.path("pipe").c_str(), 0600), 0);
+#endif
+    drive.write("huge.keys", "A");
+    std::filesystem::resize_file(drive.path("huge.keys"), (64u << 20) + 1);  // sparse
     const SettingsCase cases[] = {
         {"nothing set", {}, nullptr},
         {"everything set", {{"VREN_DRIVE", dir}, {"VREN_DISPLAY", "headless"}, {"VREN_KEYS", dir + "/good.keys"},
@@ -78,6 +87,12 @@ TEST(Settings, UnusableSettingsAreRefusedWithAReason) {
         {"drive is missing", {{"VREN_DRIVE", dir + "/none"}}, "not a directory"},
         {"unreadable key script", {{"VREN_KEYS", dir + "/none.keys"}}, "cannot read"},
         {"malformed key script", {{"VREN_KEYS", dir + "/bad.keys"}}, "line 2, column 1"},
+        {"a folder as key script", {{"VREN_KEYS", dir}}, "is not a regular file"},
+        {"a key script past 64 MiB", {{"VREN_KEYS", dir + "/huge.keys"}}, "is larger than 64 MiB"},
+#ifndef _WIN32
+        {"a key script that never ends", {{"VREN_KEYS", "/dev/zero"}}, "VREN_KEYS: /dev/zero is not a regular file"},
+        {"a pipe nobody writes", {{"VREN_KEYS", dir + "/pipe"}}, "is not a regular file"},
+#endif
     };
     for (const SettingsCase& k : cases) {
         const auto getenv = [&](const char* name) -> const char* {

@@ -1,6 +1,8 @@
 // How a record write changes a file: the choice of way, the side record that
-// finishes a write a kill cut off, the leftovers of killed runs, and a write
-// into a large sparse file that costs the record, not the file.
+// finishes a write a kill cut off (only over the bytes it was written
+// against), the record numbers' range, files only looked at, the leftovers
+// of killed runs, and a write into a large sparse file that costs the
+// record, not the file.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,9 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "platform/files/files.h"
 #include "platform/files/record_replace.h"
 #include "platform/files/write_journal.h"
+#include "platform/run_end.h"
 #include "test_platform.h"
 
 namespace vren::test {
@@ -176,6 +181,56 @@ TEST_F(RecordWrite, AJournalOfAnotherFileOrADamagedOneIsDropped) {
     { RecordFile f(files, "\\VREN\\CFG.DAT", 80); }
     EXPECT_EQ(drive.read("VREN/CFG.DAT"), std::string(80, 'b') + std::string(80, 'o'));
     EXPECT_FALSE(drive.exists("VREN/.CFG.DAT.vren-journal"));
+}
+
+// Record numbers and counts run in 64 bits up to the highest record number;
+// past it, or below 1, "Bad record number" before any byte is written.
+TEST_F(RecordWrite, RecordNumbersStopAtTheHighestWithoutWrapping) {
+    drive.write("VREN/CFG.DAT", std::string(80, 'a'));
+    RecordFile f(files, "\\VREN\\CFG.DAT", 80);
+    constexpr std::int64_t kHighest = RecordFile::kHighestRecordNumber;
+    EXPECT_EQ(f.read(kHighest), std::string(80, '\0')) << "far past the end, no wrap to record 1";
+    EXPECT_NO_THROW(f.expectRecords(kHighest));
+    const auto textOf = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const FailureStop& stop) {
+            return stop.text;
+        }
+        return std::string("no stop");
+    };
+    for (const std::int64_t n : {std::int64_t{0}, std::int64_t{-1}, kHighest + 1, (std::int64_t{1} << 32) + 2}) {
+        EXPECT_EQ(textOf([&] { f.replace(n, std::string(80, 'n')); }), "Bad record number") << n;
+        EXPECT_EQ(textOf([&] { f.read(n); }), "Bad record number") << n;
+    }
+    EXPECT_EQ(textOf([&] { f.expectRecords(kHighest + 1); }), "Bad record number");
+    EXPECT_EQ(drive.read("VREN/CFG.DAT"), std::string(80, 'a'));
+}
+
+// A file opened only to look at it: nothing is made, finished or dropped.
+TEST_F(RecordWrite, LookingChangesNothing) {
+    {
+        RecordFile missing(files, "\\VREN\\NONE.DAT", 80, RecordFile::Access::toLook);
+        EXPECT_EQ(missing.length(), 0);
+        EXPECT_EQ(missing.read(1), std::string(80, '\0'));
+        EXPECT_TRUE(missing.readOnly());
+    }
+    EXPECT_FALSE(drive.exists("VREN/NONE.DAT"));
+
+    drive.write("VREN/CFG.DAT", std::string(160, 'a'));
+    leaveJournal("VREN/CFG.DAT", 80, std::string(80, 'n'));
+    const std::string journal = drive.read("VREN/.CFG.DAT.vren-journal");
+    EXPECT_EQ(files.pendingWrite("\\VREN\\CFG.DAT"), Files::PendingWrite::finished);
+    {
+        RecordFile looked(files, "\\VREN\\CFG.DAT", 80, RecordFile::Access::toLook);
+        EXPECT_EQ(looked.read(2), std::string(80, 'a'));
+    }
+    EXPECT_EQ(drive.read("VREN/CFG.DAT"), std::string(160, 'a'));
+    EXPECT_EQ(drive.read("VREN/.CFG.DAT.vren-journal"), journal);
+    drive.write("VREN/CFG.DAT", std::string(240, 'b'));
+    EXPECT_EQ(files.pendingWrite("\\VREN\\CFG.DAT"), Files::PendingWrite::dropped);
+    EXPECT_EQ(files.pendingWrite("\\VREN\\NONE.DAT"), Files::PendingWrite::none);
+    EXPECT_EQ(drive.read("VREN/.CFG.DAT.vren-journal"), journal);
 }
 
 TEST_F(RecordWrite, LeftoverTemporaryFilesGoUnlessTheirFileIsHeld) {

@@ -56,6 +56,19 @@ protected:
         return false;
     }
 
+    // The next start, headless, restores the draft and sends it: exactly
+    // what one run typing everything sends.
+    void expectRestoredAndSent() {
+        TempDrive oneGo;
+        copySampleDrive(oneGo);
+        ASSERT_EQ(runVrenmess(oneGo, {.keys = "Hello{ENTER}world{F2}Y{ENTER}"}).status, 0);
+        const BinaryRun resumed = runVrenmess(
+            drive, {.keys = "{F12}Yld{F2}Y{ENTER}", .environment = {{"XDG_STATE_HOME", state.root().string()}}});
+        EXPECT_EQ(resumed.status, 0) << resumed.errors;
+        EXPECT_EQ(drive.read("VREN/VREN-OUT.DAT"), oneGo.read("VREN/VREN-OUT.DAT"));
+        EXPECT_TRUE(draftFile().empty()) << "sent: no draft left";
+    }
+
     XServer server;
     TempDrive drive, state;
 };
@@ -68,6 +81,7 @@ TEST_F(LostWindow, DestroyedFromOutsideKeepsTheDraftAndSaysSo) {
     EXPECT_EQ(ended.status, 129) << ended.errors;
     EXPECT_EQ(ended.errors, "vrenmess: window destroyed: the unsent message is kept in " + draftFile().string() + "\n");
     EXPECT_NE(draft().find("\nline 2 = 0 wor "), std::string::npos) << "the line being typed\n" << draft();
+    expectRestoredAndSent();
 }
 
 TEST_F(LostWindow, TheXServerGoneKeepsTheDraftAsAHangUp) {
@@ -78,6 +92,7 @@ TEST_F(LostWindow, TheXServerGoneKeepsTheDraftAsAHangUp) {
     EXPECT_EQ(ended.status, 129) << ended.errors;
     EXPECT_EQ(ended.errors, "vrenmess: hang-up: the unsent message is kept in " + draftFile().string() + "\n");
     EXPECT_NE(draft().find("\nline 2 = 0 wor "), std::string::npos) << "the line being typed\n" << draft();
+    expectRestoredAndSent();
 }
 
 }  // namespace
