@@ -2,6 +2,7 @@
 
 #include "core/composer.h"
 #include "core/dialog_prompt.h"
+#include "core/field_widths.h"
 #include "core/message_rows.h"
 #include "core/text.h"
 #include "editor/editor_screen.h"
@@ -31,7 +32,7 @@ bool sameText(std::string_view a, std::string_view b) {
 }
 
 void putBack(Composer& c, const Draft& d) {
-    c.state.subject = padded(d.subject, 60);
+    c.state.subject = padded(d.subject, kSubjectWidth);
     for (int n = 1; n <= Draft::kLines; ++n) {
         c.buffer.lines[n] = d.lines[n - 1];
         c.buffer.caseFlags[n] = d.caseFlags[n - 1];
