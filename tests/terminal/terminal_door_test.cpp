@@ -82,15 +82,17 @@ protected:
 
     // socat, waiting for one connection, runs the composer on a terminal of
     // its own with a CP437 locale that is not installed.
-    void startDoor(int port) {
+    void startDoor(int port, bool errorsToFile = true) {
         std::ofstream(work / "door.sh") << "cd " << shellQuoted(drive.root().string()) << "\n"
                                         << "export VREN_DISPLAY=terminal VREN_DRIVE="
                                         << shellQuoted(drive.root().string()) << " LC_ALL=en_US.CP437 TERM=ansi\n"
                                         << "unset VREN_KEYS VREN_SCREENSHOT VREN_CHARSET LANG LC_CTYPE NO_COLOR\n"
-                                        << "exec " << shellQuoted(VRENMESS_BIN) << " '\\GFX\\' 2>"
-                                        << shellQuoted((work / "errors.txt").string()) << "\n";
+                                        << "exec " << shellQuoted(VRENMESS_BIN) << " '\\GFX\\'"
+                                        << (errorsToFile ? " 2>" + shellQuoted((work / "errors.txt").string()) : "")
+                                        << "\n";
         const std::string listen = "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr";
-        const std::string program = "EXEC:sh " + (work / "door.sh").string() + ",pty,setsid,ctty";
+        // Standard error on the line too, as a door's is.
+        const std::string program = "EXEC:sh " + (work / "door.sh").string() + ",pty,setsid,ctty,stderr";
         server = ::fork();
         if (server == 0) {
             ::execlp("socat", "socat", listen.c_str(), program.c_str(), static_cast<char*>(nullptr));
@@ -98,10 +100,12 @@ protected:
         }
     }
 
+    // The client, and the pane kept open after the door has closed the line.
     std::unique_ptr<TmuxPane> startClient(int port) {
         std::ofstream(work / "client.sh") << "export LANG=C.UTF-8\n"
-                                          << "exec " << shellQuoted(CP437_CLIENT_BIN) << " " << port << " "
-                                          << shellQuoted((work / "line.log").string()) << "\n";
+                                          << shellQuoted(CP437_CLIENT_BIN) << " " << port << " "
+                                          << shellQuoted((work / "line.log").string()) << "\n"
+                                          << "echo 'line closed'\nsleep 60\n";
         return std::make_unique<TmuxPane>(work / "socket", 80, 25, (work / "client.sh").string());
     }
 
@@ -154,6 +158,25 @@ TEST_F(DoorBehindSocat, FramesArriveAsPcCharactersAndTheTypedMessageIsKept) {
     EXPECT_NE(outgoing.find("HI XRGOT,"), std::string::npos) << outgoing;
     EXPECT_EQ(outgoing.find('\x82'), std::string::npos) << "the e acute is not taken";
     EXPECT_EQ(fileText(work / "errors.txt"), "");
+}
+
+// A failure at a BBS client: the failure line on the picture, the key wait,
+// then the screen cleared (there is no screen of its own to leave) and the
+// failure line once, with standard error's, and no prompt left over.
+TEST_F(DoorBehindSocat, AFailureLeavesTheFailureLineOnce) {
+    std::filesystem::remove(drive.path("VREN/CHARS.SET"));
+    const int port = freePort();
+    startDoor(port, false);
+    const auto pane = startClient(port);
+    ASSERT_TRUE(pane->waitFor("Hit any key to return to system")) << pane->screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // keys typed ahead are dropped first
+    pane->sendKeys("x");
+    ASSERT_TRUE(pane->waitFor("line closed")) << pane->screen();
+    const std::string after = pane->screen();
+    EXPECT_EQ(occurrences(after, "File not found in line No line number in module VRENMESS"), 1) << after;
+    EXPECT_EQ(occurrences(after, "vrenmess: \\VREN\\CHARS.SET ("), 1) << after;
+    EXPECT_EQ(occurrences(after, "Hit any key"), 0) << after;
+    EXPECT_EQ(after.find("\u2580"), std::string::npos) << "nothing of the picture stays\n" << after;
 }
 
 }  // namespace

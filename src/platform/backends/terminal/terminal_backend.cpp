@@ -147,8 +147,9 @@ void TerminalBackend::askForPictures(TerminalSize size) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWait_ms);
     while (!answers.attributesCame && !gone_) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !waitForInput(static_cast<int>(left.count()))) break;
-        if (!device_->receive(input_)) lost();
+        if (left.count() <= 0) break;
+        // A resize or held output meanwhile ends the poll, not the wait.
+        if (waitForInput(static_cast<int>(left.count())) && !device_->receive(input_)) lost();
         takeAnswers(input_, answers);
     }
     sixelCell_ = sixelCellSize(abilities_.pictures, answers, size);
