@@ -94,8 +94,41 @@ for row in "${table[@]}"; do
   echo "case $name: status $(cat "$l/status"), screenshots $(echo $shots_l | wc -w)"
 done
 
+# The tools: the same text from the same files (the file's own name aside),
+# and PNG both ways through the imaging component: a picture decoded on
+# Windows encodes on Linux to the very image data file, and the other way.
+drive=$native/sample-drive
+wdrive=$(winepath -w "$drive")
+tools=(
+  "vren-records|dump config|VREN/VREN-CFG.DAT"
+  "vren-records|dump handover|VREN/VREN-IN.DAT"
+  "vren-records|check|"
+  "vren-image|info|GFX/COMPOSER.001"
+  "vren-image|info|VREN/CHARS.SET"
+)
+# Output with the drive's host path as DRIVE and every backslash a slash.
+plain() { local text; text=$(cat); text=${text//"$1"/DRIVE}; printf '%s\n' "${text//\\//}"; }
+for row in "${tools[@]}"; do
+  IFS='|' read -r tool command file <<<"$row"
+  # shellcheck disable=SC2086
+  "$native/bin/$tool" $command "$drive${file:+/$file}" 2>&1 | plain "$drive" >"$work/tool-linux" || true
+  # shellcheck disable=SC2086
+  wine "$windows/bin/$tool.exe" $command "$wdrive${file:+\\${file//\//\\}}" 2>&1 | tr -d '\r' | plain "$wdrive" \
+    >"$work/tool-windows" || true
+  cmp -s "$work/tool-linux" "$work/tool-windows" ||
+    fail "$tool $command" "the output differs: $(diff "$work/tool-linux" "$work/tool-windows" | head -4)"
+done
+band=$drive/GFX/COMPOSER.001
+(cd "$work" && wine "$windows/bin/vren-image.exe" decode "$(winepath -w "$band")" windows.png >/dev/null 2>&1) &&
+  "$native/bin/vren-image" encode "$work/windows.png" "$work/back.img" >/dev/null 2>&1 && cmp -s "$work/back.img" "$band" ||
+  fail "vren-image decode" "the PNG written on Windows does not encode back to the band"
+"$native/bin/vren-image" decode "$band" "$work/linux.png" >/dev/null 2>&1
+(cd "$work" && wine "$windows/bin/vren-image.exe" encode linux.png windows.img >/dev/null 2>&1) &&
+  cmp -s "$work/windows.img" "$band" || fail "vren-image encode" "the PNG read on Windows does not give the band"
+echo "tools: ${#tools[@]} outputs and PNG both ways compared"
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures difference(s) between the Linux and the Windows build" >&2
   exit 1
 fi
-echo "The Windows build under wine gives the Linux build's records and pictures in ${#table[@]} cases."
+echo "The Windows build under wine gives the Linux build's records and pictures in ${#table[@]} cases, and its tools the same output."
