@@ -24,7 +24,7 @@ build=${1:-$root/build-release}
 runs=${2:-21}
 if [ ! -x "$build/bin/vrenmess" ]; then
   echo "Building a release tree in $build ..."
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVREN_TESTS=OFF >/dev/null
   cmake --build "$build" -j 4 --target vrenmess vren-window sample_drive >"$build.log" 2>&1 ||
     { tail -20 "$build.log"; exit 1; }
 fi
