@@ -54,6 +54,11 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -1 "$work/display")
+# A wine server left from an earlier step without a display (its devices
+# linger for a while) would keep serving this prefix without one: end it,
+# so the window's programs start under this X server.
+wineserver -k 2>/dev/null || true
+wineserver --wait 2>/dev/null || true
 
 shown=$work/picture-tests.txt
 if ! wine "$windows/tests/test_windows.exe" --gtest_filter='GdiWindow.*' >"$shown" 2>&1 || grep -q SKIPPED "$shown"; then
