@@ -136,9 +136,8 @@ bool readCursor(std::string_view value, Draft& d) {
 
 }  // namespace
 
-std::string handoverIdentity(std::string_view recordBytes) {
-    HandoverRecord record;
-    record.bytes.assign(recordBytes.substr(0, HandoverRecord::kLength));
+std::string handoverIdentity(const HandoverRecord& asRead) {
+    HandoverRecord record = asRead;
     record.bytes.resize(HandoverRecord::kLength, '\0');
     if (asksForNewGame(record)) {
         for (const auto field : {HandoverRecord::kPacketFileName, HandoverRecord::kBoardC}) {

@@ -29,6 +29,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/handover_record.h"
+
 namespace vren {
 
 // What ties a draft to a run: the drive's host path and the hand-over
@@ -62,8 +64,9 @@ struct Draft {
 // read at the start of the run. The new-game setup writes packetFileName
 // and boardC back into the record; those two fields are left out of a
 // new-game record's identity, so a run stopped after the setup finds its
-// draft again.
-std::string handoverIdentity(std::string_view recordBytes);
+// draft again. Whether the record asks for a new game is decided as the run
+// decides it, from the bytes the file held.
+std::string handoverIdentity(const HandoverRecord& asRead);
 
 // The draft file's name for these ties: "draft-" and 16 hex digits, ".txt".
 std::string draftFileName(const DraftTies& ties);

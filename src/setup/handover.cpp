@@ -17,7 +17,7 @@ void readHandoverRecord(Composer& c) {
     c.handover.bytes = file.read(1);
     c.handover.heldBytes = HandoverRecord::heldBytesIn(file.length());
     c.platform.files.closeAllFiles();
-    c.draft.ties.handover = handoverIdentity(c.handover.bytes);  // before a new-game setup writes it back
+    c.draft.ties.handover = handoverIdentity(c.handover);  // before a new-game setup writes it back
 }
 
 // The fields between the separators, in order, from line 1. The

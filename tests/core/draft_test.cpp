@@ -120,10 +120,10 @@ HandoverRecord record(const std::string& gameName, const std::string& packet, co
 
 TEST(HandoverIdentity, FollowsEveryByteButWhatTheNewGameSetupWritesBack) {
     const HandoverRecord reply = record("VREN CONQUEST", "VRENNET.QWK", "MESS=1:DESMOND");
-    const std::string identity = handoverIdentity(reply.bytes);
+    const std::string identity = handoverIdentity(reply);
     EXPECT_EQ(identity.size(), 16u);
     EXPECT_EQ(identity.find_first_not_of("0123456789abcdef"), std::string::npos) << identity;
-    EXPECT_EQ(handoverIdentity(reply.bytes), identity) << "the same record, the same identity";
+    EXPECT_EQ(handoverIdentity(reply), identity) << "the same record, the same identity";
 
     const struct {
         const char* name;
@@ -133,18 +133,32 @@ TEST(HandoverIdentity, FollowsEveryByteButWhatTheNewGameSetupWritesBack) {
         {"another packet in a reply", record("VREN CONQUEST", "OTHER.QWK", "MESS=1:DESMOND")},
         {"another game", record("VREN EMPIRE", "VRENNET.QWK", "MESS=1:DESMOND")},
     };
-    for (const auto& k : changes) EXPECT_NE(handoverIdentity(k.other.bytes), identity) << k.name;
+    for (const auto& k : changes) EXPECT_NE(handoverIdentity(k.other), identity) << k.name;
 
     HandoverRecord setUp = record("NEW GAME", "", "");
-    const std::string asRead = handoverIdentity(setUp.bytes);
+    const std::string asRead = handoverIdentity(setUp);
     setUp.set(HandoverRecord::kPacketFileName, "VRENNET.QWK");
     setUp.set(HandoverRecord::kBoardC, "V01");
-    EXPECT_EQ(handoverIdentity(setUp.bytes), asRead) << "the record the setup wrote back is the same hand-over";
+    EXPECT_EQ(handoverIdentity(setUp), asRead) << "the record the setup wrote back is the same hand-over";
     setUp.set(HandoverRecord::kFieldTwo, "GAME 0043");
-    EXPECT_NE(handoverIdentity(setUp.bytes), asRead) << "any other field of a new game counts";
+    EXPECT_NE(handoverIdentity(setUp), asRead) << "any other field of a new game counts";
 
-    EXPECT_EQ(handoverIdentity(std::string(10, '\0')), handoverIdentity(std::string(HandoverRecord::kLength, '\0')))
-        << "a short file reads as zero bytes where it ends";
+}
+
+TEST(HandoverIdentity, AShortFileAsksForANewGameAsTheRunDecides) {
+    // "NEW GAME" and nothing after it: the missing padding reads as blanks,
+    // so the run sets a new game up and the identity leaves out what the
+    // setup writes back.
+    HandoverRecord shortFile;
+    shortFile.bytes.replace(HandoverRecord::kGameName.offset, 8, "NEW GAME");
+    shortFile.heldBytes = HandoverRecord::kGameName.offset + 8;
+    const std::string asRead = handoverIdentity(shortFile);
+    shortFile.bytes.replace(HandoverRecord::kPacketFileName.offset, 11, "VRENNET.QWK");
+    EXPECT_EQ(handoverIdentity(shortFile), asRead);
+
+    HandoverRecord heldNuls = shortFile;  // the same bytes, all held: NULs are no blanks
+    heldNuls.heldBytes = HandoverRecord::kLength;
+    EXPECT_NE(handoverIdentity(heldNuls), asRead);
 }
 
 TEST(DraftFileName, OneForEachDriveAndHandover) {

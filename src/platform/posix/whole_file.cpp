@@ -1,5 +1,6 @@
-// A whole small file on a POSIX system: open, write, fsync, close, rename
-// and mkdir only, which are safe in a signal handler.
+// A whole small file on a POSIX system: open, write, the start of its
+// write-back, close, rename and mkdir only, which are safe in a signal
+// handler.
 #include "platform/whole_file.h"
 
 #include <fcntl.h>
@@ -9,6 +10,22 @@
 #include <cerrno>
 
 namespace vren {
+namespace {
+
+// The draft is kept for a run that ends before its message is sent, however
+// it ends; the file's bytes are the kernel's from the write on, so only a
+// power cut could cost them. Linux starts writing them to the disk at once
+// without waiting for it, so leaving a line costs no disk flush; elsewhere
+// the file is flushed.
+int startWriteBack(int fd) {
+#ifdef __linux__
+    return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    return ::fsync(fd);
+#endif
+}
+
+}  // namespace
 
 bool writeWholeFile(const char* folder, const char* file, const char* temporary, const std::string& text) {
     ::mkdir(folder, 0700);  // already there, as a rule
@@ -25,7 +42,7 @@ bool writeWholeFile(const char* folder, const char* file, const char* temporary,
             whole = false;
         }
     }
-    whole = whole && ::fsync(fd) == 0;
+    whole = whole && startWriteBack(fd) == 0;
     whole = ::close(fd) == 0 && whole;
     if (whole && ::rename(temporary, file) == 0) return true;
     const int reason = errno;
