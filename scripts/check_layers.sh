@@ -8,8 +8,8 @@
 #   platform/backends  (the one maker of a backend for a display kind)
 #   core  graphics  exchange  editor  setup  run  (main.cpp on top)
 # A service may include a header of the root that includes nothing above the
-# services (the run's end, letter case, the PC character set, the clock, the
-# console): those are shared by all of them.
+# services (the run's end, letter case, the PC character set, little-endian
+# words, the clock, the console): those are shared by all of them.
 # Only platform/ may include host headers: the system's own (POSIX, Win32)
 # and the libraries that stand for the machine (SDL, libspng, FreeType).
 # Inside a service, the system's headers appear only in that system's folder

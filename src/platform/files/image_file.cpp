@@ -10,6 +10,7 @@
 #include "platform/files/files.h"
 #include "platform/files/host_calls.h"
 #include "platform/files/image_file.h"
+#include "platform/little_endian.h"
 #include "platform/run_end.h"
 
 namespace vren {
@@ -18,15 +19,6 @@ namespace {
 bool directoryExists(const std::filesystem::path& dir) {
     std::error_code ec;
     return std::filesystem::is_directory(dir.empty() ? "." : dir, ec);
-}
-
-void putWord(std::vector<std::uint8_t>& out, std::uint16_t w) {
-    out.push_back(static_cast<std::uint8_t>(w & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(w >> 8));
-}
-
-std::uint16_t wordAt(std::span<const std::uint8_t> data, std::size_t at) {
-    return static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/little_endian.h"
+
 namespace vren {
 namespace {
 
@@ -20,15 +22,6 @@ constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
     }
     return table;
 }();
-
-void putWord(std::vector<std::uint8_t>& out, std::uint16_t w) {
-    out.push_back(static_cast<std::uint8_t>(w & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(w >> 8));
-}
-
-std::uint16_t wordAt(std::span<const std::uint8_t> data, std::size_t at) {
-    return static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8));
-}
 
 }  // namespace
 
