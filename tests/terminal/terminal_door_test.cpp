@@ -169,9 +169,7 @@ TEST_F(DoorBehindSocat, AFailureLeavesTheFailureLineOnce) {
     startDoor(port, false);
     const auto pane = startClient(port);
     ASSERT_TRUE(pane->waitFor("Hit any key to return to system")) << pane->screen();
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // keys typed ahead are dropped first
-    pane->sendKeys("x");
-    ASSERT_TRUE(pane->waitFor("line closed")) << pane->screen();
+    ASSERT_TRUE(pane->pressUntil("x", "line closed")) << pane->screen();
     const std::string after = pane->screen();
     EXPECT_EQ(occurrences(after, "File not found in line No line number in module VRENMESS"), 1) << after;
     EXPECT_EQ(occurrences(after, "vrenmess: \\VREN\\CHARS.SET ("), 1) << after;

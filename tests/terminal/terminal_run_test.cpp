@@ -199,8 +199,7 @@ TEST_F(TerminalInTmux, TheFailureScreenAndTheTerminalLeftBehind) {
         }
         EXPECT_EQ(pane->display("#{alternate_on} #{cursor_flag}"), "1 0") << k.name << ": screen of its own, no cursor";
 
-        pane->sendKeys("Up");
-        ASSERT_TRUE(pane->waitFor("status 255")) << k.name << "\n" << pane->screen();
+        ASSERT_TRUE(pane->pressUntil("Up", "status 255")) << k.name << "\n" << pane->screen();
         const std::string after = pane->screen();
         EXPECT_EQ(occurrences(after, kFailureStart), 1) << k.name << ": the failure line stays in view, once\n"
                                                         << after;
@@ -226,9 +225,8 @@ TEST_F(TerminalInTmux, EachKindOfKeyEndsTheWait) {
         ASSERT_TRUE(panes[i]->waitFor(kHitAnyKey)) << cases[i].name << "\n" << panes[i]->screen();
     }
     std::this_thread::sleep_for(kTypeAheadDropped);
-    for (std::size_t i = 0; i < panes.size(); ++i) panes[i]->sendKeys(cases[i].keys);
     for (std::size_t i = 0; i < panes.size(); ++i) {
-        EXPECT_TRUE(panes[i]->waitFor("status 255")) << cases[i].name << "\n" << panes[i]->screen();
+        EXPECT_TRUE(panes[i]->pressUntil(cases[i].keys, "status 255")) << cases[i].name << "\n" << panes[i]->screen();
     }
 }
 

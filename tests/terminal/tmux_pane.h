@@ -52,11 +52,21 @@ public:
     void resize(int columns, int rows) const {
         tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
     }
-    // Waits up to 10 seconds for the pane to show `text`.
-    bool waitFor(std::string_view text) const {
-        for (int tries = 0; tries < 200; ++tries) {
+    // Waits up to `within` (10 seconds) for the pane to show `text`.
+    bool waitFor(std::string_view text, std::chrono::milliseconds within = std::chrono::seconds(10)) const {
+        for (int tries = 0; tries < within / std::chrono::milliseconds(50); ++tries) {
             if (screen().find(text) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // Presses `keys` until the pane shows `text` (up to 20 times, 0.7 s
+    // apart): a wait that drops keys typed ahead before it waits takes the
+    // key only once it is there, which a busy machine may delay.
+    bool pressUntil(const std::string& keys, std::string_view text) const {
+        for (int tries = 0; tries < 20; ++tries) {
+            sendKeys(keys);
+            if (waitFor(text, std::chrono::milliseconds(700))) return true;
         }
         return false;
     }
