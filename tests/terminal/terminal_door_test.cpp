@@ -87,9 +87,14 @@ protected:
                                         << "export VREN_DISPLAY=terminal VREN_DRIVE="
                                         << shellQuoted(drive.root().string()) << " LC_ALL=en_US.CP437 TERM=ansi\n"
                                         << "unset VREN_KEYS VREN_SCREENSHOT VREN_CHARSET LANG LC_CTYPE NO_COLOR\n"
-                                        << "exec " << shellQuoted(VRENMESS_BIN) << " '\\GFX\\'"
+                                        << shellQuoted(VRENMESS_BIN) << " '\\GFX\\'"
                                         << (errorsToFile ? " 2>" + shellQuoted((work / "errors.txt").string()) : "")
-                                        << "\n";
+                                        << "\n"
+                                        // socat ends the line at once when its child ends with a
+                                        // failure's status, and may drop what the child wrote
+                                        // last; the shell stays a moment, as a BBS does, so the
+                                        // line carries all of it.
+                                        << "sleep 0.5\n";
         const std::string listen = "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr";
         // Standard error on the line too, as a door's is.
         const std::string program = "EXEC:sh " + (work / "door.sh").string() + ",pty,setsid,ctty,stderr";
