@@ -9,9 +9,8 @@
 #include <fstream>
 #include <map>
 
-#include "run_binary.h"
-#include "test_platform.h"
-#include "tmux_pane.h"
+#include "sample_in_tmux.h"
+#include "test_helpers.h"
 
 #ifndef VRENMESS_BIN
 #define VRENMESS_BIN "vrenmess"
@@ -22,31 +21,16 @@ namespace {
 
 const std::string kQuestion = "Restore the message you were writing at 14.05 ? (Y or N)";
 
-std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 std::map<std::string, std::string> filesBelow(const std::filesystem::path& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) files[std::filesystem::relative(entry.path(), root).string()] = slurp(entry.path());
+        if (entry.is_regular_file()) files[std::filesystem::relative(entry.path(), root).string()] = readWholeFile(entry.path());
     }
     return files;
 }
 
-class DraftInTmux : public testing::Test {
+class DraftInTmux : public SampleDriveInTmux {
 protected:
-    void SetUp() override {
-        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-        copySampleDrive(drive);
-        work = drive.root().parent_path() / (drive.root().filename().string() + "-tmux");
-        std::filesystem::create_directories(work);
-    }
-    void TearDown() override {
-        if (!work.empty()) std::filesystem::remove_all(work);
-    }
-
     // The composer in a pane of its own. The shell around it ignores a
     // hang-up, so that it lives to write the composer's status; the composer
     // gets the signal's default back and handles it itself.
@@ -72,7 +56,7 @@ protected:
     // Waits up to 10 seconds for the composer's status.
     int statusOf(const std::string& name) const {
         for (int tries = 0; tries < 200; ++tries) {
-            const std::string text = slurp(file(name, "status"));
+            const std::string text = readWholeFile(file(name, "status"));
             if (!text.empty() && text.back() == '\n') return std::stoi(text);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -99,10 +83,9 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(folder)) return entry.path();
         return {};
     }
-    std::string draft() const { return draftFile().empty() ? std::string() : slurp(draftFile()); }
+    std::string draft() const { return draftFile().empty() ? std::string() : readWholeFile(draftFile()); }
 
-    TempDrive drive, state;
-    std::filesystem::path work;
+    TempDrive state;
 };
 
 constexpr const char* kHalfLine = "\nline 2 = 0 wor ";
@@ -115,7 +98,7 @@ TEST_F(DraftInTmux, AHangUpKeepsTheLineBeingTypedAndSaysWhere) {
     }  // the tmux server goes, and the terminal with it
     EXPECT_EQ(statusOf("hangup"), 129);
     EXPECT_NE(draft().find(kHalfLine), std::string::npos) << draft();
-    EXPECT_EQ(slurp(file("hangup", "errors")),
+    EXPECT_EQ(readWholeFile(file("hangup", "errors")),
               "vrenmess: hang-up: the unsent message is kept in " + draftFile().string() + "\n");
 }
 
@@ -133,7 +116,7 @@ TEST_F(DraftInTmux, SigtermKeepsTheLineBeingTypedAndTheNextStartRestoresIt) {
     EXPECT_TRUE(pane->waitFor("status 143")) << "the terminal is given back\n" << pane->screen();
     EXPECT_NE(draft().find(kFirstLine), std::string::npos) << draft();
     EXPECT_NE(draft().find(kHalfLine), std::string::npos) << draft();
-    EXPECT_EQ(slurp(file("term", "errors")),
+    EXPECT_EQ(readWholeFile(file("term", "errors")),
               "vrenmess: terminated: the unsent message is kept in " + draftFile().string() + "\n");
     EXPECT_EQ(filesBelow(drive.root()), before) << "the drive is as the run found it";
 
@@ -149,7 +132,7 @@ TEST_F(DraftInTmux, SigtermKeepsTheLineBeingTypedAndTheNextStartRestoresIt) {
     again->sendKeys("y");
     ASSERT_TRUE(again->waitFor("press any key")) << again->screen();
     again->sendKeys("Enter");
-    EXPECT_EQ(statusOf("again"), 0) << slurp(file("again", "errors"));
+    EXPECT_EQ(statusOf("again"), 0) << readWholeFile(file("again", "errors"));
     EXPECT_EQ(drive.read("VREN/VREN-OUT.DAT"), oneGo.read("VREN/VREN-OUT.DAT")) << "exactly what was typed";
     auto after = filesBelow(drive.root());
     after.erase("VREN/VREN-OUT.DAT");
@@ -173,7 +156,7 @@ TEST_F(DraftInTmux, CtrlCIsCtrlBreakAndKeepsTheDraft) {
     EXPECT_EQ(statusOf("break"), 0);
     EXPECT_TRUE(pane->waitFor("*Break*")) << pane->screen();
     EXPECT_NE(draft().find(kHalfLine), std::string::npos) << draft();
-    EXPECT_EQ(slurp(file("break", "errors")), "") << "Ctrl-Break says nothing more";
+    EXPECT_EQ(readWholeFile(file("break", "errors")), "") << "Ctrl-Break says nothing more";
 }
 
 }  // namespace

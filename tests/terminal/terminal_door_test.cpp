@@ -12,11 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
-#include "run_binary.h"
-#include "test_platform.h"
-#include "tmux_pane.h"
+#include "sample_in_tmux.h"
+#include "test_helpers.h"
 
 #ifndef VRENMESS_BIN
 #define VRENMESS_BIN "vrenmess"
@@ -43,11 +41,6 @@ int freePort() {
     return ntohs(address.sin_port);
 }
 
-std::string fileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The parameters of colour sequences ("ESC [ ... m") that an ANSI-BBS
 // terminal does not take: anything but 0, 1 (bold), 5 (blink), 30-37, 40-47.
 std::string colourCodesBeyondBbs(const std::string& line) {
@@ -64,20 +57,18 @@ std::string colourCodesBeyondBbs(const std::string& line) {
     return beyond;
 }
 
-class DoorBehindSocat : public testing::Test {
+class DoorBehindSocat : public SampleDriveInTmux {
 protected:
     void SetUp() override {
-        if (!haveTmux() || !haveSocat()) GTEST_SKIP() << "tmux or socat is not installed";
-        copySampleDrive(drive);
-        work = drive.root().parent_path() / (drive.root().filename().string() + "-door");
-        std::filesystem::create_directories(work);
+        if (!haveSocat()) GTEST_SKIP() << "socat is not installed";
+        SampleDriveInTmux::SetUp();
     }
     void TearDown() override {
         if (server > 0) {
             ::kill(server, SIGTERM);
             ::waitpid(server, nullptr, 0);
         }
-        if (!work.empty()) std::filesystem::remove_all(work);
+        SampleDriveInTmux::TearDown();
     }
 
     // socat, waiting for one connection, runs the composer on a terminal of
@@ -116,7 +107,7 @@ protected:
 
     bool waitForOutgoing() const {
         for (int tries = 0; tries < 200; ++tries) {
-            if (drive.exists("VREN/VREN-OUT.DAT") && fileText(drive.path("VREN/VREN-OUT.DAT")).size() >= 1526) {
+            if (drive.exists("VREN/VREN-OUT.DAT") && readWholeFile(drive.path("VREN/VREN-OUT.DAT")).size() >= 1526) {
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -124,8 +115,6 @@ protected:
         return false;
     }
 
-    TempDrive drive;
-    std::filesystem::path work;
     pid_t server = -1;
 };
 
@@ -147,7 +136,7 @@ TEST_F(DoorBehindSocat, FramesArriveAsPcCharactersAndTheTypedMessageIsKept) {
     EXPECT_NE(text[3].find("\u250C"), std::string::npos) << "the dialog's frame, shown by the client\n"
                                                         << pane->screen();
 
-    const std::string line = fileText(work / "line.log");
+    const std::string line = readWholeFile(work / "line.log");
     EXPECT_NE(line.find("\xDA\xC4\xC4"), std::string::npos) << "PC box characters on the line";
     EXPECT_NE(line.find('\xDF'), std::string::npos) << "PC half blocks on the line";
     EXPECT_EQ(line.find("\xE2\x94"), std::string::npos) << "no UTF-8 on the line";
@@ -159,10 +148,10 @@ TEST_F(DoorBehindSocat, FramesArriveAsPcCharactersAndTheTypedMessageIsKept) {
     ASSERT_TRUE(pane->waitFor("press any key")) << pane->screen();
     pane->sendKeys("Enter");
     ASSERT_TRUE(waitForOutgoing()) << pane->screen();
-    const std::string outgoing = fileText(drive.path("VREN/VREN-OUT.DAT"));
+    const std::string outgoing = readWholeFile(drive.path("VREN/VREN-OUT.DAT"));
     EXPECT_NE(outgoing.find("HI XRGOT,"), std::string::npos) << outgoing;
     EXPECT_EQ(outgoing.find('\x82'), std::string::npos) << "the e acute is not taken";
-    EXPECT_EQ(fileText(work / "errors.txt"), "");
+    EXPECT_EQ(readWholeFile(work / "errors.txt"), "");
 }
 
 // A failure at a BBS client: the failure line on the picture, the key wait,

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "image_fixtures.h"
+#include "sample_in_tmux.h"
 #include "tmux_pane.h"
 #include "run_binary.h"
 #include "test_platform.h"
@@ -268,18 +269,8 @@ TEST_F(TerminalInTmux, SigtermGivesTheTerminalBack) {
 
 // The sample drive in a terminal: everything a player reads in the window is
 // there as characters, the bitmap-font subject and names included.
-class SampleInTmux : public testing::Test {
+class SampleInTmux : public SampleDriveInTmux {
 protected:
-    void SetUp() override {
-        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-        copySampleDrive(drive);
-        work = drive.root().parent_path() / (drive.root().filename().string() + "-tmux");
-        std::filesystem::create_directories(work);
-    }
-    void TearDown() override {
-        if (!work.empty()) std::filesystem::remove_all(work);
-    }
-
     // A pane of `columns` x `rows` running vrenmess with `keys` typed first.
     // `environment` is added to it ("NO_COLOR=1").
     std::unique_ptr<TmuxPane> start(const std::string& keys, int columns = 80, int rows = 25,
@@ -295,8 +286,6 @@ protected:
         return std::make_unique<TmuxPane>(work / "socket", columns, rows, script.string());
     }
 
-    TempDrive drive;
-    std::filesystem::path work;
 };
 
 TEST_F(SampleInTmux, TheReplyShowsTheSubjectAndBothNames) {
