@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/draft.h"
+#include "editor/line_editor.h"
 
 namespace vren {
 
@@ -41,6 +42,7 @@ public:
 
 private:
     Composer& c_;
+    ListeningToKeys listening_;
 };
 
 }  // namespace vren
