@@ -103,6 +103,9 @@ struct Composer {
     std::string carriedId;
     ImageArray glyphArray{kGlyphArrayWords};
     std::string faceDirectory;
+    // The records of the configuration file as the run read it once, kept
+    // true by the run's own writes (core/config_file.h); none before.
+    std::optional<std::vector<std::string>> configRecords;
     std::optional<LoadedList> list;  // alive while a list screen needs it
     DraftKeeping draft;
     // Called in turn after each key the line editor takes (ListeningToKeys in
