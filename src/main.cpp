@@ -16,8 +16,8 @@
 
 #include "platform/assembled_platform.h"
 #include "platform/backends/backend_maker.h"
-#include "platform/draft_store.h"
-#include "platform/end_signals.h"
+#include "platform/draft/draft_store.h"
+#include "platform/draft/end_signals.h"
 #include "platform/picture/png_file.h"
 #include "platform/run_end.h"
 #include "core/composer.h"

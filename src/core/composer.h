@@ -13,7 +13,7 @@
 #include "core/draft.h"
 #include "core/field_widths.h"
 #include "core/image_arrays.h"
-#include "platform/draft_store.h"
+#include "platform/draft/draft_store.h"
 #include "platform/platform.h"
 #include "core/handover_record.h"
 #include "core/loaded_list.h"
