@@ -174,9 +174,7 @@ private:
     void changeBytes(std::uint64_t offset, std::string_view bytes, std::uint64_t newLength,
                      const std::source_location& where);
     [[noreturn]] void fail(int error, const std::source_location& where) const;
-    // Both are given the file's real path and its status, as replace() found them.
-    bool renameOver(const std::filesystem::path& target, const host::FileStatus& st, std::uint64_t offset,
-                    std::string_view bytes, std::uint64_t newLength, const std::source_location& where);
+    // Given the file's real path and its status, as replace() found them.
     void writeInPlace(const std::filesystem::path& target, const host::FileStatus& st, std::uint64_t offset,
                       std::string_view bytes, std::uint64_t newLength, bool journal,
                       const std::source_location& where);
