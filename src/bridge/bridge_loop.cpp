@@ -10,7 +10,7 @@
 #include "bridge/exchange_file.h"
 #include "platform/bridge/bridge_host.h"
 #include "platform/clock.h"
-#include "platform/cp437.h"
+#include "platform/keys/cp437.h"
 #include "platform/files/files.h"
 
 namespace vren::bridge {
