@@ -1,6 +1,6 @@
 // The editor loop: the line editor edits the current line, the line is
 // stored, and the key that ended the edit is carried out. The run ends only
-// in the accept and quit dialogs.
+// in the accept and quit dialogs, and the loop returns then.
 #include "editor/command_loop.h"
 
 #include <algorithm>
@@ -35,16 +35,17 @@ void moveView(Composer& c, ViewStep (*move)(EditorView)) {
     if (step.scrolled) showMessageLines(c);
 }
 
-void clearAll(Composer& c) {
+Next clearAll(Composer& c) {
     c.state.cursorRow = kFirstMessageRow;
     c.state.cursorColumn = 1;
     clearMessage(c.buffer);
     c.state.topOffset = 0;
     showMessageLines(c);
+    return Next::goOn;
 }
 
 // The subject is edited in the dialog panel.
-void editSubject(Composer& c) {
+Next editSubject(Composer& c) {
     c.screen.copyPage(0, 1);
     drawDialogBox(c);
     const FieldEnd end = [&] {
@@ -56,40 +57,50 @@ void editSubject(Composer& c) {
     c.screen.copyPage(1, 0);
     drawSubject(c);
     c.state.cursorColumn = 1;
+    return Next::goOn;
 }
 
-void changeCaseOfLine(Composer& c) { changeCase(c.buffer, currentLine(c)); }  // the next edit shows it
+Next changeCaseOfLine(Composer& c) {
+    changeCase(c.buffer, currentLine(c));  // the next edit shows it
+    return Next::goOn;
+}
 
-void deleteCurrentLine(Composer& c) {
+Next deleteCurrentLine(Composer& c) {
     deleteLine(c.buffer, currentLine(c));
     showMessageLines(c);
+    return Next::goOn;
 }
 
-void insertLineHere(Composer& c) {
+Next insertLineHere(Composer& c) {
     insertBlankLine(c.buffer, currentLine(c));
     showMessageLines(c);
+    return Next::goOn;
 }
 
-void quitAsked(Composer& c) {
-    c.state.lastKey = *pc::keyString(pc::kEscape);
-    confirmQuit(c);
+Next moveUp(Composer& c) {
+    moveView(c, lineAbove);
+    return Next::goOn;
 }
 
-void moveUp(Composer& c) { moveView(c, lineAbove); }
-void moveDown(Composer& c) { moveView(c, lineBelow); }
+Next moveDown(Composer& c) {
+    moveView(c, lineBelow);
+    return Next::goOn;
+}
 
 // The editor's commands: the extended keys that end the edit of a message
-// line, and what each then does.
+// line, what each then does, and whether that waits for the player (a
+// question, the subject's field), so the line left is kept first.
 struct EditorCommand {
     char KeyCodeTable::*key;
-    void (*carryOut)(Composer& c);
+    Next (*carryOut)(Composer& c);
+    bool waitsForPlayer = false;
 };
 
 constexpr EditorCommand kCommands[] = {
-    {&KeyCodeTable::keyF1, changeCaseOfLine}, {&KeyCodeTable::keyF2, acceptMessage},
-    {&KeyCodeTable::keyF3, deleteCurrentLine}, {&KeyCodeTable::keyF4, insertLineHere},
-    {&KeyCodeTable::keyF5, clearAll},          {&KeyCodeTable::keyF6, quitAsked},
-    {&KeyCodeTable::keyF7, editSubject},       {&KeyCodeTable::keyUp, moveUp},
+    {&KeyCodeTable::keyF1, changeCaseOfLine},    {&KeyCodeTable::keyF2, acceptMessage, true},
+    {&KeyCodeTable::keyF3, deleteCurrentLine},   {&KeyCodeTable::keyF4, insertLineHere},
+    {&KeyCodeTable::keyF5, clearAll},            {&KeyCodeTable::keyF6, confirmQuit, true},
+    {&KeyCodeTable::keyF7, editSubject, true},   {&KeyCodeTable::keyUp, moveUp},
     {&KeyCodeTable::keyDown, moveDown},
 };
 
@@ -107,10 +118,9 @@ std::string commandKeys(const KeyCodeTable& keys) {
     return scans;
 }
 
-void nextLine(Composer& c) {
+Next nextLine(Composer& c) {
     c.state.cursorColumn = 1;
-    c.state.lastKey = std::string(1, c.keys.keyDown);
-    moveView(c, lineBelow);
+    return moveDown(c);
 }
 
 // While the editor waits for a key, closing the window asks the quit
@@ -128,26 +138,18 @@ private:
     Keyboard& keyboard_;
 };
 
-// The keys whose action waits for the player (a question, the subject's
-// field) before the loop goes on.
-bool asksAndWaits(const FieldEnd& end, const KeyCodeTable& keys) {
-    if (end.exit == FieldExit::escape) return true;
-    return end.exit == FieldExit::command &&
-           (end.scan == keys.keyF2 || end.scan == keys.keyF6 || end.scan == keys.keyF7);
-}
-
-void carryOut(Composer& c, const FieldEnd& end) {
+// What the key that ended the edit does: Escape asks the quit question, as F6 does.
+EditorCommand commandFor(const FieldEnd& end, const KeyCodeTable& keys) {
     switch (end.exit) {
-    case FieldExit::enter: return nextLine(c);
-    case FieldExit::escape: return confirmQuit(c);
-    case FieldExit::command:
-        c.state.lastKey = std::string(1, end.scan);
-        return commandOf(end.scan, c.keys)->carryOut(c);
-    case FieldExit::none: return;
+    case FieldExit::enter: return {nullptr, nextLine};
+    case FieldExit::escape: return {nullptr, confirmQuit, true};
+    case FieldExit::command: return *commandOf(end.scan, keys);
+    case FieldExit::none: break;
     }
+    return {nullptr, [](Composer&) { return Next::goOn; }};
 }
 
-void editorPass(Composer& c) {
+Next editorPass(Composer& c) {
     showLineCounter(c, currentLine(c));
     const int n = currentLine(c);
     const FieldEnd end = [&] {
@@ -158,9 +160,11 @@ void editorPass(Composer& c) {
     }();
     showLineCounter(c, currentLine(c));
     c.buffer.lines[n] = end.text;  // kept whatever the key, Escape included
-    if (asksAndWaits(end, c.keys)) saveDraft(c);  // the line left is kept before the wait
-    carryOut(c, end);
+    const EditorCommand command = commandFor(end, c.keys);
+    if (command.waitsForPlayer) saveDraft(c);  // the line left is kept before the wait
+    if (command.carryOut(c) == Next::end) return Next::end;
     saveDraft(c);  // the lines moved, the case changed, the subject edited, the cursor moved
+    return Next::goOn;
 }
 
 }  // namespace
@@ -169,7 +173,8 @@ void runEditor(Composer& c) {
     // The current line is always one of lines 1 to 19.
     c.state.cursorRow = std::clamp<std::int16_t>(c.state.cursorRow, kFirstMessageRow, kLastMessageRow);
     c.state.topOffset = std::clamp<std::int16_t>(c.state.topOffset, 0, kMostScrolled);
-    for (;;) editorPass(c);
+    while (editorPass(c) == Next::goOn) {
+    }
 }
 
 }  // namespace vren
