@@ -87,6 +87,7 @@ struct Composer {
     std::string faceDirectory;
     std::optional<LoadedList> list;  // alive while a list screen needs it
     DraftKeeping draft;
+    bool wordWrap = false;  // VREN_WRAP=on: a word typed across column 70 goes on to the next line
 };
 
 }  // namespace vren
