@@ -44,9 +44,12 @@ KeyOutcome decideExtendedKey(const FieldState& f, char scan, const KeyCodeTable&
 }
 
 // With word wrap, a key typed on the last cell of a message line while that
-// holds a character goes on to the next line, which only the loop can do.
-bool wrapsOver(const FieldState& f, EditMode mode, WordWrap wrap) {
-    return mode == EditMode::messageLine && wrap == WordWrap::on && f.position == f.width() && f.text.back() != ' ';
+// holds a character goes on to the next line with the word it ends, and so
+// does a blank typed there (the word before it is done); only the loop can
+// reach the next line.
+bool wrapsOver(const FieldState& f, char ch, EditMode mode, WordWrap wrap) {
+    const bool onLastCell = mode == EditMode::messageLine && wrap == WordWrap::on && f.position == f.width();
+    return onLastCell && (ch == ' ' || f.text.back() != ' ');
 }
 
 KeyOutcome decideOrdinaryKey(const FieldState& f, std::string_view k, LetterCase letterCase, EditMode mode,
@@ -54,7 +57,7 @@ KeyOutcome decideOrdinaryKey(const FieldState& f, std::string_view k, LetterCase
     if (k.size() != 1) return unchanged(f);
     const char ch = k[0];
     if (isAcceptedCharacter(static_cast<unsigned char>(ch), letterCase)) {
-        return wrapsOver(f, mode, wrap) ? exitWith(f, FieldExit::wrap) : typeCharacter(f, ch);
+        return wrapsOver(f, ch, mode, wrap) ? exitWith(f, FieldExit::wrap) : typeCharacter(f, ch);
     }
     if (mode == EditMode::messageLine && kUndoKey == ch) return exitWith(f, FieldExit::undo);
     if (mode == EditMode::messageLine && kRedoKey == ch) return exitWith(f, FieldExit::redo);

@@ -75,7 +75,7 @@ KeyOutcome toggleInsert(FieldState f);
 // What key `k` (as returned by keyAsRead) does to the field; an extended key
 // whose scan code is in `endKeys` ends the edit. On a message line the paste
 // key, Ctrl+Z and Ctrl+Y end it too, and with word wrap a character typed on
-// the last cell while that holds one.
+// the last cell while that holds one, or a blank typed there.
 KeyOutcome decideKey(const FieldState& f, std::string_view k, const KeyCodeTable& keys, std::string_view endKeys,
                      LetterCase letterCase, EditMode mode = EditMode::field, WordWrap wrap = WordWrap::off);
 

@@ -30,7 +30,7 @@ enum class FieldExit {
     paste,  // a paste, flowed into the lines from the cursor
     undo,   // Ctrl+Z
     redo,   // Ctrl+Y
-    wrap,   // with word wrap, a character typed on the full last cell
+    wrap,   // with word wrap, a character typed on the full last cell, or a blank on the last cell
 };
 
 // The characters of a paste that an edit takes, and how many it left out.

@@ -146,9 +146,12 @@ PasteResult pasteIntoMessage(EditorBuffer& buffer, MessagePlace at, std::string_
     const std::string head = line.substr(0, column - 1);
     const std::string tail = withoutTrailingBlanks(line.substr(column - 1));
     const auto mostLines = static_cast<std::size_t>(1 + EditorBuffer::kLines - lastWrittenAfter(buffer, n));
+    // A paste cut after a word keeps a blank between it and what stood
+    // behind the cursor, where the whole paste would go on as it was typed.
     const auto flowUpTo = [&](std::size_t cut) {
         Flow flow(head, cut, mostLines);
-        const bool fits = flow.run(std::string(text.substr(0, cut)) + tail);
+        const bool cutShort = cut > 0 && cut < text.size() && !tail.empty();
+        const bool fits = flow.run(std::string(text.substr(0, cut)) + (cutShort ? " " : "") + tail);
         return std::pair{fits, flow};
     };
     std::size_t cut = text.size();
