@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "bridge/bridge_loop.h"
 #include "platform/assembled_platform.h"
 #include "platform/backends/backend_maker.h"
-#include "platform/draft_store.h"
-#include "platform/end_signals.h"
+#include "platform/draft/draft_store.h"
+#include "platform/draft/end_signals.h"
 #include "platform/picture/png_file.h"
 #include "platform/run_end.h"
 #include "core/composer.h"
@@ -47,6 +48,9 @@ constexpr const char* kUsage =
     "  -h, --help   show this text (only as the single argument)\n"
     "  --version    show the version (only as the single argument)\n"
     "  --drafts     list the drafts of unsent messages (only as the single argument)\n"
+    "  --bridge FOLDER  serve VRENMESS.EXE, the composer of a DOS game system whose\n"
+    "               drive is the host folder FOLDER (an emulator, a virtual machine\n"
+    "               or a DOS PC sharing it), until Ctrl-C\n"
     "See vrenmess(6).\n";
 
 constexpr const char* kUsageLine = "usage: vrenmess DIRECTORY\\  (vrenmess --help tells more)\n";
@@ -163,6 +167,7 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const auto status = answerInfoRequest(arguments)) return *status;
+    if (arguments.size() == 2 && arguments[0] == "--bridge") return bridge::runBridge(arguments[1], std::cout);
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a full disk, not a crash
 #endif

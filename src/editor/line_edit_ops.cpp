@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/cp437.h"
+#include "platform/keys/cp437.h"
 #include "platform/keys/keyboard.h"
 #include "platform/keys/pc_keys.h"
 #include "core/composer.h"

@@ -7,7 +7,6 @@
 
 #include "editor/editor_screen.h"
 #include "editor/line_edit_ops.h"
-#include "editor/unsent_draft.h"
 #include "core/composer.h"
 #include "core/message_rows.h"
 #include "core/text.h"
@@ -75,7 +74,18 @@ FieldEnd leave(Composer& c, FieldPlace at, const FieldState& f, FieldExit exit, 
             std::move(paste)};
 }
 
+void tellListeners(Composer& c, std::string_view k, const FieldState& before, const KeyOutcome& out) {
+    const FieldAfterKey after{k,           before.text, before.position, out.field.text, out.field.position,
+                              out.exit != FieldExit::none};
+    for (std::size_t i = 0; i < c.keyListeners.size(); ++i) c.keyListeners[i](c, after);
+}
+
 }  // namespace
+
+ListeningToKeys::ListeningToKeys(Composer& c, KeyListener listener) : c_(c) {
+    c_.keyListeners.push_back(std::move(listener));
+}
+ListeningToKeys::~ListeningToKeys() { c_.keyListeners.pop_back(); }
 
 bool escapedSinceLastEnter(const ProgramState& state) { return state.exitMark == kEscapedMark; }
 
@@ -104,12 +114,9 @@ FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view 
             paste = typablePaste(c.platform.keyboard.takePaste(), letterCase, mode);
             if (mode == EditMode::field) out = pasteIntoField(f, paste.text);
         }
+        c.state.editText = out.field.text;
+        if (!k.empty()) tellListeners(c, k, f, out);  // an empty poll is no key
         f = out.field;
-        c.state.editText = f.text;
-        if (c.draft.typing != DraftTyping::nothing) {
-            c.draft.typingColumn = f.position;
-            keepDraft(c);
-        }
         if (out.exit != FieldExit::none) return leave(c, at, f, out.exit, k, mode, std::move(paste));
         draw(c, at, out);
     }

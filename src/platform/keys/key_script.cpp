@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "platform/keys/cp437.h"
 #include "platform/letter_case.h"
 #include "platform/keys/pc_keys.h"
 #include "platform/run_end.h"

@@ -1,6 +1,6 @@
 #include "platform/keys/pasted_text.h"
 
-#include "platform/cp437.h"
+#include "platform/keys/cp437.h"
 
 namespace vren {
 namespace {
