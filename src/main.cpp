@@ -40,7 +40,8 @@ constexpr const char* kUsage =
     "The message composer of the VREN game system. DIRECTORY holds the backdrop\n"
     "files COMPOSER.001-004; the hand-over record is \\VREN\\VREN-IN.DAT.\n"
     "Settings come from the environment: VREN_DRIVE, VREN_DISPLAY (sdl, terminal,\n"
-    "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, and for a terminal\n"
+    "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, VREN_WRAP (on: a word\n"
+    "typed across column 70 goes on to the next line), and for a terminal\n"
     "VREN_CHARSET (cp437 for a BBS client) and VREN_TERMINAL_PICTURES (sixel,\n"
     "blocks). Drafts of unsent messages are kept in $XDG_STATE_HOME/vrenmess/\n"
     "(~/.local/state/vrenmess/).\n"
@@ -164,6 +165,7 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
     DraftStore drafts(settings.draftFolder);
     composer.draft.store = &drafts;
     composer.draft.ties.drive = driveName(settings.drive);
+    composer.wordWrap = settings.wordWrap;
     return runToItsEnd(composer, drafts);
 }
 

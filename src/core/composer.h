@@ -113,6 +113,7 @@ struct Composer {
     // Called in turn after each key the line editor takes (ListeningToKeys in
     // editor/line_editor.h adds one for a while).
     std::vector<KeyListener> keyListeners;
+    bool wordWrap = false;  // VREN_WRAP=on: a word typed across column 70 goes on to the next line
 };
 
 }  // namespace vren

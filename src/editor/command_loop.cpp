@@ -1,6 +1,8 @@
 // The editor loop: the line editor edits the current line, the line is
 // stored, and the key that ended the edit is carried out. The run ends only
-// in the accept and quit dialogs, and the loop returns then.
+// in the accept and quit dialogs, and the loop returns then. Each change to the message (the run of
+// typing on the line, then what the key did) is recorded in the history
+// that Ctrl+Z and Ctrl+Y go back and forth through.
 #include "editor/command_loop.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@ namespace {
 
 constexpr int kSubjectRow = 6;
 constexpr int kSubjectColumn = 11;
+constexpr int kNoteColour = 14;
 
 void resetInsertIndicator(Composer& c) {
     c.state.insertIndicator = "OFF";
@@ -138,20 +141,81 @@ private:
     Keyboard& keyboard_;
 };
 
-// What the key that ended the edit does: Escape asks the quit question, as F6 does.
-EditorCommand commandFor(const FieldEnd& end, const KeyCodeTable& keys) {
-    switch (end.exit) {
-    case FieldExit::enter: return {nullptr, nextLine};
-    case FieldExit::escape: return {nullptr, confirmQuit, true};
-    case FieldExit::command: return *commandOf(end.scan, keys);
-    case FieldExit::none: break;
-    }
-    return {nullptr, [](Composer&) { return Next::goOn; }};
+// Whether the key that ended the edit waits for the player before the loop
+// goes on: Escape asks the quit question, as F6 does; a command's row says.
+bool waitsForPlayer(const FieldEnd& end, const KeyCodeTable& keys) {
+    if (end.exit == FieldExit::escape) return true;
+    return end.exit == FieldExit::command && commandOf(end.scan, keys)->waitsForPlayer;
 }
 
-Next editorPass(Composer& c) {
+MessageState messageState(const Composer& c) { return {c.buffer.lines, c.buffer.caseFlags, c.state.subject}; }
+
+CursorPlace cursorPlace(const Composer& c) {
+    return {{c.state.cursorRow, c.state.topOffset}, c.state.cursorColumn};
+}
+
+// The cursor to a place in the message, the view scrolled to show it.
+void moveCursorTo(Composer& c, MessagePlace place) {
+    const EditorView view = viewShowing({c.state.cursorRow, c.state.topOffset}, place.line);
+    c.state.cursorRow = view.cursorRow;
+    c.state.topOffset = view.topOffset;
+    c.state.cursorColumn = static_cast<std::int16_t>(place.column);
+}
+
+// A paste flows from the cursor into the lines; a note says what it left out.
+void pasteHere(Composer& c, const TypablePaste& paste) {
+    const PasteResult pasted = pasteIntoMessage(c.buffer, {currentLine(c), c.state.cursorColumn}, paste.text);
+    moveCursorTo(c, pasted.cursor);
+    showMessageLines(c);
+    const std::string note = pasteNote(pasted.leftOut, paste.leftOut);
+    if (!note.empty()) dialogPrompt(c, note, kNoteColour);
+}
+
+// Word wrap: the word typed across the last column goes on to the next line;
+// where there is no room for it, the key types over the last cell as it does
+// without word wrap.
+void carryWord(Composer& c, char typed) {
+    const int n = currentLine(c);
+    if (const auto place = wrapWord(c.buffer, n, typed)) {
+        moveCursorTo(c, *place);
+    } else {
+        c.buffer.lines[n].back() = typed;
+    }
+    showMessageLines(c);
+}
+
+// Ctrl+Z and Ctrl+Y: the message of the step, the cursor where its change was.
+void showStep(Composer& c, const std::optional<EditHistory::Step>& step) {
+    if (!step) return;
+    const bool subjectChanged = step->message.subject != c.state.subject;
+    c.buffer.lines = step->message.lines;
+    c.buffer.caseFlags = step->message.caseFlags;
+    c.state.subject = step->message.subject;
+    c.state.cursorRow = step->where.view.cursorRow;
+    c.state.topOffset = step->where.view.topOffset;
+    c.state.cursorColumn = step->where.column;
+    showMessageLines(c);
+    if (subjectChanged) drawSubject(c);
+}
+
+Next carryOut(Composer& c, const FieldEnd& end, EditHistory& history) {
+    switch (end.exit) {
+    case FieldExit::enter: return nextLine(c);
+    case FieldExit::escape: return confirmQuit(c);
+    case FieldExit::command: return commandOf(end.scan, c.keys)->carryOut(c);
+    case FieldExit::paste: pasteHere(c, end.paste); break;
+    case FieldExit::wrap: carryWord(c, end.typed); break;
+    case FieldExit::undo: showStep(c, history.undo()); break;
+    case FieldExit::redo: showStep(c, history.redo()); break;
+    case FieldExit::none: break;
+    }
+    return Next::goOn;
+}
+
+Next editorPass(Composer& c, EditHistory& history) {
     showLineCounter(c, currentLine(c));
     const int n = currentLine(c);
+    const CursorPlace typedFrom = cursorPlace(c);
     const FieldEnd end = [&] {
         const CloseAsQuitKey closing(c);
         const TypingInto typing(c, DraftTyping::messageLine);
@@ -160,10 +224,12 @@ Next editorPass(Composer& c) {
     }();
     showLineCounter(c, currentLine(c));
     c.buffer.lines[n] = end.text;  // kept whatever the key, Escape included
-    const EditorCommand command = commandFor(end, c.keys);
-    if (command.waitsForPlayer) saveDraft(c);  // the line left is kept before the wait
-    if (command.carryOut(c) == Next::end) return Next::end;
-    saveDraft(c);  // the lines moved, the case changed, the subject edited, the cursor moved
+    history.record(messageState(c), typedFrom);
+    if (waitsForPlayer(end, c.keys)) saveDraft(c);  // the line left is kept before the wait
+    const CursorPlace commandAt = cursorPlace(c);
+    if (carryOut(c, end, history) == Next::end) return Next::end;
+    history.record(messageState(c), commandAt);
+    saveDraft(c);  // the lines moved, the case changed, the subject edited, the cursor moved, a step undone
     return Next::goOn;
 }
 
@@ -173,7 +239,8 @@ void runEditor(Composer& c) {
     // The current line is always one of lines 1 to 19.
     c.state.cursorRow = std::clamp<std::int16_t>(c.state.cursorRow, kFirstMessageRow, kLastMessageRow);
     c.state.topOffset = std::clamp<std::int16_t>(c.state.topOffset, 0, kMostScrolled);
-    while (editorPass(c) == Next::goOn) {
+    EditHistory history(messageState(c));
+    while (editorPass(c, history) == Next::goOn) {
     }
 }
 

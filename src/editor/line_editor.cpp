@@ -53,7 +53,8 @@ void draw(Composer& c, FieldPlace at, const KeyOutcome& out) {
 
 // Leaves the results in the state: exitMark as the exit asks, editText and
 // cursorColumn from the field.
-FieldEnd leave(Composer& c, FieldPlace at, const FieldState& f, FieldExit exit, const std::string& k) {
+FieldEnd leave(Composer& c, FieldPlace at, const FieldState& f, FieldExit exit, const std::string& k,
+               TypablePaste paste) {
     ProgramState& s = c.state;
     if (exit == FieldExit::escape) s.exitMark = kEscapedMark;
     if (exit == FieldExit::enter) s.exitMark.clear();
@@ -63,7 +64,8 @@ FieldEnd leave(Composer& c, FieldPlace at, const FieldState& f, FieldExit exit, 
     c.screen.setTextColor(messageLineColour(f.text));
     c.screen.moveCursor(at.row, at.column);
     c.screen.printLine(f.text);
-    return {exit, exit == FieldExit::command ? k[1] : '\0', f.text};
+    return {exit, exit == FieldExit::command ? k[1] : '\0', exit == FieldExit::wrap ? k[0] : '\0', f.text,
+            std::move(paste)};
 }
 
 void tellListeners(Composer& c, std::string_view k, const FieldState& before, const KeyOutcome& out) {
@@ -97,11 +99,17 @@ FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view 
     for (;;) {
         if (mode == EditMode::messageLine) showColumnCounter(c, f.position);
         const std::string k = keyAsRead(c.platform.keyboard.readKey(), letterCase);
-        const KeyOutcome out = decideKey(f, k, c.keys, endKeys, letterCase);
+        const WordWrap wrap = c.wordWrap ? WordWrap::on : WordWrap::off;
+        KeyOutcome out = decideKey(f, k, c.keys, endKeys, letterCase, mode, wrap);
+        TypablePaste paste;
+        if (k == pasteKey()) {
+            paste = typablePaste(c.platform.keyboard.takePaste(), letterCase, mode);
+            if (mode == EditMode::field) out = pasteIntoField(f, paste.text);
+        }
         c.state.editText = out.field.text;
         if (!k.empty()) tellListeners(c, k, f, out);  // an empty poll is no key
         f = out.field;
-        if (out.exit != FieldExit::none) return leave(c, at, f, out.exit, k);
+        if (out.exit != FieldExit::none) return leave(c, at, f, out.exit, k, std::move(paste));
         draw(c, at, out);
     }
 }
