@@ -53,6 +53,7 @@ private:
             : backend_(backend), keys_(keys), idleLimit_(idleLimit) {}
         std::string readKey() override;
         void setCloseKey(std::string key) override;
+        PastedText takePaste() override { return keys_.takePaste(); }
 
     private:
         void watchIdle(bool keyCame);

@@ -22,7 +22,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "platform/keys/cp437.h"
 
 namespace {
 
