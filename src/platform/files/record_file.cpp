@@ -98,7 +98,7 @@ int RecordFile::lockWithPatience(Access access) {
 
 void RecordFile::settleSideRecord(const host::FileStatus& st, const std::source_location& where) {
     std::error_code ec;
-    const auto target = std::filesystem::canonical(name_.host, ec);
+    const auto target = files_.realPath(name_.host, ec);
     if (ec) {
         file_.close();
         fail(ec.value(), where);
