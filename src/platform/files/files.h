@@ -163,6 +163,9 @@ public:
 
     // recordLength bytes from (n - 1) x recordLength, zero bytes past the end.
     std::string read(std::int64_t recordNumber, std::source_location where = std::source_location::current());
+    // Records n to n + count - 1 in one read, as read() gives each.
+    std::string readRecords(std::int64_t recordNumber, std::int64_t count,
+                            std::source_location where = std::source_location::current());
     // Exactly the bytes of `block` (at most one record) at record n; nothing
     // else in the file changes.
     void write(std::int64_t recordNumber, std::string_view block,
