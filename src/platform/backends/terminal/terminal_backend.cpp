@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <deque>
 #include <string_view>
+#include <utility>
 
 #include "platform/backends/terminal/held_output.h"
 #include "platform/backends/terminal/sixel_picture.h"
 #include "platform/backends/terminal/terminal_device.h"
 #include "platform/backends/terminal/terminal_keys.h"
+#include "platform/backends/terminal/terminal_paste.h"
 #include "platform/backends/terminal/terminal_wake.h"
 #include "platform/run_end.h"
 
@@ -35,6 +37,7 @@ class TerminalKeyboard final : public Keyboard {
 public:
     explicit TerminalKeyboard(TerminalBackend& backend) : backend_(backend) {}
     std::string readKey() override;
+    PastedText takePaste() override;
 
 private:
     TerminalBackend& backend_;
@@ -52,6 +55,7 @@ public:
     bool failureWaitsForKey(bool console) const override { return console; }
     bool promptOnDisplayOnly() const override { return held_.fd() >= 0; }
     std::string readKey();
+    PastedText takePaste() { return std::exchange(paste_, {}); }
 
 private:
     std::string nextKey(int wait_ms);
@@ -81,12 +85,16 @@ private:
     std::string unsent_;  // the part of the last frame the terminal has not taken yet
     std::string input_;   // bytes read and not yet decoded
     std::deque<std::string> keys_;
+    std::optional<BracketedPaste> pasting_;  // inside a bracketed paste
+    std::deque<PastedText> pastes_;          // the texts of the paste keys in keys_
+    PastedText paste_;                       // that of the paste key handed out last
     bool lastPollEmpty_ = false;
     bool gone_ = false;  // the terminal hung up
     bool restored_ = false;
 };
 
 std::string TerminalKeyboard::readKey() { return backend_.readKey(); }
+PastedText TerminalKeyboard::takePaste() { return backend_.takePaste(); }
 
 void TerminalBackend::present() {
     if (restored_ || gone_) return;
@@ -191,6 +199,10 @@ std::string TerminalBackend::nextKey(int wait_ms) {
     if (keys_.empty()) return {};
     std::string key = std::move(keys_.front());
     keys_.pop_front();
+    if (key == pasteKey()) {
+        paste_ = std::move(pastes_.front());
+        pastes_.pop_front();
+    }
     return key;
 }
 
@@ -219,11 +231,19 @@ void TerminalBackend::takeWakeUps() {
 void TerminalBackend::takeInput(MoreInput more) {
     if (!gone_ && !device_->receive(input_)) lost();
     while (!input_.empty()) {
+        if (pasting_) {
+            if (!pasting_->takeFrom(input_)) return;  // the rest of the paste is still to come
+            keys_.push_back(pasteKey());
+            pastes_.push_back(pasting_->take(typedBytes_));
+            pasting_.reset();
+            continue;
+        }
         DecodedInput decoded = decodeTerminalInput(input_, more, typedBytes_);
         if (decoded.kind == DecodedInput::Kind::needMore) return;
         input_.erase(0, decoded.usedBytes);
         if (decoded.kind == DecodedInput::Kind::key) keys_.push_back(std::move(decoded.key));
         if (decoded.kind == DecodedInput::Kind::breakKey) requestBreak();
+        if (decoded.kind == DecodedInput::Kind::pasteStart) pasting_.emplace();
     }
 }
 

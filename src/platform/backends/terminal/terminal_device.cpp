@@ -17,10 +17,12 @@
 namespace vren {
 namespace {
 
-constexpr std::string_view kShowOwnScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
-constexpr std::string_view kLeaveOwnScreen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
-constexpr std::string_view kShowOnScreen = "\x1b[?25l\x1b[?7l";
-constexpr std::string_view kLeaveAndClear = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[2J\x1b[H";
+// Each also asks for bracketed paste ("ESC [ ? 2004 h", terminal_paste.h)
+// and gives it back when leaving ("ESC [ ? 2004 l").
+constexpr std::string_view kShowOwnScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?2004h";
+constexpr std::string_view kLeaveOwnScreen = "\x1b[?2004l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kShowOnScreen = "\x1b[?25l\x1b[?7l\x1b[?2004h";
+constexpr std::string_view kLeaveAndClear = "\x1b[?2004l\x1b[0m\x1b[?7h\x1b[?25h\x1b[2J\x1b[H";
 
 
 // Signals that end the process, sent to it or raised by its own faults.
