@@ -2,6 +2,7 @@
 
 #include "platform/backends/sdl/pc_key_table.h"
 #include "platform/backends/sdl/text_keys.h"
+#include "platform/keys/keyboard.h"
 
 namespace vren::sdl {
 
@@ -10,6 +11,11 @@ KeyTranslator::Action KeyTranslator::keyDown(SDL_Keycode key, std::uint16_t modi
     if (enter && (modifiers & KMOD_ALT)) {
         swallowText_ = true;
         return Action::toggleFullScreen;
+    }
+    const bool ctrlOnly = (modifiers & KMOD_CTRL) && !(modifiers & (KMOD_ALT | KMOD_SHIFT));
+    if (key == SDLK_v && ctrlOnly) {
+        swallowText_ = true;
+        return Action::paste;
     }
     PcKey pc = pcKeyFor(key, modifiers);
     swallowText_ = pc.kind != PcKey::Kind::text;
@@ -25,10 +31,19 @@ void KeyTranslator::text(std::string_view utf8) {
     for (std::string& key : pcKeysOfText(utf8)) keys_.push_back(std::move(key));
 }
 
+void KeyTranslator::pushPaste(std::string_view utf8) {
+    keys_.push_back(pasteKey());
+    pastes_.push_back(pastedFromUtf8(utf8));
+}
+
 std::string KeyTranslator::takeKey() {
     if (keys_.empty()) return {};
     std::string key = std::move(keys_.front());
     keys_.pop_front();
+    if (key == pasteKey()) {
+        paste_ = std::move(pastes_.front());
+        pastes_.pop_front();
+    }
     return key;
 }
 

@@ -1,7 +1,8 @@
 // Turns the window's key presses and text input into the keys readKey()
 // hands out, in the order they were typed. A key press that gives a key of
 // its own (F1, Alt+A, Ctrl+C) swallows the text input SDL sends right after
-// it, so the key does not also arrive as a character.
+// it, so the key does not also arrive as a character. Ctrl+V asks the window
+// for the clipboard: its text comes back through pushPaste() as a paste key.
 #pragma once
 
 #include <SDL_keycode.h>
@@ -10,13 +11,16 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/keys/pasted_text.h"
 
 namespace vren::sdl {
 
 class KeyTranslator {
 public:
     // What the window does with a key press besides queueing its key.
-    enum class Action { none, toggleFullScreen, ctrlBreak };
+    enum class Action { none, toggleFullScreen, ctrlBreak, paste };
 
     Action keyDown(SDL_Keycode key, std::uint16_t modifiers);
     void text(std::string_view utf8);
@@ -26,13 +30,19 @@ public:
 
     // A key that comes from the window rather than the keyboard.
     void push(std::string key) { keys_.push_back(std::move(key)); }
+    // The clipboard's text (UTF-8), as a paste key in the order of the keys.
+    void pushPaste(std::string_view utf8);
 
     bool hasKey() const { return !keys_.empty(); }
     // The oldest waiting key; "" when none waits.
     std::string takeKey();
+    // The text of the paste key takeKey() gave last, once.
+    PastedText takePaste() { return std::exchange(paste_, {}); }
 
 private:
     std::deque<std::string> keys_;
+    std::deque<PastedText> pastes_;  // those of the paste keys in keys_
+    PastedText paste_;
     bool swallowText_ = false;
 };
 
