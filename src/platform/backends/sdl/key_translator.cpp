@@ -2,7 +2,6 @@
 
 #include "platform/backends/sdl/pc_key_table.h"
 #include "platform/backends/sdl/text_keys.h"
-#include "platform/keys/keyboard.h"
 
 namespace vren::sdl {
 
@@ -19,7 +18,7 @@ KeyTranslator::Action KeyTranslator::keyDown(SDL_Keycode key, std::uint16_t modi
     }
     PcKey pc = pcKeyFor(key, modifiers);
     swallowText_ = pc.kind != PcKey::Kind::text;
-    if (pc.kind == PcKey::Kind::key) keys_.push_back(std::move(pc.code));
+    if (pc.kind == PcKey::Kind::key) keys_.push(std::move(pc.code));
     return pc.kind == PcKey::Kind::ctrlBreak ? Action::ctrlBreak : Action::none;
 }
 
@@ -28,23 +27,7 @@ void KeyTranslator::text(std::string_view utf8) {
         swallowText_ = false;
         return;
     }
-    for (std::string& key : pcKeysOfText(utf8)) keys_.push_back(std::move(key));
-}
-
-void KeyTranslator::pushPaste(std::string_view utf8) {
-    keys_.push_back(pasteKey());
-    pastes_.push_back(pastedFromUtf8(utf8));
-}
-
-std::string KeyTranslator::takeKey() {
-    if (keys_.empty()) return {};
-    std::string key = std::move(keys_.front());
-    keys_.pop_front();
-    if (key == pasteKey()) {
-        paste_ = std::move(pastes_.front());
-        pastes_.pop_front();
-    }
-    return key;
+    for (std::string& key : pcKeysOfText(utf8)) keys_.push(std::move(key));
 }
 
 }  // namespace vren::sdl

@@ -8,12 +8,10 @@
 #include <SDL_keycode.h>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
-#include <utility>
 
-#include "platform/keys/pasted_text.h"
+#include "platform/keys/key_queue.h"
 
 namespace vren::sdl {
 
@@ -29,20 +27,18 @@ public:
     void focusLost() { swallowText_ = false; }
 
     // A key that comes from the window rather than the keyboard.
-    void push(std::string key) { keys_.push_back(std::move(key)); }
+    void push(std::string key) { keys_.push(std::move(key)); }
     // The clipboard's text (UTF-8), as a paste key in the order of the keys.
-    void pushPaste(std::string_view utf8);
+    void pushPaste(std::string_view utf8) { keys_.pushPaste(pastedFromUtf8(utf8)); }
 
     bool hasKey() const { return !keys_.empty(); }
     // The oldest waiting key; "" when none waits.
-    std::string takeKey();
+    std::string takeKey() { return keys_.take(); }
     // The text of the paste key takeKey() gave last, once.
-    PastedText takePaste() { return std::exchange(paste_, {}); }
+    PastedText takePaste() { return keys_.takePaste(); }
 
 private:
-    std::deque<std::string> keys_;
-    std::deque<PastedText> pastes_;  // those of the paste keys in keys_
-    PastedText paste_;
+    KeyQueue keys_;
     bool swallowText_ = false;
 };
 

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include <cstdlib>
-#include <deque>
 #include <string_view>
 #include <utility>
 
@@ -16,6 +15,7 @@
 #include "platform/backends/terminal/terminal_keys.h"
 #include "platform/backends/terminal/terminal_paste.h"
 #include "platform/backends/terminal/terminal_wake.h"
+#include "platform/keys/key_queue.h"
 #include "platform/run_end.h"
 
 namespace vren {
@@ -55,7 +55,7 @@ public:
     bool failureWaitsForKey(bool console) const override { return console; }
     bool promptOnDisplayOnly() const override { return held_.fd() >= 0; }
     std::string readKey();
-    PastedText takePaste() { return std::exchange(paste_, {}); }
+    PastedText takePaste() { return keys_.takePaste(); }
 
 private:
     std::string nextKey(int wait_ms);
@@ -84,10 +84,8 @@ private:
     std::uint64_t shownRevision_ = 0;
     std::string unsent_;  // the part of the last frame the terminal has not taken yet
     std::string input_;   // bytes read and not yet decoded
-    std::deque<std::string> keys_;
+    KeyQueue keys_;
     std::optional<BracketedPaste> pasting_;  // inside a bracketed paste
-    std::deque<PastedText> pastes_;          // the texts of the paste keys in keys_
-    PastedText paste_;                       // that of the paste key handed out last
     bool lastPollEmpty_ = false;
     bool gone_ = false;  // the terminal hung up
     bool restored_ = false;
@@ -196,14 +194,7 @@ std::string TerminalBackend::nextKey(int wait_ms) {
             takeInput(more ? MoreInput::mayFollow : MoreInput::none);
         }
     }
-    if (keys_.empty()) return {};
-    std::string key = std::move(keys_.front());
-    keys_.pop_front();
-    if (key == pasteKey()) {
-        paste_ = std::move(pastes_.front());
-        pastes_.pop_front();
-    }
-    return key;
+    return keys_.take();
 }
 
 // Blocks until the terminal has input, takes more output, held output
@@ -233,15 +224,14 @@ void TerminalBackend::takeInput(MoreInput more) {
     while (!input_.empty()) {
         if (pasting_) {
             if (!pasting_->takeFrom(input_)) return;  // the rest of the paste is still to come
-            keys_.push_back(pasteKey());
-            pastes_.push_back(pasting_->take(typedBytes_));
+            keys_.pushPaste(pasting_->take(typedBytes_));
             pasting_.reset();
             continue;
         }
         DecodedInput decoded = decodeTerminalInput(input_, more, typedBytes_);
         if (decoded.kind == DecodedInput::Kind::needMore) return;
         input_.erase(0, decoded.usedBytes);
-        if (decoded.kind == DecodedInput::Kind::key) keys_.push_back(std::move(decoded.key));
+        if (decoded.kind == DecodedInput::Kind::key) keys_.push(std::move(decoded.key));
         if (decoded.kind == DecodedInput::Kind::breakKey) requestBreak();
         if (decoded.kind == DecodedInput::Kind::pasteStart) pasting_.emplace();
     }
