@@ -1,5 +1,8 @@
 #include "platform/backends/terminal/terminal_paste.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace vren {
 namespace {
 
@@ -8,16 +11,19 @@ constexpr std::string_view kPasteEnd = "\x1b[201~";
 }  // namespace
 
 bool BracketedPaste::takeFrom(std::string& input) {
-    const std::size_t end = input.find(kPasteEnd);
+    std::string bytes = std::exchange(tail_, {}) + input;
+    input.clear();
+    const std::size_t end = bytes.find(kPasteEnd);
     if (end != std::string::npos) {
-        keep(std::string_view(input).substr(0, end));
-        input.erase(0, end + kPasteEnd.size());
+        keep(std::string_view(bytes).substr(0, end));
+        input = bytes.substr(end + kPasteEnd.size());
         return true;
     }
-    // The end marker may have begun to arrive: its first bytes stay.
-    const std::size_t keepBack = std::min(input.size(), kPasteEnd.size() - 1);
-    keep(std::string_view(input).substr(0, input.size() - keepBack));
-    input.erase(0, input.size() - keepBack);
+    // The end marker may have begun to arrive: its first bytes wait here, so
+    // that the backend holds no input and its wait for more may block.
+    const std::size_t keepBack = std::min(bytes.size(), kPasteEnd.size() - 1);
+    keep(std::string_view(bytes).substr(0, bytes.size() - keepBack));
+    tail_ = bytes.substr(bytes.size() - keepBack);
     return false;
 }
 

@@ -17,13 +17,14 @@ namespace vren {
 class BracketedPaste {
 public:
     // Takes what belongs to the paste from the front of `input`: everything
-    // up to and with the end marker, or all but the few last bytes that may
-    // begin it. True once the end has come; then take() gives the text.
+    // up to and with the end marker, or all of it while the end has not come.
+    // True once the end has come; then take() gives the text.
     bool takeFrom(std::string& input);
     PastedText take(TypedBytes bytes);
 
 private:
     std::string bytes_;  // at most kLongestPasteBytes of them
+    std::string tail_;   // the last few bytes, which may begin the end marker
     int leftOut_ = 0;    // characters beyond those
     void keep(std::string_view part);
 };
