@@ -36,6 +36,7 @@ struct Settings {
     // person's runs do and a key script's do not, so that a script gives the
     // same bytes however the last run ended.
     bool keepDrafts = true;
+    bool wordWrap = false;  // VREN_WRAP=on
 };
 
 struct SettingsError : std::runtime_error {
@@ -43,8 +44,8 @@ struct SettingsError : std::runtime_error {
 };
 
 // Reads VREN_DRIVE, VREN_DISPLAY, VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK,
-// VREN_DRAFTS and the draft folder's place through `getenv`; a setting that
-// cannot be used throws SettingsError with a one-line reason.
+// VREN_DRAFTS, VREN_WRAP and the draft folder's place through `getenv`; a
+// setting that cannot be used throws SettingsError with a one-line reason.
 Settings readSettings(const std::function<const char*(const char*)>& getenv);
 // The draft folder's place alone, as readSettings finds it.
 DraftPlace draftPlace(const std::function<const char*(const char*)>& getenv);
