@@ -40,34 +40,20 @@ constexpr const char* kUsage =
     "The message composer of the VREN game system. DIRECTORY holds the backdrop\n"
     "files COMPOSER.001-004; the hand-over record is \\VREN\\VREN-IN.DAT.\n"
     "Settings come from the environment: VREN_DRIVE, VREN_DISPLAY (sdl, terminal,\n"
-    "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, VREN_DRAFTS (on, off),
-"
-    "VREN_WRAP (on: a word typed across column 70 goes on to the next line), and
-"
-    "for a terminal VREN_CHARSET (cp437 for a BBS client) and
-"
-    "VREN_TERMINAL_PICTURES (sixel, blocks). Drafts of unsent messages are kept
-"
-    "in $XDG_STATE_HOME/vrenmess/ (~/.local/state/vrenmess/); a key script's run
-"
-    "keeps none unless VREN_DRAFTS=on.
-"
-    "  -h, --help   show this text (only as the single argument)
-"
-    "  --version    show the version (only as the single argument)
-"
-    "  --drafts     list the drafts of unsent messages (only as the single argument)
-"
-    "  --draft-text FILE
-"
-    "               show a draft file's message as plain text
-"
-    "  --bridge FOLDER  serve VRENMESS.EXE, the composer of a DOS game system whose
-"
-    "               drive is the host folder FOLDER (an emulator, a virtual machine
-"
-    "               or a DOS PC sharing it), until Ctrl-C
-"
+    "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, VREN_DRAFTS (on, off),\n"
+    "VREN_WRAP (on: a word typed across column 70 goes on to the next line), and\n"
+    "for a terminal VREN_CHARSET (cp437 for a BBS client) and\n"
+    "VREN_TERMINAL_PICTURES (sixel, blocks). Drafts of unsent messages are kept\n"
+    "in $XDG_STATE_HOME/vrenmess/ (~/.local/state/vrenmess/); a key script's run\n"
+    "keeps none unless VREN_DRAFTS=on.\n"
+    "  -h, --help   show this text (only as the single argument)\n"
+    "  --version    show the version (only as the single argument)\n"
+    "  --drafts     list the drafts of unsent messages (only as the single argument)\n"
+    "  --draft-text FILE\n"
+    "               show a draft file's message as plain text\n"
+    "  --bridge FOLDER  serve VRENMESS.EXE, the composer of a DOS game system whose\n"
+    "               drive is the host folder FOLDER (an emulator, a virtual machine\n"
+    "               or a DOS PC sharing it), until Ctrl-C\n"
     "See vrenmess(6).\n";
 
 constexpr const char* kUsageLine = "usage: vrenmess DIRECTORY\\  (vrenmess --help tells more)\n";
