@@ -41,11 +41,12 @@ constexpr const char* kUsage =
     "files COMPOSER.001-004; the hand-over record is \\VREN\\VREN-IN.DAT.\n"
     "Settings come from the environment: VREN_DRIVE, VREN_DISPLAY (sdl, terminal,\n"
     "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, VREN_DRAFTS (on, off),\n"
-    "VREN_WRAP (on: a word typed across column 70 goes on to the next line), and\n"
-    "for a terminal VREN_CHARSET (cp437 for a BBS client) and\n"
-    "VREN_TERMINAL_PICTURES (sixel, blocks). Drafts of unsent messages are kept\n"
-    "in $XDG_STATE_HOME/vrenmess/ (~/.local/state/vrenmess/); a key script's run\n"
-    "keeps none unless VREN_DRAFTS=on.\n"
+    "VREN_WRAP (on: a word typed across column 70 goes on to the next line),\n"
+    "VREN_IDLE (minutes without a key before the run ends), and for a terminal\n"
+    "VREN_CHARSET (cp437 for a BBS client) and VREN_TERMINAL_PICTURES (sixel,\n"
+    "blocks). Drafts of unsent messages are kept in $XDG_STATE_HOME/vrenmess/\n"
+    "(~/.local/state/vrenmess/); a key script's run keeps none unless\n"
+    "VREN_DRAFTS=on.\n"
     "  -h, --help   show this text (only as the single argument)\n"
     "  --version    show the version (only as the single argument)\n"
     "  --drafts     list the drafts of unsent messages (only as the single argument)\n"
@@ -133,7 +134,8 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
                                                                       : *backend.deviceKeyboard();
     StandardConsole streams;
     AssembledPlatform assembled({.screen = screen, .backend = backend, .keys = keys, .console = streams,
-                                 .drive = settings.drive, .fixedClock = settings.clock});
+                                 .drive = settings.drive, .fixedClock = settings.clock,
+                                 .idleLimit = settings.idleLimit});
     Files& files = assembled.files;
     if (!settings.driveGiven) files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's " + settings.drive.string());
     Platform& platform = assembled.platform();
