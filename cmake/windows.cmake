@@ -17,7 +17,7 @@ add_custom_command(
   COMMENT "Taking the 8x14 text font from the native build")
 
 # The window module's loader: on Windows the window backend is linked in.
-set(VREN_POSIX_ONLY_SOURCES "/platform/window_loader\\.cpp$")
+set(VREN_POSIX_ONLY_SOURCES "/platform/window/window_loader\\.cpp$")
 
 # Everything linked in, the C++ runtime and the threads library too, so the
 # programs need nothing that Windows does not have.

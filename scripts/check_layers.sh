@@ -1,32 +1,36 @@
 #!/usr/bin/env bash
 # Checks the one direction between the folders of src/: a folder includes
 # only itself and the folders below it, in this order from the bottom:
-#   platform/files  platform/picture  platform/keys   (the services: peers,
-#                                                      none includes another)
-#   platform        (the root: the bundle, the backend interface, settings)
+#   platform/files  platform/picture  platform/keys  platform/draft  platform/bridge
+#                   (the services: peers, none includes another)
+#   platform        (the root: the bundle, the backend interface, settings;
+#                    its folder window/ is part of it)
 #   platform/backends/<name>                          (peers as well)
 #   platform/backends  (the one maker of a backend for a display kind)
-#   core  graphics  exchange  editor  setup  run  (main.cpp on top)
+#   core  graphics  exchange  editor  setup  run  bridge  (main.cpp on top;
+#                   bridge, the DOS bridge's host side, uses only the platform)
 # A service may include a header of the root that includes nothing above the
 # services (the run's end, letter case, the PC character set, little-endian
 # words, the clock, the console): those are shared by all of them.
 # Only platform/ may include host headers: the system's own (POSIX, Win32)
 # and the libraries that stand for the machine (SDL, libspng, FreeType).
 # Inside a service, the system's headers appear only in that system's folder
-# of it (platform/files/posix/, platform/files/windows/), so each service
+# of it (platform/files/posix/, platform/draft/windows/...), so each service
 # builds for another system by adding a folder beside posix/; a library's
 # header is no system call and may appear anywhere in the service. Only the
 # backends themselves, their maker and main.cpp include platform/backends/.
 # Inside one folder, files never include each other in a circle (a header
-# and its .cpp count as one piece).
+# and its .cpp count as one piece). The platform's root keeps at most
+# 18 files: what belongs to one piece of it goes in a folder.
 #   scripts/check_layers.sh [SRC-DIR]      exit 1 and one line a fault
 set -euo pipefail
 src=${1:-$(dirname "$0")/../src}
-services=(platform/files platform/picture platform/keys)
-logic=(core graphics exchange editor setup run)
+services=(platform/files platform/picture platform/keys platform/draft platform/bridge)
+logic=(core graphics exchange editor setup run bridge)
 system_headers='unistd\.h|fcntl\.h|termios\.h|poll\.h|dlfcn\.h|signal\.h|dirent\.h|pwd\.h|grp\.h|sys/|io\.h|direct\.h|windows\.h|wincodec\.h'
 library_headers='SDL|spng\.h|ft2build\.h'
 host_headers="$system_headers|$library_headers"
+root_files_at_most=18
 
 # The folder (layer) a path below src/ belongs to, and its rank: services 0,
 # the root 1, a backend 2, the backend maker 3, the logic from 4 up,
@@ -37,7 +41,7 @@ folder_of() {
   case $rel in
     platform/backends/*/*) rest=${rel#platform/backends/}; REPLY="platform/backends/${rest%%/*}" ;;
     platform/backends/*) REPLY=platform/backends ;;
-    platform/files/* | platform/picture/* | platform/keys/*) rest=${rel#platform/}; REPLY="platform/${rest%%/*}" ;;
+    platform/files/* | platform/picture/* | platform/keys/* | platform/draft/* | platform/bridge/*) rest=${rel#platform/}; REPLY="platform/${rest%%/*}" ;;
     platform/*) REPLY=platform ;;
     */*) REPLY="${rel%%/*}" ;;
     *) REPLY=main ;;
@@ -46,7 +50,7 @@ folder_of() {
 rank_of() {
   local i
   case $1 in
-    platform/files | platform/picture | platform/keys) REPLY=0; return ;;
+    platform/files | platform/picture | platform/keys | platform/draft | platform/bridge) REPLY=0; return ;;
     platform) REPLY=1; return ;;
     platform/backends/*) REPLY=2; return ;;
     platform/backends) REPLY=3; return ;;
@@ -131,6 +135,10 @@ for rel in "${files[@]}"; do
   fi
 done
 
+root_files=$(find "$src/platform" -maxdepth 1 -type f | wc -l)
+[ "$root_files" -le "$root_files_at_most" ] ||
+  fault "platform/ holds $root_files files, more than $root_files_at_most: move pieces into folders"
+
 # Circles inside a folder: tsort names the pieces of every loop it meets.
 while IFS= read -r loop; do
   fault "include circle inside a folder: $loop"
@@ -140,6 +148,6 @@ done < <(printf '%s' "$edge_list" | awk '$1 != $2' | tsort 2>&1 >/dev/null | awk
   END { if (members != "") print members }')
 
 if [ "$faults" -gt 0 ]; then
-  echo "$faults include(s) against the direction of the layers" >&2
+  echo "$faults fault(s) against the layers" >&2
   exit 1
 fi

@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "bridge/bridge_loop.h"
 #include "platform/assembled_platform.h"
 #include "platform/backends/backend_maker.h"
-#include "platform/draft_store.h"
-#include "platform/end_signals.h"
+#include "platform/draft/draft_store.h"
+#include "platform/draft/end_signals.h"
 #include "platform/picture/png_file.h"
 #include "platform/run_end.h"
 #include "core/composer.h"
@@ -39,13 +40,17 @@ constexpr const char* kUsage =
     "The message composer of the VREN game system. DIRECTORY holds the backdrop\n"
     "files COMPOSER.001-004; the hand-over record is \\VREN\\VREN-IN.DAT.\n"
     "Settings come from the environment: VREN_DRIVE, VREN_DISPLAY (sdl, terminal,\n"
-    "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, and for a terminal\n"
+    "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, VREN_WRAP (on: a word\n"
+    "typed across column 70 goes on to the next line), and for a terminal\n"
     "VREN_CHARSET (cp437 for a BBS client) and VREN_TERMINAL_PICTURES (sixel,\n"
     "blocks). Drafts of unsent messages are kept in $XDG_STATE_HOME/vrenmess/\n"
     "(~/.local/state/vrenmess/).\n"
     "  -h, --help   show this text (only as the single argument)\n"
     "  --version    show the version (only as the single argument)\n"
     "  --drafts     list the drafts of unsent messages (only as the single argument)\n"
+    "  --bridge FOLDER  serve VRENMESS.EXE, the composer of a DOS game system whose\n"
+    "               drive is the host folder FOLDER (an emulator, a virtual machine\n"
+    "               or a DOS PC sharing it), until Ctrl-C\n"
     "See vrenmess(6).\n";
 
 constexpr const char* kUsageLine = "usage: vrenmess DIRECTORY\\  (vrenmess --help tells more)\n";
@@ -120,6 +125,7 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
     DraftStore drafts(settings.draftFolder);
     composer.draft.store = &drafts;
     composer.draft.ties.drive = driveName(settings.drive);
+    composer.wordWrap = settings.wordWrap;
     RunOutcome outcome;
     try {
         runComposer(composer);
@@ -161,6 +167,7 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const auto status = answerInfoRequest(arguments)) return *status;
+    if (arguments.size() == 2 && arguments[0] == "--bridge") return bridge::runBridge(arguments[1], std::cout);
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a full disk, not a crash
 #endif

@@ -4,13 +4,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/draft.h"
 #include "core/field_widths.h"
 #include "core/image_arrays.h"
-#include "platform/draft_store.h"
+#include "platform/draft/draft_store.h"
 #include "platform/platform.h"
 #include "core/handover_record.h"
 #include "core/loaded_list.h"
@@ -66,6 +69,21 @@ struct DraftKeeping {
     std::string text, cursorText;  // the typed field and the cursor as the draft writes them, reused
 };
 
+// What the line editor reports after each key it takes, the key that ends
+// the edit included: the key and the field before and after it. Whatever
+// follows the typing (the draft of the unsent message, the undo history)
+// listens to it (`Composer::keyListeners`).
+struct FieldAfterKey {
+    std::string_view key;         // as the line editor reads it: one byte, or NUL and a scan code
+    std::string_view textBefore;  // exactly the field's width, as is the text after
+    int positionBefore = 1;       // the cursor's cell, from 1
+    std::string_view text;
+    int position = 1;
+    bool endsEdit = false;
+};
+struct Composer;
+using KeyListener = std::function<void(Composer&, const FieldAfterKey&)>;
+
 struct Composer {
     Composer(Platform& platform, std::string commandLine)
         : platform(platform), screen(platform.screen), commandLine(std::move(commandLine)) {}
@@ -85,8 +103,15 @@ struct Composer {
     std::string carriedId;
     ImageArray glyphArray{kGlyphArrayWords};
     std::string faceDirectory;
+    // The records of the configuration file as the run read it once, kept
+    // true by the run's own writes (core/config_file.h); none before.
+    std::optional<std::vector<std::string>> configRecords;
     std::optional<LoadedList> list;  // alive while a list screen needs it
     DraftKeeping draft;
+    // Called in turn after each key the line editor takes (ListeningToKeys in
+    // editor/line_editor.h adds one for a while).
+    std::vector<KeyListener> keyListeners;
+    bool wordWrap = false;  // VREN_WRAP=on: a word typed across column 70 goes on to the next line
 };
 
 }  // namespace vren

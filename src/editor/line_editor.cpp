@@ -7,7 +7,6 @@
 
 #include "editor/editor_screen.h"
 #include "editor/line_edit_ops.h"
-#include "editor/unsent_draft.h"
 #include "core/composer.h"
 #include "core/message_rows.h"
 #include "core/text.h"
@@ -55,7 +54,7 @@ void draw(Composer& c, FieldPlace at, const KeyOutcome& out) {
 // Leaves the results in the state: lastKey, editExit and exitMark as the
 // exit asks, editText and cursorColumn from the field.
 FieldEnd leave(Composer& c, FieldPlace at, const FieldState& f, FieldExit exit, const std::string& k,
-               EditMode mode) {
+               EditMode mode, TypablePaste paste) {
     ProgramState& s = c.state;
     s.editExit = exit == FieldExit::enter ? "ENTER" : "Y";
     s.lastKey = k;
@@ -71,10 +70,22 @@ FieldEnd leave(Composer& c, FieldPlace at, const FieldState& f, FieldExit exit, 
     c.screen.setTextColor(messageLineColour(f.text));
     c.screen.moveCursor(at.row, at.column);
     c.screen.printLine(f.text);
-    return {exit, exit == FieldExit::command ? k[1] : '\0', f.text};
+    return {exit, exit == FieldExit::command ? k[1] : '\0', exit == FieldExit::wrap ? k[0] : '\0', f.text,
+            std::move(paste)};
+}
+
+void tellListeners(Composer& c, std::string_view k, const FieldState& before, const KeyOutcome& out) {
+    const FieldAfterKey after{k,           before.text, before.position, out.field.text, out.field.position,
+                              out.exit != FieldExit::none};
+    for (std::size_t i = 0; i < c.keyListeners.size(); ++i) c.keyListeners[i](c, after);
 }
 
 }  // namespace
+
+ListeningToKeys::ListeningToKeys(Composer& c, KeyListener listener) : c_(c) {
+    c_.keyListeners.push_back(std::move(listener));
+}
+ListeningToKeys::~ListeningToKeys() { c_.keyListeners.pop_back(); }
 
 bool escapedSinceLastEnter(const ProgramState& state) { return state.exitMark == kEscapedMark; }
 
@@ -96,14 +107,17 @@ FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view 
         if (mode == EditMode::messageLine) showColumnCounter(c, f.position);
         const std::string k = keyAsRead(c.platform.keyboard.readKey(), letterCase);
         c.state.lastKey = k.size() == 2 ? k.substr(1) : k;
-        const KeyOutcome out = decideKey(f, k, c.keys, endKeys, letterCase);
-        f = out.field;
-        c.state.editText = f.text;
-        if (c.draft.typing != DraftTyping::nothing) {
-            c.draft.typingColumn = f.position;
-            keepDraft(c);
+        const WordWrap wrap = c.wordWrap ? WordWrap::on : WordWrap::off;
+        KeyOutcome out = decideKey(f, k, c.keys, endKeys, letterCase, mode, wrap);
+        TypablePaste paste;
+        if (k == pasteKey()) {
+            paste = typablePaste(c.platform.keyboard.takePaste(), letterCase, mode);
+            if (mode == EditMode::field) out = pasteIntoField(f, paste.text);
         }
-        if (out.exit != FieldExit::none) return leave(c, at, f, out.exit, k, mode);
+        c.state.editText = out.field.text;
+        if (!k.empty()) tellListeners(c, k, f, out);  // an empty poll is no key
+        f = out.field;
+        if (out.exit != FieldExit::none) return leave(c, at, f, out.exit, k, mode, std::move(paste));
         draw(c, at, out);
     }
 }

@@ -4,13 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/composer.h"
 #include "editor/line_edit_types.h"
 
 namespace vren {
-
-struct Composer;
-struct KeyCodeTable;
-struct ProgramState;
 
 // The scan codes of F1 to F7: the extended keys that end the edit of a field.
 std::string fieldEndKeys(const KeyCodeTable& keys);
@@ -27,5 +24,19 @@ FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view 
 // (an edit ended by another key keeps what the one before it left): a field
 // then keeps its old value, whatever its own edit ended with.
 bool escapedSinceLastEnter(const ProgramState& state);
+
+// Adds `listener` to the composer's key listeners for as long as it lives;
+// the line editor calls each, in the order added, after every key it takes.
+// Scopes nest: the one added last leaves first.
+class ListeningToKeys {
+public:
+    ListeningToKeys(Composer& c, KeyListener listener);
+    ~ListeningToKeys();
+    ListeningToKeys(const ListeningToKeys&) = delete;
+    ListeningToKeys& operator=(const ListeningToKeys&) = delete;
+
+private:
+    Composer& c_;
+};
 
 }  // namespace vren

@@ -129,7 +129,11 @@ void dropDraft(Composer& c) {
 
 // The pieces of the draft around the field about to be typed; the rest of
 // the message stays as it is until the field is left.
-TypingInto::TypingInto(Composer& c, DraftTyping typing) : c_(c) {
+TypingInto::TypingInto(Composer& c, DraftTyping typing)
+    : c_(c), listening_(c, [](Composer& c, const FieldAfterKey& key) {
+          c.draft.typingColumn = key.position;
+          keepDraft(c);
+      }) {
     DraftKeeping& k = c.draft;
     k.typing = DraftTyping::nothing;
     if (k.store && k.base) {

@@ -1,5 +1,5 @@
 // The draft of the unsent message, so that nothing typed is lost when the
-// run ends from outside (core/draft.h holds the draft, platform/draft_store.h
+// run ends from outside (core/draft.h holds the draft, platform/draft/draft_store.h
 // its file). In the order of a run:
 //   offerDraft    once the editor screen stands, before the first key: asks
 //                 whether to restore the draft this drive and hand-over left
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/draft.h"
+#include "editor/line_editor.h"
 
 namespace vren {
 
@@ -41,6 +42,7 @@ public:
 
 private:
     Composer& c_;
+    ListeningToKeys listening_;
 };
 
 }  // namespace vren

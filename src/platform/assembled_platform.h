@@ -48,6 +48,7 @@ private:
         PollingKeyboard(Backend& backend, Keyboard& keys) : backend_(backend), keys_(keys) {}
         std::string readKey() override;
         void setCloseKey(std::string key) override;
+        PastedText takePaste() override { return keys_.takePaste(); }
 
     private:
         Backend& backend_;

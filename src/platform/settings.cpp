@@ -88,6 +88,10 @@ Settings readSettings(const std::function<const char*(const char*)>& getenv) {
     s.display = readDisplay(value(getenv, "VREN_DISPLAY"));
     if (const std::string keys = value(getenv, "VREN_KEYS"); !keys.empty()) s.keyScript = readKeyScript(keys);
     s.screenshot = value(getenv, "VREN_SCREENSHOT");
+    if (const std::string wrap = value(getenv, "VREN_WRAP"); !wrap.empty()) {
+        if (wrap != "on" && wrap != "off") throw SettingsError("VREN_WRAP must be on or off, not \"" + wrap + "\"");
+        s.wordWrap = wrap == "on";
+    }
     if (const std::string clock = value(getenv, "VREN_CLOCK"); !clock.empty()) {
         s.clock = parseClockSetting(clock);
         if (!s.clock) throw SettingsError("VREN_CLOCK must be YYYY-MM-DDTHH:MM:SS, not \"" + clock + "\"");

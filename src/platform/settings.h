@@ -25,13 +25,14 @@ struct Settings {
     // (on Windows LOCALAPPDATA), else in ~/.local/state; empty when neither
     // that nor a home is known.
     std::filesystem::path draftFolder;
+    bool wordWrap = false;  // VREN_WRAP=on
 };
 
 struct SettingsError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads VREN_DRIVE, VREN_DISPLAY, VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK and
+// Reads VREN_DRIVE, VREN_DISPLAY, VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, VREN_WRAP and
 // the draft folder's place through `getenv`; a setting that cannot be used throws SettingsError with a
 // one-line reason.
 Settings readSettings(const std::function<const char*(const char*)>& getenv);

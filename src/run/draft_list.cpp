@@ -2,7 +2,7 @@
 
 #include "core/draft.h"
 #include "core/text.h"
-#include "platform/cp437.h"
+#include "platform/keys/cp437.h"
 
 namespace vren {
 namespace {

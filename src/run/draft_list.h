@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/draft_store.h"
+#include "platform/draft/draft_store.h"
 
 namespace vren {
 

@@ -4,6 +4,7 @@
 
 #include "editor/line_editor.h"
 #include "screen_moments.h"
+#include "test_helpers.h"
 
 namespace vren::test {
 namespace {
@@ -154,6 +155,44 @@ TEST_F(LineEditor, UpAndDownDoNotLeaveAField) {
     m.typeKeys("{UP}{DOWN}{PGUP}{PGDN}A");
     editUntilScriptEnds(6, 11, 25, "", field, capitals);
     EXPECT_EQ(m.c.state.editText, "A" + blanks(24));
+}
+
+// Every key reaches every listener, the one that ends the edit included,
+// with the field before and after it; a listener leaves with its scope.
+TEST_F(LineEditor, ListenersHearEveryKeyWithTheFieldBeforeAndAfter) {
+    struct Heard {
+        std::string key, before, after;
+        int positionBefore, position;
+        bool endsEdit;
+    };
+    std::vector<Heard> first;
+    std::vector<std::string> order;
+    m.typeKeys("AB{LEFT}{ENTER}C{ENTER}");
+    {
+        const ListeningToKeys one(m.c, [&](Composer&, const FieldAfterKey& k) {
+            first.push_back({std::string(k.key), std::string(k.textBefore), std::string(k.text), k.positionBefore,
+                             k.position, k.endsEdit});
+            order.push_back("one");
+        });
+        const ListeningToKeys two(m.c, [&](Composer&, const FieldAfterKey&) { order.push_back("two"); });
+        edit(m.c, 6, 11, 4, "", field, capitals);
+    }
+    EXPECT_TRUE(m.c.keyListeners.empty());
+    edit(m.c, 6, 11, 4, "", field, capitals);  // heard by nobody
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[0].key, "A");
+    EXPECT_EQ(first[0].before, blanks(4));
+    EXPECT_EQ(first[0].after, "A" + blanks(3));
+    EXPECT_EQ(first[0].positionBefore, 1);
+    EXPECT_EQ(first[0].position, 2);
+    EXPECT_EQ(first[2].key, ext(m.c.keys.keyLeft));
+    EXPECT_EQ(first[2].before, first[2].after);
+    EXPECT_EQ(first[2].position, 2);
+    EXPECT_FALSE(first[2].endsEdit);
+    EXPECT_EQ(first[3].key, "\r");
+    EXPECT_EQ(first[3].after, "AB" + blanks(2));
+    EXPECT_TRUE(first[3].endsEdit);
+    EXPECT_EQ(order, (std::vector<std::string>{"one", "two", "one", "two", "one", "two", "one", "two"}));
 }
 
 }  // namespace

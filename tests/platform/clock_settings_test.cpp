@@ -9,7 +9,7 @@
 #include <map>
 
 #include "platform/clock.h"
-#include "platform/cp437.h"
+#include "platform/keys/cp437.h"
 #include "platform/settings.h"
 #include "test_platform.h"
 

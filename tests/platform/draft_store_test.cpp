@@ -1,4 +1,4 @@
-#include "platform/draft_store.h"
+#include "platform/draft/draft_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

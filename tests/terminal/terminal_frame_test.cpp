@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/backends/terminal/terminal_frame.h"
-#include "platform/cp437.h"
+#include "platform/keys/cp437.h"
 
 namespace vren {
 namespace {

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/keys/cp437.h"
 
 namespace {
 

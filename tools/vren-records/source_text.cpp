@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/cp437.h"
+#include "platform/keys/cp437.h"
 
 namespace vren::records {
 namespace {

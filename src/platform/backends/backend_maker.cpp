@@ -7,7 +7,7 @@
 #ifdef _WIN32
 #include "platform/backends/gdi/gdi_backend.h"
 #else
-#include "platform/window_loader.h"
+#include "platform/window/window_loader.h"
 #endif
 
 namespace vren {

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/cp437.h"
+#include "platform/keys/cp437.h"
 #include "platform/keys/pc_keys.h"
 
 namespace vren::pc {

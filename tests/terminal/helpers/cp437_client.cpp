@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/cp437.h"
+#include "platform/keys/cp437.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <X11/Xlib.h>
 #endif
 
-#include "platform/draft_store.h"
+#include "platform/draft/draft_store.h"
 #include "platform/run_end.h"
 
 namespace vren::sdl {

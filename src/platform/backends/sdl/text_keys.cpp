@@ -1,6 +1,6 @@
 #include "platform/backends/sdl/text_keys.h"
 
-#include "platform/cp437.h"
+#include "platform/keys/cp437.h"
 
 namespace vren::sdl {
 

@@ -1,6 +1,6 @@
 // The window module's entry: what the program finds with dlsym after it
 // opened vren-window.so.
-#include "platform/window_module.h"
+#include "platform/window/window_module.h"
 
 #include "platform/backends/sdl/sdl_backend.h"
 

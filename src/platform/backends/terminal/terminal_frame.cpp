@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/cp437.h"
+#include "platform/keys/cp437.h"
 #include "platform/picture/png_file.h"
 
 namespace vren {

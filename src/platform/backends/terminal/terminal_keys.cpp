@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/keys/cp437.h"
 #include "platform/keys/pc_keys.h"
 
 namespace vren {

@@ -1,4 +1,4 @@
-#include "platform/draft_store.h"
+#include "platform/draft/draft_store.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +9,7 @@
 #include <iterator>
 #include <random>
 
-#include "platform/whole_file.h"
+#include "platform/draft/whole_file.h"
 
 namespace vren {
 namespace {

@@ -1,6 +1,6 @@
 // A whole small file on Windows: written, flushed with FlushFileBuffers and
 // moved over the old one in one step that is on the disk when it returns.
-#include "platform/whole_file.h"
+#include "platform/draft/whole_file.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-#include "platform/end_signals.h"
+#include "platform/draft/end_signals.h"
 
 #include <csignal>
 
-#include "platform/draft_store.h"
+#include "platform/draft/draft_store.h"
 #include "platform/run_end.h"
 
 namespace vren {

@@ -1,7 +1,7 @@
 // A whole small file on a POSIX system: open, write, the start of its
 // write-back, close, rename and mkdir only, which are safe in a signal
 // handler.
-#include "platform/whole_file.h"
+#include "platform/draft/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/window_loader.h"
+#include "platform/window/window_loader.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/window_module.h"
+#include "platform/window/window_module.h"
 
 #ifndef VREN_WINDOW_MODULE
 #define VREN_WINDOW_MODULE "vren-window.so"

@@ -2,11 +2,11 @@
 // console are Ctrl-Break; closing the console, logging off and shutting down
 // end the run as a hang-up does on Linux. Each keeps the unsent message
 // first: Windows ends the process soon after the handler returns.
-#include "platform/end_signals.h"
+#include "platform/draft/end_signals.h"
 
 #include <windows.h>
 
-#include "platform/draft_store.h"
+#include "platform/draft/draft_store.h"
 #include "platform/run_end.h"
 
 namespace vren {
