@@ -41,9 +41,10 @@ constexpr const char* kUsage =
     "files COMPOSER.001-004; the hand-over record is \\VREN\\VREN-IN.DAT.\n"
     "Settings come from the environment: VREN_DRIVE, VREN_DISPLAY (sdl, terminal,\n"
     "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, VREN_WRAP (on: a word\n"
-    "typed across column 70 goes on to the next line), and for a terminal\n"
-    "VREN_CHARSET (cp437 for a BBS client) and VREN_TERMINAL_PICTURES (sixel,\n"
-    "blocks). Drafts of unsent messages are kept in $XDG_STATE_HOME/vrenmess/\n"
+    "typed across column 70 goes on to the next line), VREN_IDLE (minutes without\n"
+    "a key before the run ends), and for a terminal VREN_CHARSET (cp437 for a BBS\n"
+    "client) and VREN_TERMINAL_PICTURES (sixel, blocks). Drafts of unsent\n"
+    "messages are kept in $XDG_STATE_HOME/vrenmess/\n"
     "(~/.local/state/vrenmess/).\n"
     "  -h, --help   show this text (only as the single argument)\n"
     "  --version    show the version (only as the single argument)\n"
@@ -107,29 +108,14 @@ std::string writeDraftAtEnd(DraftStore& drafts) {
     return kept ? drafts.file().string() : std::string();
 }
 
-// The key script moves into the keyboard that types it: a long script is
-// held once.
-RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const std::string& commandLine) {
-    ScriptKeyboard script(settings.keyScript ? std::move(*settings.keyScript) : KeyScript{},
-                          [&](const std::string& file) { saveScreenshot(screen, file); },
-                          settings.keyScript ? backend.deviceKeyboard() : nullptr);
-    Keyboard& keys = settings.keyScript || !backend.deviceKeyboard() ? static_cast<Keyboard&>(script)
-                                                                      : *backend.deviceKeyboard();
-    StandardConsole streams;
-    AssembledPlatform assembled({.screen = screen, .backend = backend, .keys = keys, .console = streams,
-                                 .drive = settings.drive, .fixedClock = settings.clock});
-    Files& files = assembled.files;
-    if (!settings.driveGiven) files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's " + settings.drive.string());
-    Platform& platform = assembled.platform();
-    Composer composer(platform, commandLine);
-    DraftStore drafts(settings.draftFolder);
-    composer.draft.store = &drafts;
-    composer.draft.ties.drive = driveName(settings.drive);
-    composer.wordWrap = settings.wordWrap;
+// Runs the composer to its end and says how it ended: the normal end is a
+// return, every other one a throw.
+RunOutcome runToItsEnd(Composer& composer, DraftStore& drafts) {
+    Platform& platform = composer.platform;
+    Files& files = platform.files;
     RunOutcome outcome;
     try {
         runComposer(composer);
-    } catch (const RunEnded&) {
         files.closeAllFiles();
         return outcome;
     } catch (const EndedFromOutside& end) {
@@ -160,6 +146,29 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
     if (!outcome.fromOutside) outcome.fromOutside = pendingOutsideEnd();
     if (outcome.fromOutside) outcome.status = outsideEndStatus(*outcome.fromOutside);
     return outcome;
+}
+
+// The key script moves into the keyboard that types it: a long script is
+// held once.
+RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const std::string& commandLine) {
+    ScriptKeyboard script(settings.keyScript ? std::move(*settings.keyScript) : KeyScript{},
+                          [&](const std::string& file) { saveScreenshot(screen, file); },
+                          settings.keyScript ? backend.deviceKeyboard() : nullptr);
+    Keyboard& keys = settings.keyScript || !backend.deviceKeyboard() ? static_cast<Keyboard&>(script)
+                                                                      : *backend.deviceKeyboard();
+    StandardConsole streams;
+    AssembledPlatform assembled({.screen = screen, .backend = backend, .keys = keys, .console = streams,
+                                 .drive = settings.drive, .fixedClock = settings.clock,
+                                 .idleLimit = settings.idleLimit});
+    if (!settings.driveGiven) {
+        assembled.files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's " + settings.drive.string());
+    }
+    Composer composer(assembled.platform(), commandLine);
+    DraftStore drafts(settings.draftFolder);
+    composer.draft.store = &drafts;
+    composer.draft.ties.drive = driveName(settings.drive);
+    composer.wordWrap = settings.wordWrap;
+    return runToItsEnd(composer, drafts);
 }
 
 }  // namespace

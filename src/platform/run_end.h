@@ -1,5 +1,6 @@
-// How a run ends. endRun() and failureStop() never return: they throw one of
-// the types below, and only main() (and tests) catch them.
+// How a run ends. The normal end is a return, from the step that ends the
+// run up to main(); every other end is a throw of one of the types below
+// (failureStop() never returns), and only main() (and tests) catch them.
 #pragma once
 
 #include <optional>
@@ -7,9 +8,6 @@
 #include <string>
 
 namespace vren {
-
-// The normal end of a run: exit status 0.
-struct RunEnded {};
 
 // Ctrl-Break: "*Break*" at the text cursor, exit status 0.
 struct BreakRequested {};
@@ -21,7 +19,8 @@ struct KeyScriptEnded {};
 // away, the window destroyed by another program) or SIGTERM. main keeps the
 // draft of the unsent message, says so on standard error and ends with the
 // status of the signal: 129 for a hang-up, 143 for SIGTERM.
-enum class OutsideEnd { hangUp, terminated, windowDestroyed };
+// A run that waited longer than VREN_IDLE for a key ends as a hang-up does.
+enum class OutsideEnd { hangUp, terminated, windowDestroyed, idle };
 struct EndedFromOutside {
     OutsideEnd cause;
 };
@@ -45,7 +44,6 @@ std::string codeLocation(const std::source_location& where);
                               std::source_location where = std::source_location::current());
 [[noreturn]] void failureStop(std::string text, std::string detail,
                               std::source_location where = std::source_location::current());
-[[noreturn]] void endRun();
 
 // Ctrl-Break is latched by a signal handler or a key script and acted on at
 // the next poll of the keyboard.
@@ -66,7 +64,8 @@ void requestOutsideEnd(OutsideEnd cause);
 void setOutsideEndWake(void (*wake)());
 std::optional<OutsideEnd> pendingOutsideEnd();
 void checkOutsideEnd();
-// 129 or 143; "hang-up", "terminated", "window destroyed".
+// 129 or 143; "hang-up", "terminated", "window destroyed", "no key for
+// too long (VREN_IDLE)".
 int outsideEndStatus(OutsideEnd cause);
 const char* outsideEndWords(OutsideEnd cause);
 // "vrenmess: hang-up: the unsent message is kept in PATH" and a line break;
