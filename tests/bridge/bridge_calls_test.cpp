@@ -52,6 +52,17 @@ TEST_F(BridgeCalls, ADamagedFileIsRefusedOnceAndTheCallerGets255) {
     EXPECT_EQ(answer(), "D 0");
 }
 
+TEST_F(BridgeCalls, AnExchangeFileThatIsALinkIsNeverReadNorWritten) {
+    const std::string target = callFor("0000000A");
+    work.write("target", target);
+    std::filesystem::create_symlink(work.path("target"), drive.path("VRENMESS.XCH"));
+    BridgeProcess bridge(drive.root(), headless(kReplyKeys));
+    std::filesystem::remove(drive.path("VRENMESS.XCH"));
+    call(callFor("0000000B"));
+    EXPECT_NE(callLine(bridge).find("vrenmess \\GFX\\  status 0"), std::string::npos);
+    EXPECT_EQ(work.read("target"), target);
+}
+
 TEST_F(BridgeCalls, ACallLeftOnTheDriveBeforeTheBridgeStartedIsNotRun) {
     call(callFor("0000000A", "", " \\OLD\\"));
     std::filesystem::last_write_time(drive.path("VRENMESS.XCH"),
