@@ -40,9 +40,11 @@ constexpr const char* kUsage =
     "The message composer of the VREN game system. DIRECTORY holds the backdrop\n"
     "files COMPOSER.001-004; the hand-over record is \\VREN\\VREN-IN.DAT.\n"
     "Settings come from the environment: VREN_DRIVE, VREN_DISPLAY (sdl, terminal,\n"
-    "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, and for a terminal\n"
-    "VREN_CHARSET (cp437 for a BBS client) and VREN_TERMINAL_PICTURES (sixel,\n"
-    "blocks). Drafts of unsent messages are kept in $XDG_STATE_HOME/vrenmess/\n"
+    "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, VREN_WRAP (on: a word\n"
+    "typed across column 70 goes on to the next line), VREN_IDLE (minutes without\n"
+    "a key before the run ends), and for a terminal VREN_CHARSET (cp437 for a BBS\n"
+    "client) and VREN_TERMINAL_PICTURES (sixel, blocks). Drafts of unsent\n"
+    "messages are kept in $XDG_STATE_HOME/vrenmess/\n"
     "(~/.local/state/vrenmess/).\n"
     "  -h, --help   show this text (only as the single argument)\n"
     "  --version    show the version (only as the single argument)\n"
@@ -116,7 +118,8 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
                                                                       : *backend.deviceKeyboard();
     StandardConsole streams;
     AssembledPlatform assembled({.screen = screen, .backend = backend, .keys = keys, .console = streams,
-                                 .drive = settings.drive, .fixedClock = settings.clock});
+                                 .drive = settings.drive, .fixedClock = settings.clock,
+                                 .idleLimit = settings.idleLimit});
     Files& files = assembled.files;
     if (!settings.driveGiven) files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's " + settings.drive.string());
     Platform& platform = assembled.platform();
@@ -124,6 +127,7 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
     DraftStore drafts(settings.draftFolder);
     composer.draft.store = &drafts;
     composer.draft.ties.drive = driveName(settings.drive);
+    composer.wordWrap = settings.wordWrap;
     RunOutcome outcome;
     try {
         runComposer(composer);

@@ -390,7 +390,7 @@ TEST_F(FileSharing, AFileRenamedOverBeforeTheLockIsOpenedAgain) {
     auto first = std::async(std::launch::async, [&] {
         return run({.environment = {{"LD_PRELOAD", HELD_LOCK_LIBRARY},
                                     {"VREN_TEST_LOCK_FILE", "VREN-CFG.DAT"},
-                                    {"VREN_TEST_LOCK_CALL", "3"},  // the open that adds the player
+                                    {"VREN_TEST_LOCK_CALL", "2"},  // the open that adds the player
                                     {"VREN_TEST_LOCK_REACHED", reached.string()},
                                     {"VREN_TEST_LOCK_GO", go.string()},
                                     {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});

@@ -5,7 +5,7 @@
 // to the current directory: the host working directory's place inside the
 // drive, or the drive root when it lies outside. ".." never climbs above the
 // drive root. Each existing component is found without regard to case (an
-// exact match first); a created file gets its name as written.
+// exact match first), once a run; a created file gets its name as written.
 //
 // The program uses one file slot: a RecordFile is open from its construction
 // until close(), its destruction or closeAllFiles(). Host errors become the
@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <source_location>
 #include <span>
 #include <string>
@@ -99,11 +100,16 @@ public:
 
 private:
     friend class RecordFile;
+    // The host entry for `name` in the host folder `dir`, found without
+    // regard to case once and remembered (found_); `dir / name` when none.
+    std::filesystem::path entry(const std::filesystem::path& dir, const std::string& name) const;
+
     std::filesystem::path root_;
     std::vector<std::string> currentParts_;    // the DOS current directory's components below root_
     std::string driveNote_;
     bool lookOnly_ = false;
     RecordFile* open_ = nullptr;
+    mutable std::map<std::filesystem::path, std::filesystem::path> found_;  // as written -> as found
 };
 
 // A file of fixed-length records numbered from 1. Opening creates a missing
