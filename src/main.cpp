@@ -108,30 +108,14 @@ std::string writeDraftAtEnd(DraftStore& drafts) {
     return kept ? drafts.file().string() : std::string();
 }
 
-// The key script moves into the keyboard that types it: a long script is
-// held once.
-RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const std::string& commandLine) {
-    ScriptKeyboard script(settings.keyScript ? std::move(*settings.keyScript) : KeyScript{},
-                          [&](const std::string& file) { saveScreenshot(screen, file); },
-                          settings.keyScript ? backend.deviceKeyboard() : nullptr);
-    Keyboard& keys = settings.keyScript || !backend.deviceKeyboard() ? static_cast<Keyboard&>(script)
-                                                                      : *backend.deviceKeyboard();
-    StandardConsole streams;
-    AssembledPlatform assembled({.screen = screen, .backend = backend, .keys = keys, .console = streams,
-                                 .drive = settings.drive, .fixedClock = settings.clock,
-                                 .idleLimit = settings.idleLimit});
-    Files& files = assembled.files;
-    if (!settings.driveGiven) files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's " + settings.drive.string());
-    Platform& platform = assembled.platform();
-    Composer composer(platform, commandLine);
-    DraftStore drafts(settings.draftFolder);
-    composer.draft.store = &drafts;
-    composer.draft.ties.drive = driveName(settings.drive);
-    composer.wordWrap = settings.wordWrap;
+// Runs the composer to its end and says how it ended: the normal end is a
+// return, every other one a throw.
+RunOutcome runToItsEnd(Composer& composer, DraftStore& drafts) {
+    Platform& platform = composer.platform;
+    Files& files = platform.files;
     RunOutcome outcome;
     try {
         runComposer(composer);
-    } catch (const RunEnded&) {
         files.closeAllFiles();
         return outcome;
     } catch (const EndedFromOutside& end) {
@@ -162,6 +146,29 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
     if (!outcome.fromOutside) outcome.fromOutside = pendingOutsideEnd();
     if (outcome.fromOutside) outcome.status = outsideEndStatus(*outcome.fromOutside);
     return outcome;
+}
+
+// The key script moves into the keyboard that types it: a long script is
+// held once.
+RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const std::string& commandLine) {
+    ScriptKeyboard script(settings.keyScript ? std::move(*settings.keyScript) : KeyScript{},
+                          [&](const std::string& file) { saveScreenshot(screen, file); },
+                          settings.keyScript ? backend.deviceKeyboard() : nullptr);
+    Keyboard& keys = settings.keyScript || !backend.deviceKeyboard() ? static_cast<Keyboard&>(script)
+                                                                      : *backend.deviceKeyboard();
+    StandardConsole streams;
+    AssembledPlatform assembled({.screen = screen, .backend = backend, .keys = keys, .console = streams,
+                                 .drive = settings.drive, .fixedClock = settings.clock,
+                                 .idleLimit = settings.idleLimit});
+    if (!settings.driveGiven) {
+        assembled.files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's " + settings.drive.string());
+    }
+    Composer composer(assembled.platform(), commandLine);
+    DraftStore drafts(settings.draftFolder);
+    composer.draft.store = &drafts;
+    composer.draft.ties.drive = driveName(settings.drive);
+    composer.wordWrap = settings.wordWrap;
+    return runToItsEnd(composer, drafts);
 }
 
 }  // namespace

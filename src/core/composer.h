@@ -20,6 +20,10 @@
 
 namespace vren {
 
+// What a step of the run leaves to its caller: the run goes on, or it has
+// come to its normal end, and every caller up to main returns at once.
+enum class [[nodiscard]] Next { goOn, end };
+
 struct ProgramState {
     std::string subject;          // always kSubjectWidth characters once set
     std::string bannerText;
@@ -28,10 +32,8 @@ struct ProgramState {
     std::int16_t cursorRow = 0;   // 4-14
     std::int16_t cursorColumn = 0;  // 1-70
     // The line editor's results as the state record keeps them; callers read
-    // the FieldEnd that editLine() returns instead, except for exitMark.
-    std::string editText;         // the edited text; read by nobody
-    std::string lastKey;          // also the dialog prompt's answer; read by nobody else
-    std::string editExit;         // "Y", "ENTER" or empty; read by nobody
+    // the FieldEnd that editLine() returns instead, except for these two.
+    std::string editText;         // the field as typed so far; the draft of the unsent message reads it
     std::string exitMark;         // "EXIT" or empty; read only by escapedSinceLastEnter() (line_editor.h)
     std::array<std::string, 3> playerNames{};  // 1 = the writer, 2 = the addressee
 };

@@ -21,9 +21,9 @@ std::string dialogPrompt(Composer& c, std::string_view prompt, int colour) {
     c.screen.setTextColor(colour);
     c.screen.moveCursor(kQuestionRow, kQuestionColumn);
     c.screen.printLine(prompt);
-    c.state.lastKey = inCapitals(waitForKey(c.platform.keyboard));
+    std::string answer = inCapitals(waitForKey(c.platform.keyboard));
     c.screen.copyPage(1, 0);
-    return c.state.lastKey;
+    return answer;
 }
 
 void drawDialogBox(Composer& c) { drawFramedPanel(c.screen, {50, 50, 590, 100}); }

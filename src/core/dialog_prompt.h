@@ -10,7 +10,7 @@ struct Composer;
 
 // Empties the keyboard, saves page 0 to page 1, shows `prompt` in `colour`
 // inside the panel, waits for a key, restores page 0 and returns the key with
-// a-z turned into capitals (also left in state.lastKey).
+// a-z turned into capitals.
 std::string dialogPrompt(Composer& c, std::string_view prompt, int colour);
 
 // The panel alone, on page 0: black inside, outlines 9, 11, 9 from outside in.

@@ -41,8 +41,6 @@ void failureStop(std::string text, std::string detail, std::source_location wher
     throw FailureStop{std::move(text), codeLocation(where), std::move(detail)};
 }
 
-void endRun() { throw RunEnded{}; }
-
 void requestBreak() { breakLatched.store(true); }
 bool breakPending() { return breakLatched.load() || outsideLatched.load() != 0; }
 void clearBreak() {
