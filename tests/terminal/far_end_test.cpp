@@ -62,6 +62,14 @@ protected:
                               << "echo \"status $?\"\nsleep 60\n";
         return std::make_unique<TmuxPane>(work / "socket", 80, 25, script.string(), options);
     }
+    // Quits the run and waits for its end, so that nothing is left writing
+    // its draft while the test's folders go.
+    static void quit(const TmuxPane& pane) {
+        pane.sendKeys("Escape");
+        ASSERT_TRUE(pane.waitFor(kQuitQuestion)) << pane.screen();
+        pane.sendKeys("Y");
+        ASSERT_TRUE(pane.waitFor("status 0")) << pane.screen();
+    }
     static PaneCell cursorOf(const TmuxPane& pane) {
         return {std::stoi(pane.display("#{cursor_x}")), std::stoi(pane.display("#{cursor_y}"))};
     }
@@ -100,6 +108,7 @@ TEST_F(FarEndInTmux, TheTerminalsCursorStandsWhereTheTypingGoes) {
         << "the question's answer: " << cursorOf(*pane);
     pane->sendKeys("N");
     EXPECT_TRUE(cursorComesTo(*pane, {line1.x, line1.y + 1})) << "back on the line: " << cursorOf(*pane);
+    quit(*pane);
 }
 
 TEST_F(FarEndInTmux, VrenTerminalCursorOffKeepsItHidden) {
@@ -108,6 +117,7 @@ TEST_F(FarEndInTmux, VrenTerminalCursorOffKeepsItHidden) {
     pane->sendKeys("-l HI");
     ASSERT_TRUE(pane->waitFor("HIMARGOT,")) << pane->screen();
     EXPECT_EQ(pane->display("#{cursor_flag}"), "0");
+    quit(*pane);
 }
 
 // Down cut by a slow line 0.4 s after its ESC is still Down: "QQ" lands on
