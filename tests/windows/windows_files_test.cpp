@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/files/files.h"
+#include "test_helpers.h"
 #include "test_platform.h"
 
 namespace vren::test {
@@ -75,6 +76,7 @@ protected:
 };
 
 TEST_F(WindowsFiles, ALockAnotherProgramHoldsRefusesAndThenClears) {
+    const ShortLockPatience shortWait;
     OtherProgram holder(L"hold " + wide(file()) + L" 20000");
     ASSERT_TRUE(appears(file().string() + ".held"));
     EXPECT_EQ(expectFailure([&] { RecordFile held(files, "\\VREN\\VREN-CFG.DAT", 80); }).text, "Permission denied");
