@@ -1,6 +1,7 @@
 # Convenience wrapper around CMake. Each target installs the Debian packages
 # its group needs first (through sudo when not root):
 #   make demo / make build   BUILD_PACKAGES: the programs, the sample drive, a run
+#   make demo-dos            + dosbox: a run started from DOS through the bridge
 #   make test                + TEST_PACKAGES: the tests, the package check
 #   make sanitize-test       + FUZZ_PACKAGES: the tests under ASan and UBSan (clang)
 #   make fuzz                the same build's libFuzzer targets
@@ -39,7 +40,7 @@ MAKEFLAGS += --no-print-directory
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 
-.PHONY: all deps deps-test deps-fuzz deps-windows windows windows-test native build build-tests test sanitize-build sanitize-test fuzz-build fuzz demo demo-newgame clean
+.PHONY: all deps deps-test deps-fuzz deps-windows windows windows-test native build build-tests test sanitize-build sanitize-test fuzz-build fuzz demo demo-newgame demo-dos clean
 
 all: build
 
@@ -107,6 +108,12 @@ demo: build
 
 demo-newgame: build
 	@scripts/demo.sh $(BUILD) newgame
+
+# The sample drive through dosbox: a DOS batch file stands for the game
+# system and calls VRENMESS.EXE, which the bridge serves.
+demo-dos: build
+	$(call install_missing,dosbox)
+	@scripts/demo_dos.sh $(BUILD)
 
 # The Windows build in $(WINDOWS_BUILD)/, cross-compiled with mingw-w64; the
 # native build gives it the text font and the sample drive. Packs
