@@ -20,11 +20,16 @@ FUZZ_SECONDS ?= 300
 # program of the bridge.
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libspng-dev libfreetype-dev fonts-pc nasm
 # The tests: GoogleTest; a private X server with a window manager for the
-# window tests; tmux for the terminal tests, socat for a BBS client's line,
+# window tests, xclip to set its clipboard; tmux for the terminal tests, socat for a BBS client's line,
 # xterm and its default font for sixel pictures; the package check's tools;
 # dosbox for the DOS bridge's road from a game system in an emulator.
+<<<<<<< HEAD
+TEST_PACKAGES := libgtest-dev xvfb xauth openbox xclip tmux dpkg-dev man-db lintian socat xterm xfonts-base dosbox
+# The fuzz targets: clang with libFuzzer.
+=======
 TEST_PACKAGES := libgtest-dev xvfb xauth openbox tmux dpkg-dev man-db lintian socat xterm xfonts-base dosbox
 # The sanitizer build and its fuzz targets: clang with libFuzzer.
+>>>>>>> main
 FUZZ_PACKAGES := clang-16
 # With the tests: ccache, which every build compiles through where it is
 # installed (CMakeLists.txt), so a machine that keeps its cache between runs

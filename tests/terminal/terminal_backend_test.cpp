@@ -273,6 +273,35 @@ TEST_F(TerminalBackendTest, RestoreGivesTheTerminalBackAsItWas) {
     EXPECT_EQ(pty.output(), "") << "a second restore does nothing";
 }
 
+TEST_F(TerminalBackendTest, BracketedPasteIsAskedForWithTheScreenAndGivenBack) {
+    for (const Characters characters : {Characters::utf8, Characters::cp437}) {
+        const auto backend =
+            makeTerminalBackendOn(screen, pty.path, {ColourMode::ansi16, characters, PictureChoice::blocks});
+        screen.enterGraphicsMode();
+        screen.printText(characters == Characters::utf8 ? "a" : "b");
+        backend->present();
+        EXPECT_NE(pty.output().find("\x1b[?2004h"), std::string::npos) << "asked for at the start";
+        backend->restore();
+        EXPECT_NE(pty.output().find("\x1b[?2004l"), std::string::npos) << "given back at the end";
+    }
+}
+
+TEST_F(TerminalBackendTest, APasteArrivesWholeBetweenTheKeysAroundIt) {
+    const auto backend = open();
+    Keyboard& keys = *backend->deviceKeyboard();
+    pty.type("a\x1b[200~Dear \xE2\x80\x9C" "Anne\xE2\x80\x9D,\r\n\r\nsee you\x1b[20");
+    const Later rest(100, [&] { pty.type("1~b"); });  // the end marker cut in two
+    EXPECT_EQ(waitForKey(keys), "a");
+    EXPECT_EQ(waitForKey(keys), pasteKey()) << "once the rest of the paste has come";
+    EXPECT_EQ(keys.takePaste(), (PastedText{"Dear 'Anne',\n\nsee you", 0}));
+    EXPECT_EQ(keys.takePaste(), PastedText{}) << "taken once";
+    EXPECT_EQ(waitForKey(keys), "b");
+    pty.type("\x1b[200~\x1b[201~\x1b[200~x\x1b[201~");
+    EXPECT_EQ(waitForKey(keys), pasteKey());
+    EXPECT_EQ(waitForKey(keys), pasteKey());
+    EXPECT_EQ(keys.takePaste(), (PastedText{"x", 0})) << "the text of the paste key handed out last";
+}
+
 TEST_F(TerminalBackendTest, ARunThatNeverDrewLeavesTheScreenAlone) {
     const auto backend = open();
     backend->present();

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include <cstdlib>
-#include <deque>
 #include <string_view>
+#include <utility>
 
 #include "platform/backends/terminal/escape_wait.h"
 #include "platform/backends/terminal/held_output.h"
@@ -15,8 +15,10 @@
 #include "platform/backends/terminal/telnet_line.h"
 #include "platform/backends/terminal/terminal_device.h"
 #include "platform/backends/terminal/terminal_keys.h"
+#include "platform/backends/terminal/terminal_paste.h"
 #include "platform/backends/terminal/terminal_wake.h"
 #include "platform/backends/terminal/typing_cell.h"
+#include "platform/keys/key_queue.h"
 #include "platform/run_end.h"
 
 namespace vren {
@@ -38,6 +40,7 @@ class TerminalKeyboard final : public Keyboard {
 public:
     explicit TerminalKeyboard(TerminalBackend& backend) : backend_(backend) {}
     std::string readKey() override;
+    PastedText takePaste() override;
 
 private:
     TerminalBackend& backend_;
@@ -58,6 +61,7 @@ public:
     bool promptOnDisplayOnly() const override { return held_.fd() >= 0; }
     void endWaitsBy(KeyClock::time_point deadline) override { keyDeadline_ = deadline; }
     std::string readKey();
+    PastedText takePaste() { return keys_.takePaste(); }
 
 private:
     std::string nextKey(bool mayWait);
@@ -97,13 +101,15 @@ private:
     std::uint64_t shownRevision_ = 0;
     std::string unsent_;  // the part of the last frame the terminal has not taken yet
     std::string input_;   // bytes read and not yet decoded
-    std::deque<std::string> keys_;
+    KeyQueue keys_;
+    std::optional<BracketedPaste> pasting_;  // inside a bracketed paste
     bool lastPollEmpty_ = false;
     bool gone_ = false;  // the terminal hung up
     bool restored_ = false;
 };
 
 std::string TerminalKeyboard::readKey() { return backend_.readKey(); }
+PastedText TerminalKeyboard::takePaste() { return backend_.takePaste(); }
 
 void TerminalBackend::present() {
     if (restored_ || gone_) return;
@@ -252,10 +258,7 @@ std::string TerminalBackend::nextKey(bool mayWait) {
         waitForInput(mayWait ? waitLimit_ms() : 0);
         takeInput();
     }
-    if (keys_.empty()) return {};
-    std::string key = std::move(keys_.front());
-    keys_.pop_front();
-    return key;
+    return keys_.take();
 }
 
 // A wait ends when the escape wait of an unfinished sequence is over, and
@@ -313,12 +316,19 @@ void TerminalBackend::takeInput() {
     const bool mayFollow = escapeWaitLeft(lastByteAt_, KeyClock::now(), escapeWait_).count() > 0;
     if (!mayFollow) telnet_.dropWait(input_);
     while (!input_.empty()) {
+        if (pasting_) {
+            if (!pasting_->takeFrom(input_)) return;  // the rest of the paste is still to come
+            keys_.pushPaste(pasting_->take(typedBytes_));
+            pasting_.reset();
+            continue;
+        }
         DecodedInput decoded = decodeTerminalInput(input_, mayFollow ? MoreInput::mayFollow : MoreInput::none,
                                                    typedBytes_);
         if (decoded.kind == DecodedInput::Kind::needMore) return;
         input_.erase(0, decoded.usedBytes);
-        if (decoded.kind == DecodedInput::Kind::key) keys_.push_back(std::move(decoded.key));
+        if (decoded.kind == DecodedInput::Kind::key) keys_.push(std::move(decoded.key));
         if (decoded.kind == DecodedInput::Kind::breakKey) requestBreak();
+        if (decoded.kind == DecodedInput::Kind::pasteStart) pasting_.emplace();
     }
 }
 
