@@ -47,7 +47,7 @@ macro(vren_windows_programs)
 endmacro()
 
 # vrenmess-VERSION-windows-x86_64.zip: the three programs, the sample drive
-# with the demo key scripts, the README and the licences of what is linked
+# with the demo key scripts, the DOS bridge's dos/VRENMESS.EXE, the README and the licences of what is linked
 # in (the GCC runtime, mingw-w64's threads) and of the font, as text.
 function(vren_windows_zip)
   set(name vrenmess-${PROJECT_VERSION}-windows-x86_64)
@@ -69,11 +69,13 @@ function(vren_windows_zip)
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:vrenmess> $<TARGET_FILE:vren-image> $<TARGET_FILE:vren-records> ${stage}
     COMMAND ${CMAKE_STRIP} ${stage}/vrenmess.exe ${stage}/vren-image.exe ${stage}/vren-records.exe
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${VREN_NATIVE_BUILD}/sample-drive ${stage}/sample-drive
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/dos
+    COMMAND ${CMAKE_COMMAND} -E copy ${VREN_DOS_PROGRAM} ${stage}/dos/VRENMESS.EXE
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/demo/reply.keys ${CMAKE_SOURCE_DIR}/assets/demo/newgame.keys ${stage}/demo
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/README.md ${stage}/README.txt
     ${copy_licences}
     COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip ${name}
-    DEPENDS vrenmess vren-image vren-records ${CMAKE_SOURCE_DIR}/README.md
+    DEPENDS vrenmess vren-image vren-records ${CMAKE_SOURCE_DIR}/README.md dos_program ${VREN_DOS_PROGRAM}
     COMMENT "Packing ${name}.zip")
   add_custom_target(windows_zip ALL DEPENDS ${zip})
 endfunction()
