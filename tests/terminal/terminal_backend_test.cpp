@@ -180,6 +180,52 @@ TEST_F(TerminalBackendTest, TheFirstFrameAsksForSixelAndKeepsTypedKeys) {
     }
 }
 
+// xterm with its 6 x 13 font: the picture still goes out in sixel, and the
+// text as characters over it (scaled down, its letters would lose columns);
+// with cells as large as the picture's, the text is part of the picture.
+TEST_F(TerminalBackendTest, WithSmallCellsTheTextGoesAsCharactersOverTheSixelPicture) {
+    const struct {
+        const char* name;
+        const char* answer;
+        bool textAsCharacters;
+    } cases[] = {
+        {"6 x 13", "\x1b[6;13;6t\x1b[?63;1;4c", true},
+        {"8 x 16", "\x1b[6;16;8t\x1b[?63;1;4c", false},
+    };
+    for (const auto& k : cases) {
+        const auto backend = makeTerminalBackendOn(screen, pty.path, {ColourMode::ansi16, Characters::utf8});
+        screen.enterGraphicsMode();
+        screen.fillBox(0, 0, 639, 349, 4);
+        screen.setTextColor(15);
+        screen.moveCursor(22, 58);
+        screen.printText("F7-Subj ");
+        const Later terminal(50, [&] {
+            pty.output();
+            pty.type(k.answer);
+        });
+        backend->present();
+        const std::string first = pty.output();
+        EXPECT_NE(first.find("\x1bP9;1q"), std::string::npos) << k.name << ": the picture in sixel";
+        EXPECT_EQ(first.find("F7-Subj") != std::string::npos, k.textAsCharacters) << k.name;
+        if (k.textAsCharacters) {
+            screen.moveCursor(10, 10);
+            screen.printText("X");
+            backend->present();
+            const std::string typed = pty.output();
+            EXPECT_NE(typed.find("\x1b[10;10H"), std::string::npos) << typed;
+            EXPECT_NE(typed.find('X'), std::string::npos) << typed;
+            EXPECT_EQ(typed.find("\x1bP"), std::string::npos) << "no image for a text cell: " << typed;
+            screen.fillBox(72, 126, 79, 139, 2);  // the X's cell becomes picture again
+            backend->present();
+            const std::string drawn = pty.output();
+            EXPECT_NE(drawn.find("\x1b[10;10H\x1bP9;1q"), std::string::npos) << "its image: " << drawn;
+        }
+        backend->restore();
+        pty.output();
+        screen = Screen();
+    }
+}
+
 TEST_F(TerminalBackendTest, AFrameIsSentOnceAndThenOnlyWhatChanged) {
     const auto backend = open();
     backend->present();

@@ -31,6 +31,8 @@ constexpr int kNoTimeLimit = -1;
 // How long the terminal has to answer what it can draw; every terminal
 // answers at once, one that does not costs no more than this at the start.
 constexpr int kAnswerWait_ms = 300;
+// A character no cell holds: a cell whose shown character is not known.
+constexpr char32_t kUnknownCharacter = U'\uFFFF';
 
 class TerminalBackend;
 
@@ -72,6 +74,7 @@ private:
     std::string nextFrame(TerminalSize size);
     std::string cursorUpdate(TerminalSize size, bool frameSent);
     std::string nextPicture(TerminalSize size, const GridPlacement& place);
+    TerminalFrame textOverPicture(TerminalSize size, const GridPlacement& place, const GridMask& text);
     void askForPictures(TerminalSize size);
     void send();
     void send(std::string& bytes);
@@ -92,6 +95,7 @@ private:
     std::optional<PixelSize> sixelCell_;  // a cell's size on the terminal, when pictures are sixel images
     TerminalFrame shown_;  // what the terminal shows once `unsent_` is out (its size only, for a picture)
     std::optional<Page> shownPage_;  // the picture it shows, when sixel images
+    GridMask shownText_{};           // the cells shown as characters over the sixel picture
     int shownLeftOut_ = 0;
     std::optional<GridCell> shownCursor_;  // where the terminal's cursor shows, in terminal cells; none: hidden
     std::uint64_t shownRevision_ = 0;
@@ -161,16 +165,49 @@ std::string TerminalBackend::nextFrame(TerminalSize size) {
     return bytes;
 }
 
+// The picture as sixel images; where the terminal's cells are smaller than
+// the picture's, the text cells go as characters over it instead, in the
+// terminal's own font.
 std::string TerminalBackend::nextPicture(TerminalSize size, const GridPlacement& place) {
     const bool whole = !shownPage_ || size != shown_.size() || place.leftOutRow != shownLeftOut_;
     if (!whole && screen_.revision() == shownRevision_) return {};
-    std::string bytes = whole ? "\x1b[0m\x1b[2J" + sixelUpdate(nullptr, screen_.page(0), place, *sixelCell_, size)
-                              : sixelUpdate(&*shownPage_, screen_.page(0), place, *sixelCell_, size);
+    const bool textOver = sixelCell_->width < kCellWidth || sixelCell_->height < kCellHeight;
+    std::optional<TextOverPicture> text;
+    if (textOver) text = TextOverPicture{textCells(screen_), whole ? GridMask{} : shownText_};
+    bool bottomRowMoved = false;
+    std::string bytes = whole ? "\x1b[0m\x1b[2J" : "";
+    bytes += sixelUpdate(whole ? nullptr : &*shownPage_, screen_.page(0), place, *sixelCell_, size,
+                         text ? &*text : nullptr, &bottomRowMoved);
+    TerminalFrame next(size);
+    if (text) {
+        next = textOverPicture(size, place, text->now);
+        TerminalFrame before = whole ? TerminalFrame(size) : shown_;
+        // The scroll that puts the bottom row in place moved the characters
+        // of the last two rows, and their images went over them.
+        for (int row = std::max(1, size.rows - 1); bottomRowMoved && row <= size.rows; ++row) {
+            for (int column = 1; column <= size.columns; ++column) before.at(row, column).ch = kUnknownCharacter;
+        }
+        bytes += frameUpdate(before, next, abilities_);
+        shownText_ = text->now;
+    }
     shownPage_ = screen_.page(0);
-    shown_ = TerminalFrame(size);
+    shown_ = std::move(next);
     shownLeftOut_ = place.leftOutRow;
     shownRevision_ = screen_.revision();
     return bytes;
+}
+
+// The frame of the text cells alone; the rest is left to the picture.
+TerminalFrame TerminalBackend::textOverPicture(TerminalSize size, const GridPlacement& place, const GridMask& text) {
+    TerminalFrame frame = composeFrame(screen_, size);
+    for (int row = 1; row <= kTextRows; ++row) {
+        const int shownRow = place.terminalRow(row);
+        if (shownRow == 0) continue;
+        for (int column = 1; column <= kTextColumns; ++column) {
+            if (!text[(row - 1) * kTextColumns + column - 1]) frame.at(shownRow, place.left + column) = {kLeftToPicture};
+        }
+    }
+    return frame;
 }
 
 // Asks the terminal whether it draws sixel images and how large its cells
