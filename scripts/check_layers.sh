@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the one direction between the folders of src/: a folder includes
 # only itself and the folders below it, in this order from the bottom:
-#   platform/files  platform/picture  platform/keys  platform/draft
+#   platform/files  platform/picture  platform/keys  platform/draft  platform/process
 #                   (the services: peers, none includes another)
 #   platform        (the root: the bundle, the backend interface, settings;
 #                    its folder window/ is part of it)
@@ -24,7 +24,7 @@
 #   scripts/check_layers.sh [SRC-DIR]      exit 1 and one line a fault
 set -euo pipefail
 src=${1:-$(dirname "$0")/../src}
-services=(platform/files platform/picture platform/keys platform/draft)
+services=(platform/files platform/picture platform/keys platform/draft platform/process)
 logic=(core graphics exchange editor setup run)
 system_headers='unistd\.h|fcntl\.h|termios\.h|poll\.h|dlfcn\.h|signal\.h|dirent\.h|pwd\.h|grp\.h|sys/|io\.h|direct\.h|windows\.h|wincodec\.h'
 library_headers='SDL|spng\.h|ft2build\.h'
@@ -39,7 +39,7 @@ folder_of() {
   case $rel in
     platform/backends/*/*) local rest=${rel#platform/backends/}; echo "platform/backends/${rest%%/*}" ;;
     platform/backends/*) echo platform/backends ;;
-    platform/files/* | platform/picture/* | platform/keys/* | platform/draft/*) local rest=${rel#platform/}; echo "platform/${rest%%/*}" ;;
+    platform/files/* | platform/picture/* | platform/keys/* | platform/draft/* | platform/process/*) local rest=${rel#platform/}; echo "platform/${rest%%/*}" ;;
     platform/*) echo platform ;;
     */*) echo "${rel%%/*}" ;;
     *) echo main ;;
@@ -48,7 +48,7 @@ folder_of() {
 rank_of() {
   local i
   case $1 in
-    platform/files | platform/picture | platform/keys | platform/draft) echo 0; return ;;
+    platform/files | platform/picture | platform/keys | platform/draft | platform/process) echo 0; return ;;
     platform) echo 1; return ;;
     platform/backends/*) echo 2; return ;;
     platform/backends) echo 3; return ;;

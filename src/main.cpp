@@ -18,7 +18,9 @@
 #include "platform/backends/backend_maker.h"
 #include "platform/draft/draft_store.h"
 #include "platform/draft/end_signals.h"
+#include "platform/files/files.h"
 #include "platform/picture/png_file.h"
+#include "platform/process/process.h"
 #include "platform/run_end.h"
 #include "core/composer.h"
 #include "run/draft_list.h"
@@ -34,19 +36,23 @@ constexpr int kStatusSettings = 2;
 constexpr int kStatusScriptEnded = 3;
 constexpr int kStatusFailure = 255;
 
-constexpr const char* kUsage =
-    "usage: vrenmess DIRECTORY\\\n"
-    "The message composer of the VREN game system. DIRECTORY holds the backdrop\n"
-    "files COMPOSER.001-004; the hand-over record is \\VREN\\VREN-IN.DAT.\n"
-    "Settings come from the environment: VREN_DRIVE, VREN_DISPLAY (sdl, terminal,\n"
-    "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, and for a terminal\n"
-    "VREN_CHARSET (cp437 for a BBS client) and VREN_TERMINAL_PICTURES (sixel,\n"
-    "blocks). Drafts of unsent messages are kept in $XDG_STATE_HOME/vrenmess/\n"
-    "(~/.local/state/vrenmess/).\n"
-    "  -h, --help   show this text (only as the single argument)\n"
-    "  --version    show the version (only as the single argument)\n"
-    "  --drafts     list the drafts of unsent messages (only as the single argument)\n"
-    "See vrenmess(6).\n";
+// The help text; where the drafts are and where more is told are the host
+// system's (hostHelp()).
+std::string usage() {
+    const HostHelp host = hostHelp();
+    return std::string("usage: vrenmess DIRECTORY\\\n"
+                       "The message composer of the VREN game system. DIRECTORY holds the backdrop\n"
+                       "files COMPOSER.001-004; the hand-over record is \\VREN\\VREN-IN.DAT.\n"
+                       "Settings come from the environment: VREN_DRIVE, VREN_DISPLAY (sdl, terminal,\n"
+                       "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, and for a terminal\n"
+                       "VREN_CHARSET (cp437 for a BBS client) and VREN_TERMINAL_PICTURES (sixel,\n"
+                       "blocks). Drafts of unsent messages are kept in ") +
+           host.draftFolder + ".\n"
+           "  -h, --help   show this text (only as the single argument)\n"
+           "  --version    show the version (only as the single argument)\n"
+           "  --drafts     list the drafts of unsent messages (only as the single argument)\n" +
+           host.moreHelp;
+}
 
 constexpr const char* kUsageLine = "usage: vrenmess DIRECTORY\\  (vrenmess --help tells more)\n";
 
@@ -55,7 +61,7 @@ constexpr const char* kUsageLine = "usage: vrenmess DIRECTORY\\  (vrenmess --hel
 std::optional<int> answerInfoRequest(const std::vector<std::string>& arguments) {
     if (arguments.size() != 1) return std::nullopt;
     if (arguments[0] == "-h" || arguments[0] == "--help") {
-        std::cout << kUsage;
+        std::cout << usage();
         return kStatusNormal;
     }
     if (arguments[0] == "--version") {
@@ -63,9 +69,9 @@ std::optional<int> answerInfoRequest(const std::vector<std::string>& arguments) 
         return kStatusNormal;
     }
     if (arguments[0] == "--drafts") {
-        const std::filesystem::path folder = draftFolder([](const char* name) { return std::getenv(name); });
+        const std::filesystem::path folder = draftFolder(environmentValue);
         if (folder.empty()) {
-            std::cerr << "vrenmess: no draft folder: neither XDG_STATE_HOME nor HOME is set\n";
+            std::cerr << "vrenmess: no draft folder: " << hostHelp().noDraftFolder << "\n";
             return kStatusSettings;
         }
         std::cout << draftListing(folder, storedDrafts(folder));
@@ -76,7 +82,7 @@ std::optional<int> answerInfoRequest(const std::vector<std::string>& arguments) 
 
 void saveScreenshot(const Screen& screen, const std::string& file) {
     try {
-        writeIndexedPng(file, kScreenWidth, kScreenHeight, screen.page(0));
+        writeIndexedPng(hostPath(file), kScreenWidth, kScreenHeight, screen.page(0));
     } catch (const PngError& e) {
         std::cerr << "vrenmess: screenshot: " << e.what() << "\n";
     }
@@ -159,7 +165,7 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = commandArguments(argc, argv);
     if (const auto status = answerInfoRequest(arguments)) return *status;
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a full disk, not a crash
@@ -174,7 +180,7 @@ int main(int argc, char** argv) {
     Screen screen;
     std::unique_ptr<Backend> backend;
     try {
-        settings = readSettings([](const char* name) { return std::getenv(name); });
+        settings = readSettings(environmentValue);
         // An empty command line ends the run before anything is shown.
         backend = makeBackend(commandLine.empty() ? DisplayKind::headless : settings.display,
                               settings.keyScript.has_value(), screen);
