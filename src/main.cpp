@@ -174,7 +174,10 @@ int main(int argc, char** argv) {
     // The run ends at once, silently and with status 0, without a command
     // line; this line tells a person who typed the bare name why.
     const std::string commandLine = formCommandLine(arguments);
-    if (commandLine.empty()) std::cerr << kUsageLine;
+    if (commandLine.empty()) {
+        std::cerr << kUsageLine;
+        tellWhereNoConsoleIs(kUsageLine);
+    }
 
     Settings settings;
     Screen screen;
@@ -185,7 +188,9 @@ int main(int argc, char** argv) {
         backend = makeBackend(commandLine.empty() ? DisplayKind::headless : settings.display,
                               settings.keyScript.has_value(), screen);
     } catch (const std::runtime_error& e) {
-        std::cerr << "vrenmess: " << e.what() << "\n";
+        const std::string line = std::string("vrenmess: ") + e.what() + "\n";
+        std::cerr << line;
+        tellWhereNoConsoleIs(line);
         return kStatusSettings;
     }
     const RunOutcome outcome = runOnce(settings, *backend, screen, commandLine);

@@ -22,6 +22,11 @@ const char* environmentValue(const char* name);
 // The program's own file, or an empty path when the system does not say.
 std::filesystem::path programFile();
 
+// Shows `text` (lines for standard error) to a person where standard error
+// reaches nobody: a window program started from Explorer or a shortcut has
+// no console, so Windows gets a message box. Elsewhere it does nothing.
+void tellWhereNoConsoleIs(const std::string& text);
+
 // What the composer's --help says in this system's words: where the drafts
 // are kept, and where more is told.
 struct HostHelp {

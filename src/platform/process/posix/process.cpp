@@ -16,6 +16,8 @@ std::filesystem::path programFile() {
     return ec ? std::filesystem::path() : program;
 }
 
+void tellWhereNoConsoleIs(const std::string&) {}
+
 HostHelp hostHelp() {
     return {"$XDG_STATE_HOME/vrenmess/\n(~/.local/state/vrenmess/)", "See vrenmess(6).\n",
             "neither XDG_STATE_HOME nor HOME is set"};

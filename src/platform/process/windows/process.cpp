@@ -69,6 +69,14 @@ std::filesystem::path programFile() {
     }
 }
 
+// Standard error reaches nobody when the process has no handle for it: a
+// window program that was given neither a console nor a file or a pipe.
+void tellWhereNoConsoleIs(const std::string& text) {
+    const HANDLE errors = ::GetStdHandle(STD_ERROR_HANDLE);
+    if (errors != nullptr && errors != INVALID_HANDLE_VALUE && ::GetFileType(errors) != FILE_TYPE_UNKNOWN) return;
+    ::MessageBoxW(nullptr, wide(text).c_str(), L"VREN message composer", MB_OK | MB_ICONWARNING);
+}
+
 HostHelp hostHelp() {
     return {"%LOCALAPPDATA%\\vrenmess\\", "README.txt beside vrenmess.exe tells more.\n",
             "LOCALAPPDATA is not set"};
