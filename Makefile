@@ -14,12 +14,14 @@ FUZZ_SECONDS ?= 300
 
 # --- Package groups -------------------------------------------------------
 # Building and running: compiler, CMake, SDL2 (the window module), libspng,
-# FreeType and the EGA font the text font is rendered from.
-BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libspng-dev libfreetype-dev fonts-pc
+# FreeType and the EGA font the text font is rendered from; nasm for the DOS
+# program of the bridge.
+BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libspng-dev libfreetype-dev fonts-pc nasm
 # The tests: GoogleTest; a private X server with a window manager for the
 # window tests; tmux for the terminal tests, socat for a BBS client's line,
-# xterm and its default font for sixel pictures; the package check's tools.
-TEST_PACKAGES := libgtest-dev xvfb xauth openbox tmux dpkg-dev man-db lintian socat xterm xfonts-base
+# xterm and its default font for sixel pictures; the package check's tools;
+# dosbox for the DOS bridge's road from a game system in an emulator.
+TEST_PACKAGES := libgtest-dev xvfb xauth openbox tmux dpkg-dev man-db lintian socat xterm xfonts-base dosbox
 # The fuzz targets: clang with libFuzzer.
 FUZZ_PACKAGES := clang-16
 # The Windows build: mingw-w64 (posix threads), GoogleTest's sources for its

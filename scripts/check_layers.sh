@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Checks the one direction between the folders of src/: a folder includes
 # only itself and the folders below it, in this order from the bottom:
-#   platform/files  platform/picture  platform/keys  platform/draft  platform/process
+#   platform/files  platform/picture  platform/keys  platform/draft  platform/bridge  platform/process
 #                   (the services: peers, none includes another)
 #   platform        (the root: the bundle, the backend interface, settings;
 #                    its folder window/ is part of it)
 #   platform/backends/<name>                          (peers as well)
 #   platform/backends  (the one maker of a backend for a display kind)
-#   core  graphics  exchange  editor  setup  run  (main.cpp on top)
+#   core  graphics  exchange  editor  setup  run  bridge  (main.cpp on top;
+#                   bridge, the DOS bridge's host side, uses only the platform)
 # A service may include a header of the root that includes nothing above the
 # services (the run's end, letter case, the PC character set, little-endian
 # words, the clock, the console): those are shared by all of them.
@@ -24,8 +25,8 @@
 #   scripts/check_layers.sh [SRC-DIR]      exit 1 and one line a fault
 set -euo pipefail
 src=${1:-$(dirname "$0")/../src}
-services=(platform/files platform/picture platform/keys platform/draft platform/process)
-logic=(core graphics exchange editor setup run)
+services=(platform/files platform/picture platform/keys platform/draft platform/bridge platform/process)
+logic=(core graphics exchange editor setup run bridge)
 system_headers='unistd\.h|fcntl\.h|termios\.h|poll\.h|dlfcn\.h|signal\.h|dirent\.h|pwd\.h|grp\.h|sys/|io\.h|direct\.h|windows\.h|wincodec\.h'
 library_headers='SDL|spng\.h|ft2build\.h'
 host_headers="$system_headers|$library_headers"
@@ -39,7 +40,7 @@ folder_of() {
   case $rel in
     platform/backends/*/*) local rest=${rel#platform/backends/}; echo "platform/backends/${rest%%/*}" ;;
     platform/backends/*) echo platform/backends ;;
-    platform/files/* | platform/picture/* | platform/keys/* | platform/draft/* | platform/process/*) local rest=${rel#platform/}; echo "platform/${rest%%/*}" ;;
+    platform/files/* | platform/picture/* | platform/keys/* | platform/draft/* | platform/bridge/* | platform/process/*) local rest=${rel#platform/}; echo "platform/${rest%%/*}" ;;
     platform/*) echo platform ;;
     */*) echo "${rel%%/*}" ;;
     *) echo main ;;
@@ -48,7 +49,7 @@ folder_of() {
 rank_of() {
   local i
   case $1 in
-    platform/files | platform/picture | platform/keys | platform/draft | platform/process) echo 0; return ;;
+    platform/files | platform/picture | platform/keys | platform/draft | platform/bridge | platform/process) echo 0; return ;;
     platform) echo 1; return ;;
     platform/backends/*) echo 2; return ;;
     platform/backends) echo 3; return ;;

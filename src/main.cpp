@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/bridge_loop.h"
 #include "platform/assembled_platform.h"
 #include "platform/backends/backend_maker.h"
 #include "platform/draft/draft_store.h"
@@ -44,13 +45,18 @@ std::string usage() {
                        "The message composer of the VREN game system. DIRECTORY holds the backdrop\n"
                        "files COMPOSER.001-004; the hand-over record is \\VREN\\VREN-IN.DAT.\n"
                        "Settings come from the environment: VREN_DRIVE, VREN_DISPLAY (sdl, terminal,\n"
-                       "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, and for a terminal\n"
-                       "VREN_CHARSET (cp437 for a BBS client) and VREN_TERMINAL_PICTURES (sixel,\n"
-                       "blocks). Drafts of unsent messages are kept in ") +
+                       "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, VREN_WRAP (on: a word\n"
+                       "typed across column 70 goes on to the next line), VREN_IDLE (minutes without\n"
+                       "a key before the run ends), and for a terminal VREN_CHARSET (cp437 for a BBS\n"
+                       "client) and VREN_TERMINAL_PICTURES (sixel, blocks). Drafts of unsent\n"
+                       "messages are kept in ") +
            host.draftFolder + ".\n"
            "  -h, --help   show this text (only as the single argument)\n"
            "  --version    show the version (only as the single argument)\n"
-           "  --drafts     list the drafts of unsent messages (only as the single argument)\n" +
+           "  --drafts     list the drafts of unsent messages (only as the single argument)\n"
+           "  --bridge FOLDER  serve VRENMESS.EXE, the composer of a DOS game system whose\n"
+           "               drive is the host folder FOLDER (an emulator, a virtual machine\n"
+           "               or a DOS PC sharing it), until Ctrl-C\n" +
            host.moreHelp;
 }
 
@@ -118,7 +124,8 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
                                                                       : *backend.deviceKeyboard();
     StandardConsole streams;
     AssembledPlatform assembled({.screen = screen, .backend = backend, .keys = keys, .console = streams,
-                                 .drive = settings.drive, .fixedClock = settings.clock});
+                                 .drive = settings.drive, .fixedClock = settings.clock,
+                                 .idleLimit = settings.idleLimit});
     Files& files = assembled.files;
     if (!settings.driveGiven) files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's " + settings.drive.string());
     Platform& platform = assembled.platform();
@@ -126,6 +133,7 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
     DraftStore drafts(settings.draftFolder);
     composer.draft.store = &drafts;
     composer.draft.ties.drive = driveName(settings.drive);
+    composer.wordWrap = settings.wordWrap;
     RunOutcome outcome;
     try {
         runComposer(composer);
@@ -167,6 +175,7 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments = commandArguments(argc, argv);
     if (const auto status = answerInfoRequest(arguments)) return *status;
+    if (arguments.size() == 2 && arguments[0] == "--bridge") return bridge::runBridge(arguments[1], std::cout);
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a full disk, not a crash
 #endif

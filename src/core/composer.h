@@ -103,11 +103,15 @@ struct Composer {
     std::string carriedId;
     ImageArray glyphArray{kGlyphArrayWords};
     std::string faceDirectory;
+    // The records of the configuration file as the run read it once, kept
+    // true by the run's own writes (core/config_file.h); none before.
+    std::optional<std::vector<std::string>> configRecords;
     std::optional<LoadedList> list;  // alive while a list screen needs it
     DraftKeeping draft;
     // Called in turn after each key the line editor takes (ListeningToKeys in
     // editor/line_editor.h adds one for a while).
     std::vector<KeyListener> keyListeners;
+    bool wordWrap = false;  // VREN_WRAP=on: a word typed across column 70 goes on to the next line
 };
 
 }  // namespace vren

@@ -26,16 +26,55 @@ std::int64_t recordCount(std::int64_t lengthBytes, int recordLength) {
     return whole + (roundUp ? 1 : 0);
 }
 
-void forEachConfigRecord(Composer& c, const std::function<bool(int, const ConfigRecord&)>& visit,
-                         RecordFile::Access access) {
+namespace {
+
+// Every record of the file, read in one pass.
+std::vector<std::string> readConfigRecords(Composer& c, RecordFile::Access access) {
     RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength, access);
     const std::int64_t count = recordCount(file.length(), ConfigRecord::kLength);
     file.expectRecords(count);
-    for (std::int64_t n = 1; n <= count; ++n) {
-        const std::string bytes = file.read(n);
-        if (!visit(static_cast<int>(n), ConfigRecord{bytes[0], bytes.substr(1)})) break;
-    }
+    std::vector<std::string> records;
+    records.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t n = 1; n <= count; ++n) records.push_back(file.read(n));
     c.platform.files.closeAllFiles();
+    return records;
+}
+
+// The file as the run holds it, read the first time a reader opens it for
+// writing (a missing file is created then). A reader that only looks uses
+// what the run holds, or looks at the file without keeping it.
+const std::vector<std::string>& configRecords(Composer& c, RecordFile::Access access,
+                                              std::vector<std::string>& looked) {
+    if (c.configRecords) return *c.configRecords;
+    if (access == RecordFile::Access::toLook) return looked = readConfigRecords(c, access);
+    return c.configRecords.emplace(readConfigRecords(c, access));
+}
+
+// What the run holds after record n was written as `bytes`; where it cannot
+// tell (another program changed the file meanwhile), the next reader reads
+// the file again.
+void noteConfigWrite(Composer& c, std::int64_t recordNumber, std::string bytes) {
+    if (!c.configRecords) return;
+    std::vector<std::string>& records = *c.configRecords;
+    const auto index = static_cast<std::size_t>(recordNumber - 1);
+    if (index < records.size()) {
+        records[index] = std::move(bytes);
+    } else if (index == records.size()) {
+        records.push_back(std::move(bytes));
+    } else {
+        c.configRecords.reset();
+    }
+}
+
+}  // namespace
+
+void forEachConfigRecord(Composer& c, const std::function<bool(int, const ConfigRecord&)>& visit,
+                         RecordFile::Access access) {
+    std::vector<std::string> looked;
+    const std::vector<std::string>& records = configRecords(c, access, looked);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!visit(static_cast<int>(i + 1), ConfigRecord{records[i][0], records[i].substr(1)})) break;
+    }
 }
 
 namespace {
@@ -90,21 +129,27 @@ void addDirectoryRecord(Composer& c, std::string_view name) {
     RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength);
     const std::int64_t count = recordCount(file.length(), ConfigRecord::kLength);
     // Past the highest record number: "Bad record number", nothing written.
-    file.replace(count + 1, directoryRecordBytes(ConfigRecord::kInForceMark, name));
+    std::string bytes = directoryRecordBytes(ConfigRecord::kInForceMark, name);
+    file.replace(count + 1, bytes);
     c.platform.files.closeAllFiles();
+    noteConfigWrite(c, count + 1, std::move(bytes));
 }
 
 void changeDirectoryRecord(Composer& c, int recordNumber, std::string_view name) {
     RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength);
-    file.replace(recordNumber, directoryRecordBytes(ConfigRecord::kInForceMark, name));
+    std::string bytes = directoryRecordBytes(ConfigRecord::kInForceMark, name);
+    file.replace(recordNumber, bytes);
     c.platform.files.closeAllFiles();
+    noteConfigWrite(c, recordNumber, std::move(bytes));
 }
 
 void markDirectoryRecordDeleted(Composer& c, int recordNumber) {
     RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength);
     const std::string old = file.read(recordNumber);
-    file.replace(recordNumber, directoryRecordBytes(ConfigRecord::kDeletedMark, old.substr(2, kPlayerNameWidth)));
+    std::string bytes = directoryRecordBytes(ConfigRecord::kDeletedMark, old.substr(2, kPlayerNameWidth));
+    file.replace(recordNumber, bytes);
     c.platform.files.closeAllFiles();
+    noteConfigWrite(c, recordNumber, std::move(bytes));
 }
 
 }  // namespace vren

@@ -1,7 +1,8 @@
 // The configuration file \VREN\VREN-CFG.DAT: typed records of 80 bytes, a
-// kind letter and 79 characters of text. Every reader makes one complete pass
-// in file order through forEachConfigRecord; the player directory writes its
-// records one at a time.
+// kind letter and 79 characters of text. The run reads the file once
+// (Composer::configRecords) and every reader makes one complete pass in file
+// order through what it read, with forEachConfigRecord; the player directory
+// writes its records one at a time, to the file and to what the run holds.
 #pragma once
 
 #include <cstdint>
@@ -42,12 +43,13 @@ std::string configRecordBytes(char kind, std::string_view text);
 // the even one (120 bytes give 2 records, 200 bytes give 2).
 std::int64_t recordCount(std::int64_t lengthBytes, int recordLength);
 
-// Opens the file, reads records 1 to the record count in order and hands each
-// to `visit` (record number, record) until `visit` returns false; closes all
-// files. A missing file is created empty and has no records; a file of more
-// records than a record number can address stops with "Bad record number"
-// before the first is read. With `access` toLook the file is only looked
-// at: a missing one reads as empty, and nothing is created or changed.
+// Hands records 1 to the record count in order to `visit` (record number,
+// record) until `visit` returns false. The first call opens the file, reads
+// every record and closes all files: a missing file is created empty and has
+// no records; a file of more records than a record number can address stops
+// with "Bad record number" before the first is read. With `access` toLook and
+// nothing read yet, the file is only looked at, and not kept: a missing one
+// reads as empty, and nothing is created or changed.
 void forEachConfigRecord(Composer& c, const std::function<bool(int, const ConfigRecord&)>& visit,
                          RecordFile::Access access = RecordFile::Access::forWriting);
 

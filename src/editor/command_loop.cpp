@@ -1,6 +1,8 @@
 // The editor loop: the line editor edits the current line, the line is
 // stored, and the key that ended the edit is carried out. The run ends only
-// in the accept and quit dialogs.
+// in the accept and quit dialogs. Each change to the message (the run of
+// typing on the line, then what the key did) is recorded in the history
+// that Ctrl+Z and Ctrl+Y go back and forth through.
 #include "editor/command_loop.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@ namespace {
 
 constexpr int kSubjectRow = 6;
 constexpr int kSubjectColumn = 11;
+constexpr int kNoteColour = 14;
 
 void resetInsertIndicator(Composer& c) {
     c.state.insertIndicator = "OFF";
@@ -136,20 +139,75 @@ bool asksAndWaits(const FieldEnd& end, const KeyCodeTable& keys) {
            (end.scan == keys.keyF2 || end.scan == keys.keyF6 || end.scan == keys.keyF7);
 }
 
-void carryOut(Composer& c, const FieldEnd& end) {
+MessageState messageState(const Composer& c) { return {c.buffer.lines, c.buffer.caseFlags, c.state.subject}; }
+
+CursorPlace cursorPlace(const Composer& c) {
+    return {{c.state.cursorRow, c.state.topOffset}, c.state.cursorColumn};
+}
+
+// The cursor to a place in the message, the view scrolled to show it.
+void moveCursorTo(Composer& c, MessagePlace place) {
+    const EditorView view = viewShowing({c.state.cursorRow, c.state.topOffset}, place.line);
+    c.state.cursorRow = view.cursorRow;
+    c.state.topOffset = view.topOffset;
+    c.state.cursorColumn = static_cast<std::int16_t>(place.column);
+}
+
+// A paste flows from the cursor into the lines; a note says what it left out.
+void pasteHere(Composer& c, const TypablePaste& paste) {
+    const PasteResult pasted = pasteIntoMessage(c.buffer, {currentLine(c), c.state.cursorColumn}, paste.text);
+    moveCursorTo(c, pasted.cursor);
+    showMessageLines(c);
+    const std::string note = pasteNote(pasted.leftOut, paste.leftOut);
+    if (!note.empty()) dialogPrompt(c, note, kNoteColour);
+}
+
+// Word wrap: the word typed across the last column goes on to the next line;
+// where there is no room for it, the key types over the last cell as it does
+// without word wrap.
+void carryWord(Composer& c, char typed) {
+    const int n = currentLine(c);
+    if (const auto place = wrapWord(c.buffer, n, typed)) {
+        moveCursorTo(c, *place);
+    } else {
+        c.buffer.lines[n].back() = typed;
+    }
+    showMessageLines(c);
+}
+
+// Ctrl+Z and Ctrl+Y: the message of the step, the cursor where its change was.
+void showStep(Composer& c, const std::optional<EditHistory::Step>& step) {
+    if (!step) return;
+    const bool subjectChanged = step->message.subject != c.state.subject;
+    c.buffer.lines = step->message.lines;
+    c.buffer.caseFlags = step->message.caseFlags;
+    c.state.subject = step->message.subject;
+    c.state.cursorRow = step->where.view.cursorRow;
+    c.state.topOffset = step->where.view.topOffset;
+    c.state.cursorColumn = step->where.column;
+    showMessageLines(c);
+    if (subjectChanged) drawSubject(c);
+}
+
+void carryOut(Composer& c, const FieldEnd& end, EditHistory& history) {
     switch (end.exit) {
     case FieldExit::enter: return nextLine(c);
     case FieldExit::escape: return confirmQuit(c);
     case FieldExit::command:
         c.state.lastKey = std::string(1, end.scan);
         return commandOf(end.scan, c.keys)->carryOut(c);
+    case FieldExit::paste: return pasteHere(c, end.paste);
+    case FieldExit::wrap: return carryWord(c, end.typed);
+    case FieldExit::undo: return showStep(c, history.undo());
+    case FieldExit::redo: return showStep(c, history.redo());
     case FieldExit::none: return;
     }
 }
 
-void editorPass(Composer& c) {
+void editorPass(Composer& c, EditHistory& history) {
     showLineCounter(c, currentLine(c));
     const int n = currentLine(c);
+    const CursorPlace typedFrom = cursorPlace(c);
     const FieldEnd end = [&] {
         const CloseAsQuitKey closing(c);
         const TypingInto typing(c, DraftTyping::messageLine);
@@ -158,9 +216,12 @@ void editorPass(Composer& c) {
     }();
     showLineCounter(c, currentLine(c));
     c.buffer.lines[n] = end.text;  // kept whatever the key, Escape included
+    history.record(messageState(c), typedFrom);
     if (asksAndWaits(end, c.keys)) saveDraft(c);  // the line left is kept before the wait
-    carryOut(c, end);
-    saveDraft(c);  // the lines moved, the case changed, the subject edited, the cursor moved
+    const CursorPlace commandAt = cursorPlace(c);
+    carryOut(c, end, history);
+    history.record(messageState(c), commandAt);
+    saveDraft(c);  // the lines moved, the case changed, the subject edited, the cursor moved, a step undone
 }
 
 }  // namespace
@@ -169,7 +230,8 @@ void runEditor(Composer& c) {
     // The current line is always one of lines 1 to 19.
     c.state.cursorRow = std::clamp<std::int16_t>(c.state.cursorRow, kFirstMessageRow, kLastMessageRow);
     c.state.topOffset = std::clamp<std::int16_t>(c.state.topOffset, 0, kMostScrolled);
-    for (;;) editorPass(c);
+    EditHistory history(messageState(c));
+    for (;;) editorPass(c, history);
 }
 
 }  // namespace vren

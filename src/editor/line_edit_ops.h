@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "editor/line_edit_types.h"
+#include "platform/keys/pasted_text.h"
 
 namespace vren {
 
@@ -49,6 +50,18 @@ std::string keyAsRead(std::string_view key, LetterCase letterCase);
 // Refused: '"', ':', '`', control characters and everything from 127 up.
 bool isAcceptedCharacter(unsigned char ch, LetterCase letterCase);
 
+// The characters of a paste an edit takes: each one that is accepted as it
+// would be typed (in capitals where letterCase says so), else its plain form
+// when the whole of that is accepted, else none and counted. On a message
+// line a line break stays '\n'; in a field a run of them is one blank, and
+// none at either end.
+TypablePaste typablePaste(const PastedText& paste, LetterCase letterCase, EditMode mode);
+
+// A paste into a field (the subject, a player name), up to its width: the
+// text goes in at the cursor, what stands from the cursor on moves right and
+// keeps its place in the field, and the cursor ends behind what went in.
+KeyOutcome pasteIntoField(FieldState f, std::string_view text);
+
 // The text operations on the field.
 KeyOutcome typeCharacter(FieldState f, char ch);
 KeyOutcome backspace(FieldState f);
@@ -60,8 +73,10 @@ KeyOutcome moveRight(FieldState f);
 KeyOutcome toggleInsert(FieldState f);
 
 // What key `k` (as returned by keyAsRead) does to the field; an extended key
-// whose scan code is in `endKeys` ends the edit.
+// whose scan code is in `endKeys` ends the edit. On a message line the paste
+// key, Ctrl+Z and Ctrl+Y end it too, and with word wrap a character typed on
+// the last cell while that holds one, or a blank typed there.
 KeyOutcome decideKey(const FieldState& f, std::string_view k, const KeyCodeTable& keys, std::string_view endKeys,
-                     LetterCase letterCase);
+                     LetterCase letterCase, EditMode mode = EditMode::field, WordWrap wrap = WordWrap::off);
 
 }  // namespace vren

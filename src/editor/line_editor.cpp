@@ -54,7 +54,7 @@ void draw(Composer& c, FieldPlace at, const KeyOutcome& out) {
 // Leaves the results in the state: lastKey, editExit and exitMark as the
 // exit asks, editText and cursorColumn from the field.
 FieldEnd leave(Composer& c, FieldPlace at, const FieldState& f, FieldExit exit, const std::string& k,
-               EditMode mode) {
+               EditMode mode, TypablePaste paste) {
     ProgramState& s = c.state;
     s.editExit = exit == FieldExit::enter ? "ENTER" : "Y";
     s.lastKey = k;
@@ -70,7 +70,8 @@ FieldEnd leave(Composer& c, FieldPlace at, const FieldState& f, FieldExit exit, 
     c.screen.setTextColor(messageLineColour(f.text));
     c.screen.moveCursor(at.row, at.column);
     c.screen.printLine(f.text);
-    return {exit, exit == FieldExit::command ? k[1] : '\0', f.text};
+    return {exit, exit == FieldExit::command ? k[1] : '\0', exit == FieldExit::wrap ? k[0] : '\0', f.text,
+            std::move(paste)};
 }
 
 void tellListeners(Composer& c, std::string_view k, const FieldState& before, const KeyOutcome& out) {
@@ -106,11 +107,17 @@ FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view 
         if (mode == EditMode::messageLine) showColumnCounter(c, f.position);
         const std::string k = keyAsRead(c.platform.keyboard.readKey(), letterCase);
         c.state.lastKey = k.size() == 2 ? k.substr(1) : k;
-        const KeyOutcome out = decideKey(f, k, c.keys, endKeys, letterCase);
+        const WordWrap wrap = c.wordWrap ? WordWrap::on : WordWrap::off;
+        KeyOutcome out = decideKey(f, k, c.keys, endKeys, letterCase, mode, wrap);
+        TypablePaste paste;
+        if (k == pasteKey()) {
+            paste = typablePaste(c.platform.keyboard.takePaste(), letterCase, mode);
+            if (mode == EditMode::field) out = pasteIntoField(f, paste.text);
+        }
         c.state.editText = out.field.text;
         if (!k.empty()) tellListeners(c, k, f, out);  // an empty poll is no key
         f = out.field;
-        if (out.exit != FieldExit::none) return leave(c, at, f, out.exit, k, mode);
+        if (out.exit != FieldExit::none) return leave(c, at, f, out.exit, k, mode, std::move(paste));
         draw(c, at, out);
     }
 }

@@ -7,7 +7,7 @@ namespace vren {
 AssembledPlatform::AssembledPlatform(const PlatformParts& parts)
     : files(parts.drive, parts.currentDirectory),
       fixedClock_(parts.fixedClock ? std::optional<FixedClock>(*parts.fixedClock) : std::nullopt),
-      keyboard_(parts.backend, parts.keys),
+      keyboard_(parts.backend, parts.keys, parts.idleLimit),
       console_(parts.backend, parts.console),
       platform_{parts.screen, keyboard_, files, clock(), random, console_} {}
 
@@ -20,7 +20,21 @@ std::string AssembledPlatform::PollingKeyboard::readKey() {
     checkOutsideEnd();  // before a present: the display may be gone or given back
     backend_.present();
     checkBreak();
-    return keys_.readKey();
+    std::string key = keys_.readKey();
+    if (idleLimit_) watchIdle(!key.empty());
+    return key;
+}
+
+// Each key starts the idle limit again; a poll after its end ends the run.
+void AssembledPlatform::PollingKeyboard::watchIdle(bool keyCame) {
+    const auto now = std::chrono::steady_clock::now();
+    if (keyCame || !idleEnd_) {
+        idleEnd_ = now + *idleLimit_;
+        backend_.endWaitsBy(*idleEnd_);
+    } else if (now >= *idleEnd_) {
+        requestOutsideEnd(OutsideEnd::idle);
+        checkOutsideEnd();
+    }
 }
 
 void AssembledPlatform::PollingKeyboard::setCloseKey(std::string key) {

@@ -8,9 +8,12 @@
 //   - closing the window is the device keyboard's business;
 //   - the backend decides whether a failure waits for a key, and is shown
 //     what the console writes to standard error (a window's title holds it);
-//   - a fixed clock reading, when one is given, stands for the host's time.
+//   - a fixed clock reading, when one is given, stands for the host's time;
+//   - with an idle limit, a run that has waited that long for a key ends
+//     as a hang-up does (the backend's wait is told when to return).
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,6 +32,7 @@ struct PlatformParts {
     std::filesystem::path drive;
     std::optional<LocalTime> fixedClock;  // none: the host's local time
     std::filesystem::path currentDirectory = std::filesystem::current_path();
+    std::optional<std::chrono::milliseconds> idleLimit = {};  // none: a key may take for ever
 };
 
 class AssembledPlatform {
@@ -45,13 +49,19 @@ public:
 private:
     class PollingKeyboard final : public Keyboard {
     public:
-        PollingKeyboard(Backend& backend, Keyboard& keys) : backend_(backend), keys_(keys) {}
+        PollingKeyboard(Backend& backend, Keyboard& keys, std::optional<std::chrono::milliseconds> idleLimit)
+            : backend_(backend), keys_(keys), idleLimit_(idleLimit) {}
         std::string readKey() override;
         void setCloseKey(std::string key) override;
+        PastedText takePaste() override { return keys_.takePaste(); }
 
     private:
+        void watchIdle(bool keyCame);
+
         Backend& backend_;
         Keyboard& keys_;
+        std::optional<std::chrono::milliseconds> idleLimit_;
+        std::optional<std::chrono::steady_clock::time_point> idleEnd_;  // from the first poll on
     };
 
     class BackendConsole final : public Console {

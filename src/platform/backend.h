@@ -4,6 +4,7 @@
 // the program makes one through makeBackend() (backends/backend_maker.h).
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ public:
     // its title bar while the failure waits; the other backends leave it to
     // standard error.
     virtual void showNote(std::string_view) {}
+    // A wait for a key returns by `deadline` at the latest (where the run
+    // ends when no key has come); a backend whose waits are short anyway
+    // need not look at it.
+    virtual void endWaitsBy(std::chrono::steady_clock::time_point deadline) { static_cast<void>(deadline); }
 };
 
 // A window's title: the composer's name, then the note (a standard-error

@@ -83,6 +83,7 @@ const char* outsideEndWords(OutsideEnd cause) {
     case OutsideEnd::hangUp: return "hang-up";
     case OutsideEnd::terminated: return "terminated";
     case OutsideEnd::windowDestroyed: return "window destroyed";
+    case OutsideEnd::idle: return "no key for too long (VREN_IDLE)";
     }
     return "ended";
 }

@@ -21,7 +21,8 @@ struct KeyScriptEnded {};
 // away, the window destroyed by another program) or SIGTERM. main keeps the
 // draft of the unsent message, says so on standard error and ends with the
 // status of the signal: 129 for a hang-up, 143 for SIGTERM.
-enum class OutsideEnd { hangUp, terminated, windowDestroyed };
+// A run that waited longer than VREN_IDLE for a key ends as a hang-up does.
+enum class OutsideEnd { hangUp, terminated, windowDestroyed, idle };
 struct EndedFromOutside {
     OutsideEnd cause;
 };
@@ -66,7 +67,8 @@ void requestOutsideEnd(OutsideEnd cause);
 void setOutsideEndWake(void (*wake)());
 std::optional<OutsideEnd> pendingOutsideEnd();
 void checkOutsideEnd();
-// 129 or 143; "hang-up", "terminated", "window destroyed".
+// 129 or 143; "hang-up", "terminated", "window destroyed", "no key for
+// too long (VREN_IDLE)".
 int outsideEndStatus(OutsideEnd cause);
 const char* outsideEndWords(OutsideEnd cause);
 // "vrenmess: hang-up: the unsent message is kept in PATH" and a line break;

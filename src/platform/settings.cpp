@@ -1,5 +1,6 @@
 #include "platform/settings.h"
 
+#include <charconv>
 #include <cstdint>
 #include <fstream>
 
@@ -48,6 +49,21 @@ std::string keyScriptText(const std::string& name) {
     return text;
 }
 
+// Minutes, whole or with a decimal fraction ("0.5"), up to 10 days; 0 is
+// no limit.
+std::optional<std::chrono::milliseconds> readIdleLimit(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    constexpr double kLongestMinutes = 14400;
+    double minutes = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), minutes, std::chars_format::fixed);
+    if (error != std::errc() || end != text.data() + text.size() || !(minutes >= 0 && minutes <= kLongestMinutes)) {
+        throw SettingsError("VREN_IDLE must be a number of minutes, not \"" + text + "\"");
+    }
+    const auto limit = std::chrono::milliseconds(static_cast<long long>(minutes * 60'000));
+    if (limit.count() == 0) return std::nullopt;
+    return limit;
+}
+
 KeyScript readKeyScript(const std::string& file) {
     const std::string text = keyScriptText(file);
     try {
@@ -93,11 +109,16 @@ Settings readSettings(const std::function<const char*(const char*)>& getenv) {
     s.display = readDisplay(value(getenv, "VREN_DISPLAY"));
     if (const std::string keys = value(getenv, "VREN_KEYS"); !keys.empty()) s.keyScript = readKeyScript(keys);
     s.screenshot = value(getenv, "VREN_SCREENSHOT");
+    if (const std::string wrap = value(getenv, "VREN_WRAP"); !wrap.empty()) {
+        if (wrap != "on" && wrap != "off") throw SettingsError("VREN_WRAP must be on or off, not \"" + wrap + "\"");
+        s.wordWrap = wrap == "on";
+    }
     if (const std::string clock = value(getenv, "VREN_CLOCK"); !clock.empty()) {
         s.clock = parseClockSetting(clock);
         if (!s.clock) throw SettingsError("VREN_CLOCK must be YYYY-MM-DDTHH:MM:SS, not \"" + clock + "\"");
     }
     s.draftFolder = draftFolder(getenv);
+    s.idleLimit = readIdleLimit(value(getenv, "VREN_IDLE"));
     return s;
 }
 

@@ -1,6 +1,7 @@
 // The host settings of a run, from the environment (never the command line).
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -25,13 +26,17 @@ struct Settings {
     // (on Windows LOCALAPPDATA), else in ~/.local/state; empty when neither
     // that nor a home is known.
     std::filesystem::path draftFolder;
+    bool wordWrap = false;  // VREN_WRAP=on
+    // VREN_IDLE: how long a run may wait for a key before it ends as a
+    // hang-up does (a door's caller who walked away); none: for ever.
+    std::optional<std::chrono::milliseconds> idleLimit;
 };
 
 struct SettingsError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads VREN_DRIVE, VREN_DISPLAY, VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK and
+// Reads VREN_DRIVE, VREN_DISPLAY, VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, VREN_WRAP, VREN_IDLE and
 // the draft folder's place through `getenv`; a setting that cannot be used throws SettingsError with a
 // one-line reason.
 Settings readSettings(const std::function<const char*(const char*)>& getenv);

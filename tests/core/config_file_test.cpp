@@ -18,7 +18,11 @@ std::string records(std::initializer_list<std::string> lines) {
 class ConfigFile : public ::testing::Test {
 protected:
     void SetUp() override { t.tp.drive.makeDirectory("VREN"); }
-    void writeConfig(std::string_view bytes) { t.tp.drive.write("VREN/VREN-CFG.DAT", bytes); }
+    // The file as the next run finds it: the composer forgets what it read.
+    void writeConfig(std::string_view bytes) {
+        t.tp.drive.write("VREN/VREN-CFG.DAT", bytes);
+        t.c.configRecords.reset();
+    }
     std::string config() { return t.tp.drive.read("VREN/VREN-CFG.DAT"); }
     TestComposer t;
 };

@@ -296,9 +296,7 @@ TEST_F(FileSharing, ALockHeldBrieflyIsWaitedFor) {
 }
 
 // Composers side by side, each adding a player of its own to one directory:
-// every one of them ends well, and every player is there once. A composer
-// that waits for the lock while another renames its new copy into place
-// reads and writes the new copy.
+// every one of them ends well, and every player is there once.
 TEST_F(FileSharing, SeveralComposersAtOnceEachAddTheirPlayer) {
     for (const int composers : {2, 10}) {
         SetUp();
@@ -328,6 +326,61 @@ TEST_F(FileSharing, SeveralComposersAtOnceEachAddTheirPlayer) {
     }
 }
 
+// The game system shares the directory as the README says: it takes the
+// file's flock, rewrites a record of its own in place and lets go, holding
+// the file open throughout. Beside composers that add players, each of its
+// rounds counts one up in that record: not one count is lost, and every
+// player is there.
+TEST_F(FileSharing, AGameSystemWritingInPlaceUnderTheLockLosesNothing) {
+    constexpr int kLeastRounds = 40;
+    for (const int composers : {2, 5, 10}) {
+        SetUp();
+        std::string config = drive.read("VREN/VREN-CFG.DAT");
+        const std::uint64_t counterAt = config.size();
+        drive.write("VREN/VREN-CFG.DAT", config + padded("Q00000000", 80));
+        const int peer = ::open(drive.path("VREN/VREN-CFG.DAT").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(peer, 0);
+        std::vector<std::future<BinaryRun>> runs;
+        for (int i = 0; i < composers; ++i) {
+            runs.push_back(std::async(std::launch::async, [&, i] {
+                return run({.keys = "aplayer " + std::string(1, static_cast<char>('a' + i)) + "{ENTER}" +
+                                    kChooseAndSendKeys});
+            }));
+        }
+        const auto running = [&] {
+            return std::any_of(runs.begin(), runs.end(), [](auto& r) {
+                return r.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+            });
+        };
+        int rounds = 0;
+        while (rounds < kLeastRounds || running()) {
+            ASSERT_EQ(::flock(peer, LOCK_EX), 0);
+            char digits[9] = {};
+            ASSERT_EQ(::pread(peer, digits, 8, static_cast<off_t>(counterAt + 1)), 8);
+            const std::string next = std::to_string(std::stoi(digits) + 1);
+            const std::string counter = std::string(8 - next.size(), '0') + next;
+            ASSERT_EQ(::pwrite(peer, counter.data(), 8, static_cast<off_t>(counterAt + 1)), 8);
+            ASSERT_EQ(::flock(peer, LOCK_UN), 0);
+            ++rounds;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the pace of a busy game system
+        }
+        ::close(peer);
+        for (auto& r : runs) {
+            const BinaryRun done = r.get();
+            EXPECT_EQ(done.status, 0) << composers << " composers: " << done.output << done.errors;
+        }
+        config = drive.read("VREN/VREN-CFG.DAT");
+        const std::string want = std::to_string(rounds);
+        EXPECT_EQ(config.substr(counterAt + 1, 8), std::string(8 - want.size(), '0') + want)
+            << composers << " composers: writes of the game system lost";
+        for (int i = 0; i < composers; ++i) {
+            const std::string name = "PLAYER " + std::string(1, static_cast<char>('A' + i));
+            EXPECT_NE(config.find("RN" + padded(name, 25)), std::string::npos) << name << " of " << composers;
+        }
+        EXPECT_EQ(config.size(), counterAt + 80u * (composers + 1)) << composers << " composers";
+    }
+}
+
 // The first composer opens the directory to add DAVE and is held before it
 // locks it; a second adds EVE meanwhile, through a new copy renamed into
 // place. The first must notice that its file has lost its name.
@@ -337,7 +390,7 @@ TEST_F(FileSharing, AFileRenamedOverBeforeTheLockIsOpenedAgain) {
     auto first = std::async(std::launch::async, [&] {
         return run({.environment = {{"LD_PRELOAD", HELD_LOCK_LIBRARY},
                                     {"VREN_TEST_LOCK_FILE", "VREN-CFG.DAT"},
-                                    {"VREN_TEST_LOCK_CALL", "3"},  // the open that adds the player
+                                    {"VREN_TEST_LOCK_CALL", "2"},  // the open that adds the player
                                     {"VREN_TEST_LOCK_REACHED", reached.string()},
                                     {"VREN_TEST_LOCK_GO", go.string()},
                                     {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
@@ -486,9 +539,9 @@ TEST_F(FileSharing, AKillDuringAWriteLeavesOldOrNewAndTheNextRunCleansUp) {
         for (const char* file : kRecordFiles) own(d.path(file), kComposerUser, kComposerUser, 0644);
     };
     std::vector<KillCase> cases = {
-        {"through a temporary file", [](const TempDrive&) {}, std::nullopt, {"temporary-written", "renamed"}},
-        {"in place with a side record", hardLinks, std::nullopt,
+        {"in place with a side record", [](const TempDrive&) {}, std::nullopt,
          {"journal-written", "space-made", "half-written", "record-written"}},
+        {"hard links, in place with a side record", hardLinks, std::nullopt, {"journal-written", "record-written"}},
     };
     if (runningAsRoot()) {
         cases.push_back({"in place in a folder the user may not write", lockedFolder, kComposer,

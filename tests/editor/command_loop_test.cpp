@@ -186,5 +186,98 @@ TEST_F(CommandLoop, EscapeAndF6KeepTheLineAndAskToQuit) {
     }
 }
 
+// The lines of the message up to the last one that holds text, trimmed.
+std::vector<std::string> messageLines(const EditorBuffer& b) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 19; ++i) lines.push_back(b.lines[i].substr(0, b.lines[i].find_last_not_of(' ') + 1));
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+struct UndoCase {
+    const char* name;
+    const char* script;
+    std::vector<std::string> lines;
+};
+
+TEST_F(CommandLoop, EachChangeIsUndoneAndDoneAgain) {
+    const UndoCase cases[] = {
+        {"F3 undone", "one{ENTER}two{ENTER}three{UP}{F3}{CTRL-Z}", {"one", "two", "three"}},
+        {"F3 done again", "one{ENTER}two{ENTER}three{UP}{F3}{CTRL-Z}{CTRL-Y}", {"one", "three"}},
+        {"F5 undone", "one{ENTER}two{F5}{CTRL-Z}", {"one", "two"}},
+        {"F4 undone", "one{ENTER}two{UP}{F4}{CTRL-Z}", {"one", "two"}},
+        {"a paste undone", "ab{PASTE}x\ny z{/PASTE}{CTRL-Z}", {"ab"}},
+        {"a paste done again", "ab{PASTE}x\ny z{/PASTE}{CTRL-Z}{CTRL-Y}", {"abx", "y z"}},
+        {"a run of typing on a line is one change", "abc{LEFT}{BS}d{ENTER}def{CTRL-Z}", {"ad"}},
+        {"step by step back to the start, and no further", "one{ENTER}two{CTRL-Z}{CTRL-Z}{CTRL-Z}{CTRL-Z}x{ENTER}",
+         {"x"}},
+        {"all the way forward again", "one{ENTER}two{F3}{CTRL-Z}{CTRL-Z}{CTRL-Z}{CTRL-Y}{CTRL-Y}{CTRL-Y}{CTRL-Y}",
+         {"one"}},
+        {"a new change drops what was undone", "abc{CTRL-Z}x{CTRL-Y}", {"x"}},
+        {"F1 undone", "abc{F1}{CTRL-Z}", {"abc"}},
+    };
+    for (const UndoCase& test : cases) {
+        SetUp();
+        edit(test.script);
+        EXPECT_EQ(messageLines(m.c.buffer), test.lines) << test.name;
+    }
+}
+
+TEST_F(CommandLoop, UndoPutsTheCursorWhereTheChangeWasAndTheFlagBack) {
+    edit("{DOWN}{DOWN}{END}abc{F1}{DOWN}{DOWN}{CTRL-Z}");
+    EXPECT_EQ(line(3), padded("abc")) << "the F1 undone";
+    EXPECT_EQ(m.c.buffer.caseFlags[3], 0);
+    EXPECT_EQ(currentLine(), 3);
+    EXPECT_EQ(m.c.state.cursorColumn, 4) << "where F1 was pressed";
+}
+
+TEST_F(CommandLoop, TheSubjectsEditIsUndoneAndDrawnAgain) {
+    edit("{F7}new{ENTER}{CTRL-Z}{SHOT undone}");
+    EXPECT_EQ(m.c.state.subject, kDefaultSubject);
+    edit("{F7}new{ENTER}{CTRL-Z}{CTRL-Y}");
+    EXPECT_EQ(m.c.state.subject, "NEW" + kDefaultSubject.substr(3));
+}
+
+TEST_F(CommandLoop, APasteMovesTheLinesBelowAndShowsWhereItEnds) {
+    edit("first{ENTER}second{UP}{HOME}"
+         "{PASTE}It was the best of times, it was the worst of times, it was the age of wisdom, "
+         "it was the age of foolishness.\n\n> a quoted line\n{/PASTE}{SHOT pasted}");
+    EXPECT_EQ(messageLines(m.c.buffer),
+              (std::vector<std::string>{
+                  "It was the best of times, it was the worst of times, it was the age of",
+                  "wisdom, it was the age of foolishness.", "", "> a quoted line", "first", "second"}));
+    EXPECT_EQ(currentLine(), 5);
+    EXPECT_EQ(m.c.state.cursorColumn, 1);
+    EXPECT_EQ(textAt(at("pasted"), 5, 6, 38), "wisdom, it was the age of foolishness.") << "the lines shown again";
+}
+
+TEST_F(CommandLoop, APasteThatOverflowsSaysHowMuchWasLeftOut) {
+    std::string paste;
+    for (int i = 1; i <= 25; ++i) paste += "line " + std::to_string(i) + "\n";
+    edit("{PASTE}" + paste + "{/PASTE}{SHOT note}x");
+    EXPECT_EQ(textAt(at("note"), 6, 10, 52), "Line 19 is full: 42 characters of the paste left out")
+        << "lines 20 to 25";
+    EXPECT_EQ(line(19), padded("line 19"));
+    EXPECT_EQ(line(1), padded("line 1")) << "the key that closed the note typed nothing";
+    EXPECT_EQ(currentLine(), 19);
+}
+
+TEST_F(CommandLoop, TheSubjectTakesAPasteInCapitalsUpToItsWidth) {
+    m.c.state.subject = std::string(60, ' ');
+    edit("{F7}{PASTE}Caf\xC3\xA9 \xE2\x80\x9Cnews\xE2\x80\x9D: " + std::string(60, 'x') + "{/PASTE}{ENTER}");
+    EXPECT_EQ(m.c.state.subject, "CAFE 'NEWS' " + std::string(48, 'X'));
+}
+
+TEST_F(CommandLoop, WordWrapCarriesTheWordTypedAcrossColumnSeventy) {
+    const std::string typed = "The riders crossed the river at dawn and the north gate is ours at last";
+    edit(typed + "{ENTER}");
+    EXPECT_EQ(messageLines(m.c.buffer), (std::vector<std::string>{typed.substr(0, 69) + "t"}))
+        << "without word wrap the last cell is typed over";
+    SetUp();
+    m.c.wordWrap = true;
+    edit(typed + "{ENTER}more{ENTER}");
+    EXPECT_EQ(messageLines(m.c.buffer), (std::vector<std::string>{typed.substr(0, 66), "last", "more"}));
+}
+
 }  // namespace
 }  // namespace vren::test

@@ -30,7 +30,10 @@ struct KeyCase {
     FieldExit wantExit = FieldExit::none;
     EditMode mode = line;
     LetterCase letterCase = asTyped;
+    WordWrap wrap = WordWrap::off;
 };
+
+constexpr auto wrapOn = WordWrap::on;
 
 const KeyCase kKeyCases[] = {
     // Typing, overwrite and insert.
@@ -93,6 +96,26 @@ const KeyCase kKeyCases[] = {
     {"down on a message line", "ABCDEF", 3, false, ext(80), "ABCDEF", 3, false, FieldExit::command},
     {"up in a field", "ABCDEF", 3, false, ext(72), "ABCDEF", 3, false, FieldExit::none, field},
     {"down in a field", "ABCDEF", 3, false, ext(80), "ABCDEF", 3, false, FieldExit::none, field},
+    // What a message line hands to the editor loop.
+    {"the paste key on a line", "ABCDEF", 3, false, pasteKey(), "ABCDEF", 3, false, FieldExit::paste},
+    {"the paste key in a field is the editor's own", "ABCDEF", 3, false, pasteKey(), "ABCDEF", 3, false,
+     FieldExit::none, field},
+    {"Ctrl+Z on a line", "ABCDEF", 3, false, key(26), "ABCDEF", 3, false, FieldExit::undo},
+    {"Ctrl+Y on a line", "ABCDEF", 3, false, key(25), "ABCDEF", 3, false, FieldExit::redo},
+    {"Ctrl+Z in a field", "ABCDEF", 3, false, key(26), "ABCDEF", 3, false, FieldExit::none, field},
+    // Word wrap on the last cell.
+    {"wrap: a key on the full last cell", "ABCDEF", 6, false, "x", "ABCDEF", 6, false, FieldExit::wrap, line,
+     asTyped, wrapOn},
+    {"wrap: in insert mode too", "ABCDEF", 6, true, "x", "ABCDEF", 6, true, FieldExit::wrap, line, asTyped, wrapOn},
+    {"wrap: a blank last cell takes the key", "ABCDE ", 6, false, "x", "ABCDEx", 6, false, FieldExit::none, line,
+     asTyped, wrapOn},
+    {"wrap: a blank on the last cell ends the word there", "ABCDE ", 6, false, " ", "ABCDE ", 6, false,
+     FieldExit::wrap, line, asTyped, wrapOn},
+    {"wrap: before the last cell as ever", "ABCDEF", 5, false, "x", "ABCDxF", 6, false, FieldExit::none, line,
+     asTyped, wrapOn},
+    {"wrap: a refused key does nothing", "ABCDEF", 6, false, ":", "ABCDEF", 6, false, FieldExit::none, line,
+     asTyped, wrapOn},
+    {"wrap: never in a field", "ABCDEF", 6, false, "X", "ABCDEX", 6, false, FieldExit::none, field, asTyped, wrapOn},
 };
 
 // The keys that end the edit: F1 to F7 in a field, and Up and Down as well
@@ -106,7 +129,7 @@ TEST(LineEditKeys, EachKeyChangesTheFieldAsItShould) {
     for (const KeyCase& k : kKeyCases) {
         const FieldState before{k.text, k.position, k.insertOn};
         const KeyOutcome out =
-            decideKey(before, keyAsRead(k.key, k.letterCase), keys, endKeysOf(k.mode, keys), k.letterCase);
+            decideKey(before, keyAsRead(k.key, k.letterCase), keys, endKeysOf(k.mode, keys), k.letterCase, k.mode, k.wrap);
         EXPECT_EQ(out.field.text, k.wantText) << k.name;
         EXPECT_EQ(out.field.position, k.wantPosition) << k.name;
         EXPECT_EQ(out.field.insertOn, k.wantInsertOn) << k.name;
@@ -134,6 +157,58 @@ TEST(LineEditKeys, CapitalsTurnOnlySmallLetters) {
     EXPECT_EQ(keyAsRead(ext(123), capitals), ext(123));
     EXPECT_EQ(keyAsRead(ext(96), capitals), ext(96));
     EXPECT_EQ(keyAsRead("{", capitals), "{");
+}
+
+struct TypableCase {
+    const char* name;
+    PastedText paste;
+    LetterCase letterCase;
+    EditMode mode;
+    TypablePaste want;
+};
+
+TEST(PasteCharacters, RefusedCharactersAreMappedToTheirPlainFormOrLeftOutAndCounted) {
+    const TypableCase cases[] = {
+        {"accepted characters as they are", {"Hello, world!", 0}, asTyped, line, {"Hello, world!", 0}},
+        {"the double quote and the grave accent as apostrophes", {"\"a\" `b'", 0}, asTyped, line, {"'a' 'b'", 0}},
+        {"the colon has no plain form", {"a:b", 0}, asTyped, line, {"ab", 1}},
+        {"accented PC letters as plain letters", {"caf\x82 na\x8Bve \x9A", 0}, asTyped, line, {"cafe naive U", 0}},
+        {"the sharp s as two letters", {"Stra\xE1" "e", 0}, asTyped, line, {"Strasse", 0}},
+        {"graphics have no plain form", {"\xDB\xB0\xE0", 0}, asTyped, line, {"", 3}},
+        {"what the platform left out is counted on", {"ab", 4}, asTyped, line, {"ab", 4}},
+        {"line breaks stay on a message line", {"one\n\ntwo", 0}, asTyped, line, {"one\n\ntwo", 0}},
+        {"in a field a run of breaks is one blank, none at the ends", {"\none\n\ntwo\n", 0}, capitals, field,
+         {"ONE TWO", 0}},
+        {"in capitals the plain forms are capitals", {"\x82t\x82", 0}, capitals, field, {"ETE", 0}},
+    };
+    for (const TypableCase& test : cases) {
+        EXPECT_EQ(typablePaste(test.paste, test.letterCase, test.mode), test.want) << test.name;
+    }
+}
+
+struct FieldPasteCase {
+    const char* name;
+    std::string text;
+    int position;
+    std::string paste;
+    std::string wantText;
+    int wantPosition;
+};
+
+TEST(PasteIntoAField, AFieldTakesAPasteUpToItsWidth) {
+    const FieldPasteCase cases[] = {
+        {"into an empty field", "          ", 1, "VIKTOR", "VIKTOR    ", 7},
+        {"in the middle: the rest moves right", "AB CD     ", 3, "XY", "ABXY CD   ", 5},
+        {"cut where the field is full", "AB CD     ", 3, "1234567890", "AB12345 CD", 8},
+        {"a full field takes nothing", "ABCDEFGHIJ", 4, "XY", "ABCDEFGHIJ", 4},
+        {"behind the text, at the cursor", "AB        ", 5, "CD", "AB  CD    ", 7},
+        {"to the last cell: the cursor stays on it", "          ", 1, "ABCDEFGHIJKL", "ABCDEFGHIJ", 10},
+    };
+    for (const FieldPasteCase& test : cases) {
+        const KeyOutcome out = pasteIntoField({test.text, test.position, false}, test.paste);
+        EXPECT_EQ(out.field.text, test.wantText) << test.name;
+        EXPECT_EQ(out.field.position, test.wantPosition) << test.name;
+    }
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ protected:
     void SetUp() override {
         t.tp.drive.write("VREN/VREN-CFG.DAT",
                          configRecordBytes('L', "setting") + configRecordBytes('A', "MARGOT                   rest"));
+        t.c.configRecords.reset();  // again for each case of a table
         t.c.incomingLines[1] = "GAMESYS";
         t.c.incomingLines[2] = "ROUND 3";
         t.c.incomingLines[5] = "7";  // piece 9 is "0" whatever the entry held
@@ -146,7 +147,11 @@ TEST_F(OutgoingMessage, PiecesThatChangeTheRecord) {
              xs.substr(0, 1322),
          "DESMOND", 'M'},
         {"no own-player record",
-         [](TestComposer& t) { t.tp.drive.write("VREN/VREN-CFG.DAT", configRecordBytes('L', "setting")); }, "M",
+         [](TestComposer& t) {
+             t.tp.drive.write("VREN/VREN-CFG.DAT", configRecordBytes('L', "setting"));
+             t.c.configRecords.reset();  // as a run that starts on this file
+         },
+         "M",
          "GAMESYS:ROUND 3:01-02-93:10.11.12.345:0:M:MESS=1::DESMOND:HELLO:PLAY=2::Y:DESMOND:Y:VRENMESS=" + body +
              ":STOP",
          "DESMOND", 'M'},

@@ -86,6 +86,13 @@ done
 # client's PC bytes.
 printf 'a\033[6;13;6t\033[4;325;480tb\033[?63;1;2;4;6;9;15;22c\202\333\033OQ' >"$work/answers"
 seed terminal_keys answers-and-pc-bytes "$work/answers"
+# A door's line: a BBS client's opening negotiation and window size, keys
+# with NOPs between them, CR NUL and CR LF, a subnegotiation, IAC IAC; and a
+# plain line with a byte 255.
+printf '\001\377\373\030\377\373\037\377\375\003\377\375\001\377\372\037\000\120\000\031\377\360H\377\361I\r\000A\r\nB\377\372\030\000ANSI\377\360\377\377' >"$work/telnet"
+seed telnet_line bbs-client "$work/telnet"
+printf '\003plain\377line\r\n' >"$work/plain-line"
+seed telnet_line plain-line "$work/plain-line"
 
 # Text printed on the screen: incoming text and directory records.
 seed terminal_frame reply "$work/reply.dat"

@@ -112,5 +112,35 @@ TEST(Settings, UnusableSettingsAreRefusedWithAReason) {
     }
 }
 
+// Minutes, with a fraction for tests and impatient doors; 0 is no limit.
+TEST(Settings, IdleIsMinutesWithoutAKey) {
+    using std::chrono::milliseconds;
+    const struct {
+        const char* value;
+        std::optional<milliseconds> limit;
+        bool refused;
+    } cases[] = {
+        {nullptr, std::nullopt, false},       {"", std::nullopt, false},
+        {"10", milliseconds(600'000), false}, {"0.5", milliseconds(30'000), false},
+        {"0.02", milliseconds(1'200), false}, {".5", milliseconds(30'000), false},
+        {"0", std::nullopt, false},           {"-1", std::nullopt, true},
+        {"ten", std::nullopt, true},          {"10m", std::nullopt, true},
+        {"1e3", std::nullopt, true},          {"99999", std::nullopt, true},
+    };
+    for (const auto& k : cases) {
+        const auto getenv = [&](const char* name) -> const char* {
+            return std::string_view(name) == "VREN_IDLE" ? k.value : nullptr;
+        };
+        const char* shown = k.value ? k.value : "(unset)";
+        try {
+            EXPECT_EQ(readSettings(getenv).idleLimit, k.limit) << shown;
+            EXPECT_FALSE(k.refused) << shown << ": accepted";
+        } catch (const SettingsError& e) {
+            EXPECT_TRUE(k.refused) << shown << ": " << e.what();
+            EXPECT_EQ(std::string(e.what()), "VREN_IDLE must be a number of minutes, not \"" + std::string(shown) + "\"");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vren::test

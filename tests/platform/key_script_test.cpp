@@ -84,6 +84,9 @@ TEST(KeyScriptParse, MalformedScriptsNameTheirFault) {
         {"burst closed twice", "{BURST}a{/BURST}{/BURST}", 1, 17},
         {"nested burst", "{BURST}{BURST}", 1, 8},
         {"shot inside a burst", "{BURST}{SHOT a.png}{/BURST}", 1, 8},
+        {"unclosed paste", "ab\n{PASTE}text", 2, 1},
+        {"paste closed without one", "a{/PASTE}", 1, 2},
+        {"malformed UTF-8 in a paste, at its place", "{PASTE}ab\ncd\xC3{/PASTE}", 2, 3},
     };
     for (const ErrorCase& k : cases) {
         try {
@@ -150,6 +153,74 @@ TEST(ScriptKeyboard, AnEmptyScriptEndsAtTheSecondEmptyPoll) {
     ScriptKeyboard kb({}, nullptr);
     EXPECT_EQ(kb.readKey(), "");  // a loop that empties the keyboard ends
     EXPECT_THROW(kb.readKey(), KeyScriptEnded);
+}
+
+TEST(KeyScriptParse, APasteIsTakenAsItStandsUpToItsEnd) {
+    const KeyScript script = parseKeyScript("a{PASTE}one {ENTER}\r\n\xE2\x80\x9Ctwo\xE2\x80\x9D{{ \xE2\x82\xAC{/paste}b{PASTE}{/PASTE}");
+    ASSERT_EQ(script.pastes.size(), 2u);
+    EXPECT_EQ(script.pastes[0], (PastedText{"one {ENTER}\n'two'{{ ", 1})) << "braces as they stand, the euro left out";
+    EXPECT_EQ(script.pastes[1], PastedText{});
+    EXPECT_EQ(keysOf(script), (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(script.steps.size(), 4u);
+    EXPECT_EQ(script.steps[1].kind, ScriptStep::Kind::paste);
+    EXPECT_EQ(script.steps[1].key(), pasteKey());
+}
+
+TEST(ScriptKeyboard, APasteArrivesAsThePasteKeyAndItsText) {
+    struct Device final : Keyboard {
+        std::string readKey() override { return pasteKey(); }
+        PastedText takePaste() override { return {"device", 0}; }
+    } device;
+    ScriptKeyboard kb(parseKeyScript("{PASTE}first{/PASTE}x{BURST}{PASTE}second{/PASTE}{/BURST}"), nullptr, &device);
+    EXPECT_EQ(kb.readKey(), pasteKey());
+    EXPECT_EQ(kb.takePaste(), (PastedText{"first", 0}));
+    EXPECT_EQ(kb.takePaste(), PastedText{}) << "taken once";
+    EXPECT_EQ(kb.readKey(), "");
+    EXPECT_EQ(kb.readKey(), "x");
+    EXPECT_EQ(kb.readKey(), "");
+    EXPECT_EQ(kb.readKey(), pasteKey());
+    EXPECT_EQ(kb.readKey(), "");
+    EXPECT_EQ(kb.takePaste(), (PastedText{"second", 0})) << "the last paste key's text";
+    EXPECT_EQ(kb.readKey(), pasteKey()) << "the device's, once the script has run out";
+    EXPECT_EQ(kb.takePaste(), (PastedText{"device", 0}));
+}
+
+struct Utf8PasteCase {
+    const char* name;
+    std::string utf8;
+    PastedText want;
+};
+
+TEST(PastedTextTest, UnicodeBecomesThePcCharacterSetOrItsPlainForm) {
+    const Utf8PasteCase cases[] = {
+        {"ASCII as it is", "Hello, world", {"Hello, world", 0}},
+        {"every kind of line break is one", "a\r\nb\rc\nd\xE2\x80\xA8" "e", {"a\nb\nc\nd\ne", 0}},
+        {"a tab is a blank", "a\tb", {"a b", 0}},
+        {"typographic quotes and apostrophes", "\xE2\x80\x9Cit\xE2\x80\x99s\xE2\x80\x9D \xE2\x80\x98x\xE2\x80\x99",
+         {"'it's' 'x'", 0}},
+        {"dashes and the ellipsis", "a\xE2\x80\x93" "b\xE2\x80\x94" "c\xE2\x80\xA6", {"a-b-c...", 0}},
+        {"letters in the PC set stay PC letters", "caf\xC3\xA9 \xC3\xBC", {"caf\x82 \x81", 0}},
+        {"letters outside it lose their accents, those in it stay", "\xC3\x80 \xC5\x81\xC3\xB3" "d\xC5\xBA", {"A L\xA2" "dz", 0}},
+        {"invisible characters vanish", "\xEF\xBB\xBFok\xE2\x80\x8B!", {"ok!", 0}},
+        {"no plain form: left out and counted", "a\xE2\x82\xAC\xF0\x9F\x98\x80" "b", {"ab", 2}},
+        {"control characters are left out", std::string("a\x1b[31mb\x07", 8), {"a[31mb", 2}},
+        {"a malformed sequence counts once", "a\xC3(\xFF" "b", {"a(b", 2}},
+    };
+    for (const Utf8PasteCase& test : cases) {
+        const PastedText got = pastedFromUtf8(test.utf8);
+        EXPECT_EQ(got.text, test.want.text) << test.name;
+        EXPECT_EQ(got.leftOut, test.want.leftOut) << test.name;
+    }
+}
+
+TEST(PastedTextTest, ABbsClientsBytesArePcCharactersAlready) {
+    EXPECT_EQ(pastedFromPc("caf\x82\r\nx\x01y"), (PastedText{"caf\x82\nxy", 1}));
+}
+
+TEST(PastedTextTest, APasteKeepsAtMostItsLongestAndCountsTheRest) {
+    const PastedText got = pastedFromUtf8(std::string(kLongestPasteBytes + 10, 'a'));
+    EXPECT_EQ(got.text.size(), kLongestPasteBytes);
+    EXPECT_EQ(got.leftOut, 10);
 }
 
 }  // namespace

@@ -23,36 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct WayCase {
-    const char* name;
-    ReplaceFacts facts;
-    ReplaceWay way;
-};
-
-TEST(ReplaceWay, RenameOnlyWhereItKeepsEverything) {
-    const ReplaceFacts plain{.sizeBytes = 1676, .newEndBytes = 1676};
-    const auto with = [&](auto change) {
-        ReplaceFacts f = plain;
-        change(f);
-        return f;
-    };
-    const WayCase cases[] = {
-        {"a small plain file", plain, ReplaceWay::renameTemporary},
-        {"a second hard link", with([](ReplaceFacts& f) { f.singleLink = false; }), ReplaceWay::journalInPlace},
-        {"another owner", with([](ReplaceFacts& f) { f.ownerKept = false; }), ReplaceWay::journalInPlace},
-        {"an access list", with([](ReplaceFacts& f) { f.plainAttributes = false; }), ReplaceWay::journalInPlace},
-        {"a large file", with([](ReplaceFacts& f) { f.sizeBytes = f.newEndBytes = kRenameLimitBytes + 1; }),
-         ReplaceWay::journalInPlace},
-        {"growing past the limit", with([](ReplaceFacts& f) { f.newEndBytes = kRenameLimitBytes + 80; }),
-         ReplaceWay::journalInPlace},
-        {"a folder the user may not write", with([](ReplaceFacts& f) { f.folderWritable = false; }),
-         ReplaceWay::inPlace},
-        {"a shared file in a locked folder", with([](ReplaceFacts& f) { f.folderWritable = f.ownerKept = false; }),
-         ReplaceWay::inPlace},
-    };
-    for (const WayCase& k : cases) EXPECT_EQ(chooseReplaceWay(k.facts), k.way) << k.name;
-}
-
 TEST(WriteJournal, OnlyAWholeJournalIsRead) {
     const JournalEntry entry{12,         345678, 1676 * 3, 1676 * 3, 1676 * 4, std::string("old \0bytes\x01", 11),
                              std::string("new \0bytes\xFF", 11)};
@@ -150,6 +120,27 @@ protected:
     TempDrive drive;
     Files files{drive.root(), drive.root()};
 };
+
+// A peer that holds the file open, or waits for its lock, keeps a file with
+// a name: every write, a whole file's included, goes into the same file.
+TEST_F(RecordWrite, EveryWriteGoesIntoTheFileAPeerHoldsOpen) {
+    drive.write("VREN/CFG.DAT", std::string(160, 'a'));
+    const int peer = ::open(drive.path("VREN/CFG.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(peer, 0);
+    const ino_t before = statOf("VREN/CFG.DAT").st_ino;
+    {
+        RecordFile f(files, "\\VREN\\CFG.DAT", 80);
+        f.replace(2, std::string(80, 'n'));
+        f.replace(3, std::string(80, 'm'));
+        f.replaceAll(std::string(80, 'w') + std::string(80, 'x'));
+    }
+    std::string seen(200, '\0');
+    seen.resize(static_cast<std::size_t>(::pread(peer, seen.data(), seen.size(), 0)));
+    ::close(peer);
+    EXPECT_EQ(seen, std::string(80, 'w') + std::string(80, 'x'));
+    EXPECT_EQ(statOf("VREN/CFG.DAT").st_ino, before);
+    EXPECT_FALSE(drive.exists("VREN/.CFG.DAT.vren-journal"));
+}
 
 TEST_F(RecordWrite, TheNextOpenerFinishesAWriteAKillCutOff) {
     drive.write("VREN/CFG.DAT", std::string(240, 'a'));

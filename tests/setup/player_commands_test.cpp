@@ -19,6 +19,7 @@ protected:
         std::vector<std::string> records{configRecord('A', "THE LOCAL PLAYER")};
         for (int i = 1; i <= count; ++i) records.push_back(directoryRecord(playerName(i)));
         writeConfig(t.tp.drive, records);
+        t.c.configRecords.reset();  // as a run that starts on this file
     }
     std::string choose(std::string_view keys) {
         t.tp.typeKeys(keys);

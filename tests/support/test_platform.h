@@ -78,6 +78,7 @@ private:
     class SwitchableKeyboard final : public Keyboard {
     public:
         std::string readKey() override { return keys->readKey(); }
+        PastedText takePaste() override { return keys->takePaste(); }
         std::unique_ptr<Keyboard> keys;
     };
     SwitchableKeyboard keyboard_;

@@ -23,6 +23,7 @@
 #include "platform/backends/terminal/terminal_backend.h"
 #include "platform/run_end.h"
 #include "platform/settings.h"
+#include "pseudo_terminal.h"
 #include "test_helpers.h"
 
 namespace vren {
@@ -30,73 +31,11 @@ namespace {
 
 using test::ext;
 
-using Clock = std::chrono::steady_clock;
-
-long elapsed_ms(Clock::time_point since) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
-}
-
-// The two ends of a pseudo-terminal: the test writes keys into `master` and
-// reads what the program sends; the backend opens the terminal at `path`.
-class PseudoTerminal {
-public:
-    PseudoTerminal() {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) throw std::runtime_error("no pty");
-        path = ::ptsname(master);
-        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-        resize(80, 25);
-    }
-    ~PseudoTerminal() { hangUp(); }
-
-    void type(std::string_view bytes) const { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-    void resize(int columns, int rows) const {
-        const winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
-        ::ioctl(master, TIOCSWINSZ, &size);
-    }
-    // Everything sent until nothing more comes for a while.
-    std::string output() const {
-        std::string out;
-        pollfd file{master, POLLIN, 0};
-        while (::poll(&file, 1, 150) > 0) {
-            char chunk[4096];
-            const ssize_t got = ::read(master, chunk, sizeof chunk);
-            if (got <= 0) break;
-            out.append(chunk, static_cast<std::size_t>(got));
-        }
-        return out;
-    }
-    termios modes() const {
-        const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
-        termios mode{};
-        ::tcgetattr(fd, &mode);
-        ::close(fd);
-        return mode;
-    }
-    void hangUp() {
-        if (master >= 0) ::close(master);
-        master = -1;
-    }
-
-    int master = -1;
-    std::string path;
-};
-
-bool raw(const termios& mode) { return !(mode.c_lflag & (ICANON | ECHO | ISIG)) && !(mode.c_oflag & OPOST); }
-
-// Runs `action` on a thread of its own after `delay_ms`; joins it when it goes.
-class Later {
-public:
-    Later(int delay_ms, std::function<void()> action)
-        : thread_([delay_ms, action = std::move(action)] {
-              std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
-              action();
-          }) {}
-    ~Later() { thread_.join(); }
-
-private:
-    std::thread thread_;
-};
+using test::Clock;
+using test::elapsed_ms;
+using test::Later;
+using test::PseudoTerminal;
+using test::raw;
 
 constexpr const char* kShowScreen = "\x1b[?1049h";
 constexpr const char* kLeaveScreen = "\x1b[?1049l";
@@ -146,13 +85,6 @@ TEST_F(TerminalBackendTest, AWaitingPollReturnsAsSoonAsAKeyComes) {
     EXPECT_LT(elapsed_ms(start), 240);
 }
 
-TEST_F(TerminalBackendTest, ALoneEscIsTheEscapeKey) {
-    const auto backend = open();
-    pty.type("\x1b");
-    const auto start = Clock::now();
-    EXPECT_EQ(backend->deviceKeyboard()->readKey(), "\x1b");
-    EXPECT_LT(elapsed_ms(start), 200);
-}
 
 TEST_F(TerminalBackendTest, CtrlCIsCtrlBreak) {
     const auto backend = open();

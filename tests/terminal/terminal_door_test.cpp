@@ -73,14 +73,21 @@ protected:
 
     // socat, waiting for one connection, runs the composer on a terminal of
     // its own with a CP437 locale that is not installed.
-    void startDoor(int port, bool errorsToFile = true) {
+    // `environment` is added to the door's ("VREN_IDLE=1"). A line for a
+    // telnet client is raw from the start (socat's rawer), as a BBS's is:
+    // a terminal's own line rules would take the client's opening for keys
+    // (its 3 for Ctrl-C) before the composer has started.
+    enum class Line { cooked, raw };
+    void startDoor(int port, bool errorsToFile = true, const std::string& environment = "", Line mode = Line::cooked) {
         std::ofstream(work / "door.sh") << "cd " << shellQuoted(drive.root().string()) << "\n"
                                         << "export VREN_DISPLAY=terminal VREN_DRIVE="
                                         << shellQuoted(drive.root().string()) << " LC_ALL=en_US.CP437 TERM=ansi\n"
                                         << "unset VREN_KEYS VREN_SCREENSHOT VREN_CHARSET LANG LC_CTYPE NO_COLOR\n"
+                                        << (environment.empty() ? "" : "export " + environment + "\n")
                                         << shellQuoted(VRENMESS_BIN) << " '\\GFX\\'"
                                         << (errorsToFile ? " 2>" + shellQuoted((work / "errors.txt").string()) : "")
                                         << "\n"
+                                        << "echo $? > " << shellQuoted((work / "status.txt").string()) << "\n"
                                         // socat ends the line at once when its child ends with a
                                         // failure's status, and may drop what the child wrote
                                         // last; the shell stays a moment, as a BBS does, so the
@@ -88,7 +95,8 @@ protected:
                                         << "sleep 0.5\n";
         const std::string listen = "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr";
         // Standard error on the line too, as a door's is.
-        const std::string program = "EXEC:sh " + (work / "door.sh").string() + ",pty,setsid,ctty,stderr";
+        const std::string program =
+            "EXEC:sh " + (work / "door.sh").string() + ",pty,setsid,ctty,stderr" + (mode == Line::raw ? ",rawer" : "");
         server = ::fork();
         if (server == 0) {
             ::execlp("socat", "socat", listen.c_str(), program.c_str(), static_cast<char*>(nullptr));
@@ -97,10 +105,12 @@ protected:
     }
 
     // The client, and the pane kept open after the door has closed the line.
-    std::unique_ptr<TmuxPane> startClient(int port) {
+    enum class Client { plain, telnet };
+    std::unique_ptr<TmuxPane> startClient(int port, Client client = Client::plain) {
         std::ofstream(work / "client.sh") << "export LANG=C.UTF-8\n"
                                           << shellQuoted(CP437_CLIENT_BIN) << " " << port << " "
-                                          << shellQuoted((work / "line.log").string()) << "\n"
+                                          << shellQuoted((work / "line.log").string())
+                                          << (client == Client::telnet ? " --telnet" : "") << "\n"
                                           << "echo 'line closed'\nsleep 60\n";
         return std::make_unique<TmuxPane>(work / "socket", 80, 25, (work / "client.sh").string());
     }
@@ -113,6 +123,23 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
+    }
+
+    // The door's exit status, once it has ended (10 seconds at most).
+    int doorStatus() const {
+        for (int tries = 0; tries < 200; ++tries) {
+            const std::string text = readWholeFile(work / "status.txt");
+            if (!text.empty() && text.back() == '\n') return std::stoi(text);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+    // Line `n` (from 1) of the message in the outgoing record.
+    std::string outgoingLine(int n) const {
+        const std::string outgoing = readWholeFile(drive.path("VREN/VREN-OUT.DAT"));
+        const std::size_t body = outgoing.find("VRENMESS=");
+        if (body == std::string::npos) return "<no message>";
+        return outgoing.substr(body + 9 + 70 * static_cast<std::size_t>(n - 1), 70);
     }
 
     pid_t server = -1;
@@ -152,6 +179,68 @@ TEST_F(DoorBehindSocat, FramesArriveAsPcCharactersAndTheTypedMessageIsKept) {
     EXPECT_NE(outgoing.find("HI XRGOT,"), std::string::npos) << outgoing;
     EXPECT_EQ(outgoing.find('\x82'), std::string::npos) << "the e acute is not taken";
     EXPECT_EQ(readWholeFile(work / "errors.txt"), "");
+}
+
+// A BBS client that speaks telnet: its opening negotiation (with the 3 of
+// IAC DO 3 that is Ctrl-C as a byte) and the NOPs it puts between keys type
+// nothing, its Enter (CR NUL, or CR LF) is one Enter, and it is told that
+// the door echoes and suppresses go-ahead, so it sends each key as typed.
+TEST_F(DoorBehindSocat, ATelnetClientTypesWhatItsPlayerTypes) {
+    const int port = freePort();
+    startDoor(port, true, "", Line::raw);
+    const auto pane = startClient(port, Client::telnet);
+    ASSERT_TRUE(pane->waitFor("F7-Subj")) << pane->screen();
+    ASSERT_TRUE(pane->waitFor("DESMOND")) << pane->screen();
+    pane->sendKeys("-l HI");
+    ASSERT_TRUE(pane->waitFor("HIMARGOT,")) << pane->screen();
+    pane->sendKeys("Enter");
+    pane->sendKeys("-l AB");
+    pane->sendKeys("C-j");
+    pane->sendKeys("-l CD");
+    ASSERT_TRUE(pane->waitFor("C  3 L  3")) << "two Enters, each once\n" << pane->screen();
+    pane->sendKeys("F2");
+    ASSERT_TRUE(pane->waitFor("Happy with this message to desmond ? (Y or N)")) << pane->screen();
+    pane->sendKeys("Y");
+    ASSERT_TRUE(pane->waitFor("press any key")) << pane->screen();
+    pane->sendKeys("Enter");
+    ASSERT_TRUE(waitForOutgoing()) << pane->screen();
+    EXPECT_TRUE(outgoingLine(1).starts_with("HIMARGOT,")) << outgoingLine(1);
+    EXPECT_TRUE(outgoingLine(2).starts_with("AB")) << outgoingLine(2);
+    EXPECT_TRUE(outgoingLine(3).starts_with("CD")) << outgoingLine(3);
+    EXPECT_EQ(doorStatus(), 0);
+    const std::string line = readWholeFile(work / "line.log");
+    EXPECT_NE(line.find("\xFF\xFB\x01"), std::string::npos) << "IAC WILL ECHO";
+    EXPECT_NE(line.find("\xFF\xFB\x03"), std::string::npos) << "IAC WILL SGA";
+    EXPECT_NE(line.find("\xFF\xFE\x18"), std::string::npos) << "IAC DONT TTYPE: refused";
+    EXPECT_EQ(readWholeFile(work / "errors.txt"), "");
+}
+
+// A caller who walks away: after VREN_IDLE minutes without a key the run
+// ends as a hang-up does, the draft kept, and one line says why.
+TEST_F(DoorBehindSocat, AnIdleCallerIsLetGo) {
+    const TempDrive state;
+    const int port = freePort();
+    startDoor(port, true, "VREN_IDLE=0.02 XDG_STATE_HOME=" + shellQuoted(state.root().string()), Line::raw);
+    const auto pane = startClient(port, Client::telnet);
+    ASSERT_TRUE(pane->waitFor("F7-Subj")) << pane->screen();
+    pane->sendKeys("-l HI");
+    ASSERT_TRUE(pane->waitFor("HIMARGOT,")) << pane->screen();
+    const auto typed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pane->waitFor("line closed")) << pane->screen();
+    const auto idle = std::chrono::steady_clock::now() - typed;
+    EXPECT_GE(idle, std::chrono::milliseconds(1000)) << "1.2 s after the last key";
+    EXPECT_EQ(doorStatus(), 129) << "as a hang-up";
+    const std::string errors = readWholeFile(work / "errors.txt");
+    EXPECT_TRUE(errors.starts_with("vrenmess: no key for too long (VREN_IDLE): the unsent message is kept in " +
+                                   state.root().string()))
+        << errors;
+    EXPECT_EQ(occurrences(errors, "\n"), 1) << errors;
+    EXPECT_FALSE(drive.exists("VREN/VREN-OUT.DAT")) << "nothing is sent";
+    bool kept = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(state.root())) {
+        kept = kept || (entry.is_regular_file() && readWholeFile(entry.path()).find("HIMARGOT,") != std::string::npos);
+    }
+    EXPECT_TRUE(kept) << "the draft holds what was typed";
 }
 
 // A failure at a BBS client: the failure line on the picture, the key wait,

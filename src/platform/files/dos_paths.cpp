@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/files/files.h"
@@ -41,9 +42,9 @@ bool isSeparator(char ch) { return ch == '\\' || ch == '/'; }
 bool badNameCharacter(unsigned char ch) { return ch < 32 || std::strchr("*?<>|\"", ch) != nullptr; }
 
 // The entry of `dir` named `name`: the exact name if it exists (a dangling
-// link counts), else the first (in sorted order) that differs only in case,
-// else `name` as written.
-std::filesystem::path findEntry(const std::filesystem::path& dir, const std::string& name) {
+// link counts), else the first (in sorted order) that differs only in case;
+// nothing when there is neither.
+std::optional<std::filesystem::path> findEntry(const std::filesystem::path& dir, const std::string& name) {
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(dir / hostPath(name), ec))) return dir / hostPath(name);
     std::vector<std::string> matches;
@@ -51,7 +52,7 @@ std::filesystem::path findEntry(const std::filesystem::path& dir, const std::str
         const std::string candidate = entry.path().filename().string();
         if (sameIgnoringCase(candidate, name)) matches.push_back(candidate);
     }
-    if (matches.empty()) return dir / hostPath(name);
+    if (matches.empty()) return std::nullopt;
     return dir / hostPath(*std::min_element(matches.begin(), matches.end()));
 }
 
@@ -81,6 +82,17 @@ std::string FileName::describe() const {
 
 Files::Files(std::filesystem::path driveRoot, std::filesystem::path currentDirectory)
     : root_(std::move(driveRoot)), currentParts_(partsBelow(root_, currentDirectory)) {}
+
+// An entry found stays found for the run: the game system's files are
+// replaced under their own names, never renamed away. A name not found is
+// looked for again, since the run itself or another program may create it.
+std::filesystem::path Files::entry(const std::filesystem::path& dir, const std::string& name) const {
+    std::filesystem::path asWritten = dir / hostPath(name);
+    if (const auto known = found_.find(asWritten); known != found_.end()) return known->second;
+    std::optional<std::filesystem::path> entry = findEntry(dir, name);
+    if (!entry) return asWritten;
+    return found_.emplace(std::move(asWritten), std::move(*entry)).first->second;
+}
 
 std::filesystem::path Files::resolve(std::string_view dosPath, std::source_location where) const {
     return locate(dosPath, where).host;
@@ -112,7 +124,7 @@ FileName Files::locate(std::string_view dosPath, std::source_location where) con
     FileName file{"", root_, driveNote_};
     for (const auto& part : parts) {
         file.dos += "\\" + part;
-        file.host = findEntry(file.host, part);
+        file.host = entry(file.host, part);
     }
     if (file.dos.empty()) file.dos = "\\";
     if (std::any_of(asGiven.begin(), asGiven.end(), [](char ch) { return badNameCharacter(ch); })) {

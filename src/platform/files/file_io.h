@@ -21,8 +21,6 @@ int wrongKindError(host::FileKind kind);
 // name the process kills itself there, so tests can look at what a kill at
 // that moment leaves behind and at what the next run makes of it.
 namespace writeStep {
-inline constexpr std::string_view kTemporaryWritten = "temporary-written";
-inline constexpr std::string_view kRenamed = "renamed";
 inline constexpr std::string_view kJournalWritten = "journal-written";
 inline constexpr std::string_view kSpaceMade = "space-made";
 inline constexpr std::string_view kHalfWritten = "half-written";

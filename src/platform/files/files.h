@@ -5,7 +5,7 @@
 // to the current directory: the host working directory's place inside the
 // drive, or the drive root when it lies outside. ".." never climbs above the
 // drive root. Each existing component is found without regard to case (an
-// exact match first); a created file gets its name as written.
+// exact match first), once a run; a created file gets its name as written.
 //
 // The program uses one file slot: a RecordFile is open from its construction
 // until close(), its destruction or closeAllFiles(). Host errors become the
@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <source_location>
 #include <span>
 #include <string>
@@ -106,11 +107,16 @@ public:
 
 private:
     friend class RecordFile;
+    // The host entry for `name` in the host folder `dir`, found without
+    // regard to case once and remembered (found_); `dir / name` when none.
+    std::filesystem::path entry(const std::filesystem::path& dir, const std::string& name) const;
+
     std::filesystem::path root_;
     std::vector<std::string> currentParts_;    // the DOS current directory's components below root_
     std::string driveNote_;
     bool lookOnly_ = false;
     RecordFile* open_ = nullptr;
+    mutable std::map<std::filesystem::path, std::filesystem::path> found_;  // as written -> as found
 };
 
 // A file of fixed-length records numbered from 1. Opening creates a missing
@@ -181,9 +187,7 @@ private:
     void changeBytes(std::uint64_t offset, std::string_view bytes, std::uint64_t newLength,
                      const std::source_location& where);
     [[noreturn]] void fail(int error, const std::source_location& where) const;
-    // Both are given the file's real path and its status, as replace() found them.
-    bool renameOver(const std::filesystem::path& target, const host::FileStatus& st, std::uint64_t offset,
-                    std::string_view bytes, std::uint64_t newLength, const std::source_location& where);
+    // Given the file's real path and its status, as replace() found them.
     void writeInPlace(const std::filesystem::path& target, const host::FileStatus& st, std::uint64_t offset,
                       std::string_view bytes, std::uint64_t newLength, bool journal,
                       const std::source_location& where);

@@ -2,36 +2,33 @@
 // bytes, whatever happens (a full disk, a failed write, a kill), without
 // taking from the file anything its peers rely on.
 //
-// Three ways, chosen from the file and its folder (chooseReplaceWay):
+// A record file is always changed in place, never replaced by a new file:
+// the game system and the operator's tools may hold it open or wait for its
+// lock meanwhile, and a new file renamed over it would leave them reading or
+// writing one that no longer has a name. Links, owner, group, mode and other
+// attributes stay as they are for the same reason. Two ways, chosen from the
+// folder (chooseReplaceWay):
 //
-// 1. Temporary file and rename, for a small file (up to kRenameLimitBytes)
-//    with one link, no extended attributes, in a writable folder, where the
-//    new file can be given the old one's owner, group and mode. The whole new
-//    content goes to ".NAME.vren-XXXXXX" beside the file (through a symbolic link:
-//    beside its target), is flushed, locked like the file and renamed over
-//    it. Steps: temporary-written, renamed.
-// 2. In place with a side record, for every other file in a writable folder
-//    (large or sparse files, hard links, files of another owner or group):
-//    the side record ".NAME.vren-journal" (file identity, offset, the old
-//    and the new length, the range's old and new bytes, checksum) is written
-//    and flushed first; then the space is made (blocks
-//    allocated, the file extended), so a full disk fails before any old byte
-//    changes; then the bytes are written in place and flushed, and the side
-//    record is removed. The next opener for writing completes a write that a
-//    kill cut off (write_journal.h). Steps: journal-written, space-made,
-//    half-written, record-written.
-// 3. In place without a side record, where the folder is not writable (a
-//    user who may write the file but not create files beside it): the space
-//    is made first, then the bytes are written in one call and flushed. Only
-//    a disk that takes the record's bytes in part (a power cut in the middle
-//    of them) can tear it here; there is nowhere to keep a side record.
-//    Steps: space-made, half-written, record-written.
+// 1. With a side record, in a writable folder: the side record
+//    ".NAME.vren-journal" (file identity, offset, the old and the new
+//    length, the range's old and new bytes, checksum) is written and flushed
+//    first; then the space is made (blocks allocated, the file extended), so
+//    a full disk fails before any old byte changes; then the bytes are
+//    written in place and flushed, and the side record is removed. The next
+//    opener for writing completes a write that a kill cut off
+//    (write_journal.h). Steps: journal-written, space-made, half-written,
+//    record-written.
+// 2. Without a side record, where the folder is not writable (a user who may
+//    write the file but not create files beside it): the space is made
+//    first, then the bytes are written in one call and flushed. Only a disk
+//    that takes the record's bytes in part (a power cut in the middle of
+//    them) can tear it here; there is nowhere to keep a side record. Steps:
+//    space-made, half-written, record-written.
 //
 // A write that fails after the space was made puts the old bytes back and
-// the old length, then stops the run. The cost of ways 2 and 3 follows the
-// record, not the file. Leftover temporary files of this program in the
-// folder (a kill between the temporary file and the rename) go at the next
-// replace() there.
+// the old length, then stops the run. The cost follows the record, not the
+// file. Temporary copies that earlier versions renamed into place and a
+// killed run left in the folder go at the next replace() there.
 #include "platform/files/record_replace.h"
 
 #include <algorithm>
@@ -47,10 +44,7 @@
 namespace vren {
 
 ReplaceWay chooseReplaceWay(const ReplaceFacts& f) {
-    if (!f.folderWritable) return ReplaceWay::inPlace;
-    const bool small = f.newEndBytes <= kRenameLimitBytes;
-    if (small && f.singleLink && f.ownerKept && f.plainAttributes) return ReplaceWay::renameTemporary;
-    return ReplaceWay::journalInPlace;
+    return f.folderWritable ? ReplaceWay::journalInPlace : ReplaceWay::inPlace;
 }
 
 namespace {
@@ -67,8 +61,8 @@ bool endsInDat(std::string_view name) {
     return name.size() > 4 && sameIgnoringCase(name.substr(name.size() - 4), ".DAT");
 }
 
-// ".NAME.vren-XXXXXX", this program's temporary copy of NAME, or
-// ".NAME.DAT.XXXXXX", the form earlier versions left beside a record file.
+// ".NAME.vren-XXXXXX" or ".NAME.DAT.XXXXXX", the temporary copies of NAME
+// that earlier versions renamed into place.
 // Anything else that starts with a dot belongs to someone else.
 bool isTemporaryName(std::string_view name, std::string& ofFile) {
     if (name.size() < 2 + kRandomPartBytes || name[0] != '.') return false;
@@ -120,18 +114,6 @@ int writeRecord(const host::Handle& file, std::string_view bytes, std::uint64_t 
     return host::flushData(file);
 }
 
-// The temporary file, removed unless it was renamed into place.
-struct Temporary {
-    std::string path;
-    host::Handle file = {};
-    bool kept = false;
-    ~Temporary() {
-        if (kept) return;
-        file.close();
-        host::removeFile(path);
-    }
-};
-
 }  // namespace
 
 void RecordFile::replace(std::int64_t recordNumber, std::string_view block, std::source_location where) {
@@ -158,47 +140,9 @@ void RecordFile::changeBytes(std::uint64_t offset, std::string_view bytes, std::
     const auto target = std::filesystem::canonical(name_.host, ec);
     if (ec) fail(ec.value(), where);
 
-    ReplaceFacts facts;
-    facts.singleLink = st.links == 1;
-    facts.ownerKept = host::canGiveOwner(st);
-    facts.plainAttributes = host::plainAttributes(file_);
-    facts.folderWritable = host::folderWritable(target.parent_path());
-    facts.sizeBytes = st.size;
-    facts.newEndBytes = std::max(st.size, newLength);
-    const ReplaceWay way = chooseReplaceWay(facts);
-
-    if (way != ReplaceWay::inPlace) removeLeftovers(target.parent_path(), target.filename().string());
-    if (way == ReplaceWay::renameTemporary && renameOver(target, st, offset, bytes, newLength, where)) return;
-    writeInPlace(target, st, offset, bytes, newLength, way != ReplaceWay::inPlace, where);
-}
-
-bool RecordFile::renameOver(const std::filesystem::path& target, const host::FileStatus& st, std::uint64_t offset,
-                            std::string_view bytes, std::uint64_t newLength, const std::source_location& where) {
-    std::string content(static_cast<std::size_t>(std::min(st.size, newLength)), '\0');
-    std::size_t got = 0;
-    if (const int error = host::readAt(file_, content, 0, got)) fail(error, where);
-    // A read that came back short would shorten the file and lose its tail.
-    if (got != content.size()) fail(EIO, where);
-    content.resize(newLength, '\0');
-    content.replace(offset, bytes.size(), bytes);
-
-    Temporary temporary{
-        (target.parent_path() / ("." + target.filename().string() + std::string(kTemporaryMark) + "XXXXXX")).string()};
-    if (const int error = host::createTemporary(temporary.path, temporary.file)) fail(error, where);
-    // Owner first: a change of owner drops the set-id bits the mode may have.
-    if (host::giveOwner(temporary.file, st) != 0) return false;
-    int error = host::setMode(temporary.file, st.mode);
-    if (error == 0) error = host::writeAt(temporary.file, content, 0);
-    if (error == 0) error = host::flushData(temporary.file);
-    if (error == 0) error = host::lock(temporary.file, true);
-    if (error != 0) fail(error, where);
-    reachStep(writeStep::kTemporaryWritten);
-    if (const int renameError = host::replaceFile(temporary.path, target)) fail(renameError, where);
-    temporary.kept = true;
-    reachStep(writeStep::kRenamed);
-    host::syncFolder(target.parent_path());
-    file_ = std::move(temporary.file);  // the old file goes, and its locks: the new one is held already
-    return true;
+    const ReplaceWay way = chooseReplaceWay({.folderWritable = host::folderWritable(target.parent_path())});
+    if (way == ReplaceWay::journalInPlace) removeLeftovers(target.parent_path(), target.filename().string());
+    writeInPlace(target, st, offset, bytes, newLength, way == ReplaceWay::journalInPlace, where);
 }
 
 void RecordFile::writeInPlace(const std::filesystem::path& target, const host::FileStatus& st, std::uint64_t offset,

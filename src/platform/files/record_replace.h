@@ -7,25 +7,15 @@
 
 namespace vren {
 
-// What the choice depends on, read from the open file and its folder.
+// What the choice depends on, read from the open file's folder.
 struct ReplaceFacts {
-    bool singleLink = true;        // no other hard link shares the file
-    bool ownerKept = true;         // a new file can take the file's owner and group
-    bool plainAttributes = true;   // no extended attributes (ACLs, labels) to lose
-    bool folderWritable = true;    // files can be made and removed beside it
-    std::uint64_t sizeBytes = 0;   // now
-    std::uint64_t newEndBytes = 0; // after the write, at least sizeBytes
+    bool folderWritable = true;  // files can be made and removed beside it
 };
 
 enum class ReplaceWay {
-    renameTemporary,  // a new whole file, flushed and renamed over the old
-    journalInPlace,   // in place, after a side record of the new bytes
-    inPlace,          // in place, the space made first (no side record possible)
+    journalInPlace,  // in place, after a side record of the new bytes
+    inPlace,         // in place, the space made first (no side record possible)
 };
-
-// Files up to this size go through a temporary file where that keeps
-// everything: the copy is cheap, and the file is never half written.
-inline constexpr std::uint64_t kRenameLimitBytes = 64 * 1024;
 
 ReplaceWay chooseReplaceWay(const ReplaceFacts& facts);
 

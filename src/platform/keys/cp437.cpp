@@ -1,6 +1,7 @@
 #include "platform/keys/cp437.h"
 
 #include <array>
+#include <string_view>
 
 namespace vren {
 namespace {
@@ -41,7 +42,56 @@ constexpr std::array<char32_t, 256> kCp437 = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The letters U+00C0 to U+017F without their accents; '*' where the plain
+// form is more than one letter or no letter (plainSpecial).
+constexpr std::string_view kPlainLetters =
+    "AAAAAA*CEEEEIIIIDNOOOOO*OUUUUY**aaaaaa*ceeeeiiiidnooooo*ouuuuy*y"
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi**JjKkkLlLlLlL"
+    "lLlNnNnNn*NnOoOoOo**RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+static_assert(kPlainLetters.size() == 0x180 - 0xC0);
+
+std::optional<std::string_view> plainSpecial(char32_t p) {
+    switch (p) {
+    case U'"': case U'`': case 0x00B4: case 0x00AB: case 0x00BB: case 0x2018: case 0x2019: case 0x201A:
+    case 0x201B: case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2032: case 0x2033: case 0x2035:
+    case 0x2036: case 0x2039: case 0x203A: return "'";
+    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2043: case 0x2212:
+    case 0xFE58: case 0xFE63: case 0xFF0D: return "-";
+    case 0x2026: return "...";
+    case 0x00A0: case 0x2000: case 0x2001: case 0x2002: case 0x2003: case 0x2004: case 0x2005: case 0x2006:
+    case 0x2007: case 0x2008: case 0x2009: case 0x200A: case 0x202F: case 0x205F: case 0x3000: return " ";
+    case 0x00AD: case 0x200B: case 0x200C: case 0x200D: case 0x2060: case 0xFEFF: return "";
+    case 0x00A1: return "!";
+    case 0x00BF: return "?";
+    case 0x00B7: case 0x2219: return ".";
+    case 0x2022: return "*";
+    case 0x00C6: return "AE";
+    case 0x00E6: return "ae";
+    case 0x00D7: return "x";
+    case 0x00F7: return "/";
+    case 0x00DE: return "TH";
+    case 0x00FE: return "th";
+    case 0x00DF: return "ss";
+    case 0x0132: return "IJ";
+    case 0x0133: return "ij";
+    case 0x0149: return "'n";
+    case 0x0152: return "OE";
+    case 0x0153: return "oe";
+    case 0x0192: return "f";
+    case 0xFB00: return "ff";
+    case 0xFB01: return "fi";
+    case 0xFB02: return "fl";
+    default: return std::nullopt;
+    }
+}
+
 }  // namespace
+
+std::optional<std::string_view> plainForm(char32_t p) {
+    if (const auto special = plainSpecial(p)) return special;
+    if (p >= 0xC0 && p < 0x180 && kPlainLetters[p - 0xC0] != '*') return kPlainLetters.substr(p - 0xC0, 1);
+    return std::nullopt;
+}
 
 char32_t cp437ToUnicode(unsigned char code) { return code == 0 ? U' ' : kCp437[code]; }
 

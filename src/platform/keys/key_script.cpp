@@ -92,6 +92,8 @@ private:
         const std::string word = inCapitals(inner.substr(0, inner.find(' ')));
         const std::string_view argument =
             inner.find(' ') == std::string_view::npos ? std::string_view() : inner.substr(inner.find(' ') + 1);
+        if (word == "PASTE" && argument.empty()) return paste(line, column);
+        if (word == "/PASTE" && argument.empty()) fail(line, column, "{/PASTE} without {PASTE}");
         if (word == "BURST" && argument.empty()) return openBurst(line, column);
         if (word == "/BURST" && argument.empty()) return closeBurst(line, column);
         if (word == "SHOT") return addEvent(ScriptStep::Kind::shot, std::string(argument), line, column);
@@ -105,6 +107,29 @@ private:
             if (const auto key = namedKey(word)) return addKey(*key);
         }
         fail(line, column, "unknown key {" + std::string(inner) + "}");
+    }
+
+    // The text up to {/PASTE}, as it stands: a line break in it is one in the
+    // paste. The script's own rules (line breaks ignored, braces) stop here.
+    void paste(int line, int column) {
+        static constexpr std::string_view kClose = "{/PASTE}";
+        std::size_t close = at_;
+        while (close < text_.size() && inCapitals(text_.substr(close, kClose.size())) != kClose) ++close;
+        if (close == text_.size()) fail(line, column, "{PASTE} is never closed by {/PASTE}");
+        const std::string_view text = text_.substr(at_, close - at_);
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t start = i;
+            if (!decodeUtf8(text, i)) fail(line_, column_, "malformed UTF-8");
+            if (text[start] == '\n') {
+                ++line_, column_ = 1;
+            } else {
+                ++column_;
+            }
+        }
+        at_ = close + kClose.size();
+        column_ += static_cast<int>(kClose.size());
+        script_.pastes.push_back(pastedFromUtf8(text));
+        addKey({ScriptStep::Kind::paste, false, {'\0', static_cast<char>(kPasteScanCode)}});
     }
 
     void openBurst(int line, int column) {
@@ -168,7 +193,10 @@ std::string ScriptKeyboard::readKey() {
         if (takeShot_) takeShot_(file);
     }
     if (next_ >= script_.steps.size()) {
-        if (afterScript_ != nullptr) return afterScript_->readKey();
+        if (afterScript_ != nullptr) {
+            paste_.reset();  // a paste from now on is the device's
+            return afterScript_->readKey();
+        }
         if (emptyAfterEnd_) throw KeyScriptEnded{};
         emptyAfterEnd_ = true;
         return {};
@@ -184,7 +212,16 @@ std::string ScriptKeyboard::pressNext() {
     const ScriptStep& step = script_.steps[next_++];
     lastPollEmpty_ = false;
     burstGoesOn_ = step.burstGoesOn;
+    paste_.reset();
+    if (step.kind == ScriptStep::Kind::paste) paste_ = script_.pastes[nextPaste_++];
     return step.key();
+}
+
+PastedText ScriptKeyboard::takePaste() {
+    if (!paste_) return afterScript_ != nullptr ? afterScript_->takePaste() : PastedText{};
+    PastedText text = std::move(*paste_);
+    paste_ = PastedText{};  // taken: a second call gets nothing
+    return text;
 }
 
 }  // namespace vren

@@ -4,7 +4,9 @@
 // it maps to; line breaks are ignored. In braces: ENTER ESC BS TAB, F1-F12,
 // UP DOWN LEFT RIGHT HOME END PGUP PGDN INS DEL, each optionally with SHIFT-,
 // CTRL- or ALT- where the PC has that key; SCAN n, CHAR n, BREAK, SHOT file,
-// "{{" for "{", and BURST ... /BURST for keys that arrive at once.
+// "{{" for "{", BURST ... /BURST for keys that arrive at once, and
+// PASTE ... /PASTE for a text, taken as it stands (line breaks and braces
+// included), that arrives as one paste.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +21,10 @@
 
 namespace vren {
 
-// One step of a parsed script, four bytes: a key, a shot or Ctrl-Break. A
-// key is one character, or NUL and the scan code of an extended key.
+// One step of a parsed script, four bytes: a key, a shot, Ctrl-Break or a
+// paste. A key is one character, or NUL and the scan code of an extended key.
 struct ScriptStep {
-    enum class Kind : std::uint8_t { key, shot, breakKey };
+    enum class Kind : std::uint8_t { key, shot, breakKey, paste };
     Kind kind = Kind::key;
     bool burstGoesOn = false;  // the next key arrives together with this one
     char code[2] = {};
@@ -31,11 +33,12 @@ struct ScriptStep {
 };
 static_assert(sizeof(ScriptStep) == 4);
 
-// A parsed script: its steps in order and the files of its shots, the n-th
-// shot step taking the n-th file.
+// A parsed script: its steps in order, the files of its shots and the texts
+// of its pastes, the n-th shot (paste) step taking the n-th file (text).
 struct KeyScript {
     std::vector<ScriptStep> steps;
     std::vector<std::string> shotFiles;
+    std::vector<PastedText> pastes;
 
     std::size_t size() const { return steps.size(); }
 };
@@ -62,6 +65,7 @@ public:
 
     ScriptKeyboard(KeyScript script, ShotTaker takeShot, Keyboard* afterScript = nullptr);
     std::string readKey() override;
+    PastedText takePaste() override;
 
 private:
     std::string pressNext();
@@ -75,6 +79,8 @@ private:
     Keyboard* afterScript_;
     bool lastPollEmpty_ = true;
     bool emptyAfterEnd_ = false;  // an empty poll since the script ran out
+    std::size_t nextPaste_ = 0;
+    std::optional<PastedText> paste_;  // the text of the script's paste key just pressed
 };
 
 }  // namespace vren

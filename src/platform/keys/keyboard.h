@@ -1,9 +1,17 @@
 // The polled keyboard. readKey() returns "" when no key is waiting, one byte
 // for an ordinary key (Enter 13, Backspace 8, Escape 27, Tab 9), or NUL
 // followed by the PC scan code for an extended key.
+//
+// A paste (a terminal's bracketed paste, the window's Ctrl+V, a key script's
+// {PASTE}) arrives in the same order as the keys around it: readKey() returns
+// the paste key, an extended key with a scan code no PC key has, and
+// takePaste() then hands over its text. A loop that knows nothing of pastes
+// sees one extended key it ignores.
 #pragma once
 
 #include <string>
+
+#include "platform/keys/pasted_text.h"
 
 namespace vren {
 
@@ -15,7 +23,13 @@ public:
     // when `key` is empty, ends the run as Ctrl-Break does. Keyboards
     // without a window have nothing to close.
     virtual void setCloseKey(std::string key) { static_cast<void>(key); }
+    // The text of the paste key readKey() returned last; empty after the
+    // first call, and for a paste key that came with no text.
+    virtual PastedText takePaste() { return {}; }
 };
+
+// The scan code of the paste key.
+constexpr int kPasteScanCode = 255;
 
 // A keyboard that never has a key: for a run with no key source at all.
 class NoKeys final : public Keyboard {
@@ -40,5 +54,7 @@ inline std::string waitForKey(Keyboard& keyboard) {
 inline std::string extendedKey(int scanCode) {
     return std::string{'\0', static_cast<char>(scanCode)};
 }
+
+inline std::string pasteKey() { return extendedKey(kPasteScanCode); }
 
 }  // namespace vren

@@ -2,7 +2,11 @@
 // door sends (CP437 and ANSI) in the terminal it runs in as UTF-8, and sends
 // what is typed there (UTF-8) as CP437 bytes. Every byte received is also
 // appended to LOG as it came. Ends when the door closes the line.
-//   cp437_client PORT LOG
+//   cp437_client PORT LOG [--telnet]
+// With --telnet it speaks telnet as BBS clients do: it opens with their
+// usual negotiation and its window size (80 x 25), shows no telnet command,
+// sends Enter (CR) as CR NUL and Ctrl-J as CR LF, and puts an IAC NOP
+// between every two bytes it sends.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -16,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/keys/cp437.h"
 
@@ -83,11 +88,59 @@ std::string sent(std::string& typed) {
     return out;
 }
 
+constexpr char kIac = '\xFF';
+const std::string kOpening = std::string("\xFF\xFB\x18\xFF\xFB\x1F\xFF\xFD\x03\xFF\xFD\x01"
+                                         "\xFF\xFA\x1F\x00\x50\x00\x19\xFF\xF0",
+                                         21);
+
+// What the door sent, less its telnet commands; a command not finished yet
+// stays in `pending`.
+std::string withoutCommands(std::string& pending) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < pending.size()) {
+        if (pending[at] != kIac) {
+            out += pending[at++];
+            continue;
+        }
+        if (at + 1 >= pending.size()) break;
+        const auto verb = static_cast<unsigned char>(pending[at + 1]);
+        if (verb == 0xFF) {
+            out += kIac, at += 2;
+        } else if (verb >= 0xFB) {
+            if (at + 2 >= pending.size()) break;
+            at += 3;
+        } else if (verb == 0xFA) {
+            const std::size_t end = pending.find("\xFF\xF0", at);
+            if (end == std::string::npos) break;
+            at = end + 2;
+        } else {
+            at += 2;
+        }
+    }
+    pending.erase(0, at);
+    return out;
+}
+
+// The bytes of the line as a telnet client sends them.
+std::string asTelnet(const std::string& bytes) {
+    std::string out;
+    for (const char ch : bytes) {
+        if (!out.empty()) out += "\xFF\xF1";  // IAC NOP
+        if (ch == kIac) out += "\xFF\xFF";
+        else if (ch == '\r') out += std::string("\r\0", 2);
+        else if (ch == '\n') out += "\r\n";
+        else out += ch;
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: cp437_client PORT LOG\n");
+    const bool telnet = argc == 4 && std::string(argv[3]) == "--telnet";
+    if (argc != 3 && !telnet) {
+        std::fprintf(stderr, "usage: cp437_client PORT LOG [--telnet]\n");
         return 2;
     }
     const int line = connectWithin(std::atoi(argv[1]), std::chrono::seconds(20));
@@ -103,7 +156,8 @@ int main(int argc, char** argv) {
         ::cfmakeraw(&raw);
         ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
-    std::string typed;
+    if (telnet) writeAll(line, kOpening);
+    std::string typed, received;
     for (;;) {
         pollfd files[2] = {{line, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
         if (::poll(files, 2, -1) < 0) continue;
@@ -112,13 +166,16 @@ int main(int argc, char** argv) {
             const ssize_t got = ::read(line, chunk, sizeof chunk);
             if (got <= 0) break;
             if (log >= 0) writeAll(log, std::string(chunk, static_cast<std::size_t>(got)));
-            writeAll(STDOUT_FILENO, shown(chunk, static_cast<std::size_t>(got)));
+            received.append(chunk, static_cast<std::size_t>(got));
+            const std::string text = telnet ? withoutCommands(received) : std::exchange(received, {});
+            writeAll(STDOUT_FILENO, shown(text.data(), text.size()));
         }
         if (files[1].revents & POLLIN) {
             const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
             if (got <= 0) break;
             typed.append(chunk, static_cast<std::size_t>(got));
-            if (!writeAll(line, sent(typed))) break;
+            const std::string bytes = sent(typed);
+            if (!writeAll(line, telnet ? asTelnet(bytes) : bytes)) break;
         }
     }
     if (terminal) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);

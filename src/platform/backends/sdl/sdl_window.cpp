@@ -56,6 +56,9 @@ void SdlBackend::openWindow() {
     window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                    size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) cannotOpen("no window");
+    // In front with the focus: the composer is often started from another
+    // program's window (a game system in an emulator) that has it.
+    SDL_RaiseWindow(window_.get());
     SDL_SetWindowMinimumSize(window_.get(), kSmallestPicture.width, kSmallestPicture.height);
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);  // the composer has no use for the mouse
     SDL_StartTextInput();

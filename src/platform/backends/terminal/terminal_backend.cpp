@@ -9,8 +9,10 @@
 #include <deque>
 #include <string_view>
 
+#include "platform/backends/terminal/escape_wait.h"
 #include "platform/backends/terminal/held_output.h"
 #include "platform/backends/terminal/sixel_picture.h"
+#include "platform/backends/terminal/telnet_line.h"
 #include "platform/backends/terminal/terminal_device.h"
 #include "platform/backends/terminal/terminal_keys.h"
 #include "platform/backends/terminal/terminal_wake.h"
@@ -20,11 +22,9 @@ namespace vren {
 namespace {
 
 // A poll that waits blocks until something happens: a key, the terminal
-// taking more of a frame, held output, or a wake-up (a resize, Ctrl-Break
-// from outside).
+// taking more of a frame, held output, a wake-up (a resize, Ctrl-Break
+// from outside), the end of the escape wait or of the wait for a key.
 constexpr int kNoTimeLimit = -1;
-// An ESC with nothing after it for this long is the Escape key.
-constexpr int kEscapeWait_ms = 25;
 // How long the terminal has to answer what it can draw; every terminal
 // answers at once, one that does not costs no more than this at the start.
 constexpr int kAnswerWait_ms = 300;
@@ -42,8 +42,10 @@ private:
 
 class TerminalBackend final : public Backend {
 public:
-    TerminalBackend(Screen& screen, std::unique_ptr<TerminalDevice> device, TerminalAbilities abilities)
-        : screen_(screen), device_(std::move(device)), held_(device_->fd()), abilities_(abilities) {}
+    TerminalBackend(Screen& screen, std::unique_ptr<TerminalDevice> device, TerminalAbilities abilities,
+                    std::chrono::milliseconds escapeWait)
+        : screen_(screen), device_(std::move(device)), held_(device_->fd()), abilities_(abilities),
+          escapeWait_(escapeWait) {}
     ~TerminalBackend() override { restore(); }
 
     Keyboard* deviceKeyboard() override { return &keyboard_; }
@@ -51,12 +53,16 @@ public:
     void restore() override;
     bool failureWaitsForKey(bool console) const override { return console; }
     bool promptOnDisplayOnly() const override { return held_.fd() >= 0; }
+    void endWaitsBy(KeyClock::time_point deadline) override { keyDeadline_ = deadline; }
     std::string readKey();
 
 private:
-    std::string nextKey(int wait_ms);
+    std::string nextKey(bool mayWait);
+    int waitLimit_ms() const;
     bool waitForInput(int wait_ms);
-    void takeInput(MoreInput more);
+    void receive();
+    void takeInput();
+    TerminalSize size() const;
     void takeWakeUps();
     std::string nextFrame(TerminalSize size);
     std::string nextPicture(TerminalSize size, const GridPlacement& place);
@@ -70,6 +76,10 @@ private:
     HeldOutput held_;
     TerminalAbilities abilities_;
     TypedBytes typedBytes_ = abilities_.characters == Characters::cp437 ? TypedBytes::pc : TypedBytes::utf8;
+    std::chrono::milliseconds escapeWait_;
+    TelnetLine telnet_;
+    KeyClock::time_point lastByteAt_;  // when the last byte of `input_` came
+    std::optional<KeyClock::time_point> keyDeadline_;
     TerminalWake wake_;
     TerminalKeyboard keyboard_{*this};
     bool screenShown_ = false;
@@ -96,13 +106,13 @@ void TerminalBackend::present() {
     // when it has, and holds everything that changed meanwhile.
     if (!unsent_.empty()) return;
     if (!screenShown_ && screen_.revision() == 0) return;  // a run that never draws leaves the terminal alone
-    const TerminalSize size = device_->size();
+    const TerminalSize shownSize = size();
     if (!screenShown_) {
-        askForPictures(size);
+        askForPictures(shownSize);
         unsent_ = device_->showScreenSequence(abilities_.characters != Characters::cp437);
         screenShown_ = true;
     }
-    unsent_ += nextFrame(size);
+    unsent_ += telnet_.escapeForLine(nextFrame(shownSize));
     send();
 }
 
@@ -149,7 +159,7 @@ void TerminalBackend::askForPictures(TerminalSize size) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         // A resize or held output meanwhile ends the poll, not the wait.
-        if (waitForInput(static_cast<int>(left.count())) && !device_->receive(input_)) lost();
+        if (waitForInput(static_cast<int>(left.count()))) receive();
         takeAnswers(input_, answers);
     }
     sixelCell_ = sixelCellSize(abilities_.pictures, answers, size);
@@ -172,26 +182,35 @@ std::string TerminalBackend::readKey() {
     // The first poll that finds no key answers at once (emptying the
     // keyboard ends there); a second one in a row means the caller waits. A
     // break counts as something found: the keyboard is emptied after it.
-    std::string key = nextKey(0);
-    if (key.empty() && lastPollEmpty_ && !breakPending()) key = nextKey(kNoTimeLimit);
+    std::string key = nextKey(false);
+    if (key.empty() && lastPollEmpty_ && !breakPending()) key = nextKey(true);
     lastPollEmpty_ = key.empty() && !breakPending();
     return key;
 }
 
-std::string TerminalBackend::nextKey(int wait_ms) {
+std::string TerminalBackend::nextKey(bool mayWait) {
     if (keys_.empty()) {
-        if (input_.empty()) waitForInput(wait_ms);
-        takeInput(MoreInput::mayFollow);
-        if (!input_.empty()) {
-            // An unfinished sequence: a terminal sends the rest at once.
-            const bool more = waitForInput(kEscapeWait_ms);
-            takeInput(more ? MoreInput::mayFollow : MoreInput::none);
-        }
+        waitForInput(mayWait ? waitLimit_ms() : 0);
+        takeInput();
     }
     if (keys_.empty()) return {};
     std::string key = std::move(keys_.front());
     keys_.pop_front();
     return key;
+}
+
+// A wait ends when the escape wait of an unfinished sequence is over, and
+// no later than the wait for a key may last.
+int TerminalBackend::waitLimit_ms() const {
+    const KeyClock::time_point now = KeyClock::now();
+    std::optional<std::chrono::milliseconds> limit;
+    if (!input_.empty() || telnet_.holdsByte()) limit = escapeWaitLeft(lastByteAt_, now, escapeWait_);
+    if (keyDeadline_) {
+        const auto left = std::max(std::chrono::ceil<std::chrono::milliseconds>(*keyDeadline_ - now),
+                                   std::chrono::milliseconds(0));
+        limit = limit ? std::min(*limit, left) : left;
+    }
+    return limit ? static_cast<int>(limit->count()) : kNoTimeLimit;
 }
 
 // Blocks until the terminal has input, takes more output, held output
@@ -216,16 +235,36 @@ void TerminalBackend::takeWakeUps() {
     if (wake_.take().find(static_cast<char>(WakeReason::hungUp)) != std::string::npos) lost();
 }
 
-void TerminalBackend::takeInput(MoreInput more) {
-    if (!gone_ && !device_->receive(input_)) lost();
+// Takes what the line has brought, through telnet where the client speaks
+// it, into `input_`; the composer's telnet answers go out with the frames.
+void TerminalBackend::receive() {
+    std::string bytes;
+    if (!gone_ && !device_->receive(bytes)) lost();
+    if (bytes.empty()) return;
+    lastByteAt_ = KeyClock::now();
+    std::string replies;
+    telnet_.take(bytes, input_, replies);
+    if (replies.empty()) return;
+    unsent_ += replies;
+    send();
+}
+
+void TerminalBackend::takeInput() {
+    receive();
+    const bool mayFollow = escapeWaitLeft(lastByteAt_, KeyClock::now(), escapeWait_).count() > 0;
+    if (!mayFollow) telnet_.dropWait(input_);
     while (!input_.empty()) {
-        DecodedInput decoded = decodeTerminalInput(input_, more, typedBytes_);
+        DecodedInput decoded = decodeTerminalInput(input_, mayFollow ? MoreInput::mayFollow : MoreInput::none,
+                                                   typedBytes_);
         if (decoded.kind == DecodedInput::Kind::needMore) return;
         input_.erase(0, decoded.usedBytes);
         if (decoded.kind == DecodedInput::Kind::key) keys_.push_back(std::move(decoded.key));
         if (decoded.kind == DecodedInput::Kind::breakKey) requestBreak();
     }
 }
+
+// The client's window where it reports one over telnet, else the terminal's.
+TerminalSize TerminalBackend::size() const { return telnet_.windowSize().value_or(device_->size()); }
 
 void TerminalBackend::send() { send(unsent_); }
 
@@ -242,13 +281,14 @@ void TerminalBackend::lost() {
 }  // namespace
 
 std::unique_ptr<Backend> makeTerminalBackendOn(Screen& screen, const std::filesystem::path& path,
-                                               TerminalAbilities abilities) {
-    return std::make_unique<TerminalBackend>(screen, std::make_unique<TerminalDevice>(path), abilities);
+                                               TerminalAbilities abilities, std::chrono::milliseconds escapeWait) {
+    return std::make_unique<TerminalBackend>(screen, std::make_unique<TerminalDevice>(path), abilities, escapeWait);
 }
 
 std::unique_ptr<Backend> makeTerminalBackend(Screen& screen) {
     const TerminalAbilities abilities = terminalAbilities(processEnvironment());
-    return std::make_unique<TerminalBackend>(screen, TerminalDevice::openStandard(), abilities);
+    return std::make_unique<TerminalBackend>(screen, TerminalDevice::openStandard(), abilities,
+                                             escapeWaitFrom(std::getenv("ESCDELAY")));
 }
 
 }  // namespace vren

@@ -8,18 +8,22 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/backends/terminal/escape_wait.h"
 #include "platform/backends/terminal/terminal_frame.h"
 
 namespace vren {
 
 // On the terminal of standard output, else of standard input, else
 // /dev/tty; with the colours and characters its environment says it has
-// (TERM, COLORTERM, NO_COLOR, the locale). Throws BackendError when there is
+// (TERM, COLORTERM, NO_COLOR, the locale), and the escape wait ESCDELAY
+// asks for. Throws BackendError when there is
 // no terminal.
 std::unique_ptr<Backend> makeTerminalBackend(Screen& screen);
 
-// On the terminal at `path`, with `abilities` (tests use a pseudo-terminal).
+// On the terminal at `path`, with `abilities` and the wait for the rest of
+// an escape sequence (tests use a pseudo-terminal).
 std::unique_ptr<Backend> makeTerminalBackendOn(Screen& screen, const std::filesystem::path& path,
-                                               TerminalAbilities abilities);
+                                               TerminalAbilities abilities,
+                                               std::chrono::milliseconds escapeWait = kDefaultEscapeWait);
 
 }  // namespace vren

@@ -136,7 +136,9 @@ TerminalDevice::TerminalDevice(const std::filesystem::path& path) {
     restoreRecord.saved = found;
     restoreRecord.fd.store(fd_);
     installSignalRestore();
-    if (::tcsetattr(fd_, TCSAFLUSH, &raw) != 0) {
+    // What came before the switch stays to be read: a door's client speaks
+    // telnet as soon as it has connected, before the composer has started.
+    if (::tcsetattr(fd_, TCSANOW, &raw) != 0) {
         const std::string reason = errorText(path.string() + " cannot be switched to raw input");
         restore({});
         ::close(fd_);

@@ -1,0 +1,141 @@
+// The bridge's waits on Windows: a change notification on the folder and an
+// event that Ctrl-C, Ctrl-Break or closing the console sets, waited for
+// together; the composer is a child process started with CreateProcess
+// (no shell), its argument quoted as the C runtime takes it apart.
+#include "platform/bridge/bridge_host.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace vren {
+namespace {
+
+HANDLE interruptEvent = nullptr;
+
+BOOL WINAPI onConsoleEvent(DWORD) {
+    SetEvent(interruptEvent);
+    return TRUE;
+}
+
+// One argument as CommandLineToArgvW and the C runtime read it back:
+// in quotes, backslashes doubled before a quote and at the end.
+std::string quoted(const std::string& argument) {
+    std::string text = "\"";
+    std::size_t backslashes = 0;
+    for (char ch : argument) {
+        if (ch == '\\') {
+            ++backslashes;
+            continue;
+        }
+        text.append(ch == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        text += ch;
+    }
+    text.append(backslashes * 2, '\\');
+    return text + "\"";
+}
+
+std::string ownProgram() {
+    std::vector<char> name(MAX_PATH);
+    while (true) {
+        const DWORD length = GetModuleFileNameA(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0) return {};
+        if (length < name.size()) return std::string(name.data(), length);
+        name.resize(name.size() * 2);
+    }
+}
+
+struct WindowSearch {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK findWindow(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<WindowSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->process || !IsWindowVisible(window) || GetWindow(window, GW_OWNER) != nullptr) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+struct BridgeHost::System {
+    HANDLE change = INVALID_HANDLE_VALUE;
+    PROCESS_INFORMATION child{};
+};
+
+BridgeHost::BridgeHost(const std::filesystem::path& folder) : system_(std::make_unique<System>()) {
+    if (interruptEvent == nullptr) interruptEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    system_->change = FindFirstChangeNotificationW(
+        folder.wstring().c_str(), FALSE,
+        FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+}
+
+BridgeHost::~BridgeHost() {
+    if (system_->change != INVALID_HANDLE_VALUE) FindCloseChangeNotification(system_->change);
+    SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+}
+
+bool BridgeHost::announced() const { return system_->change != INVALID_HANDLE_VALUE; }
+
+bool BridgeHost::interrupted() const { return WaitForSingleObject(interruptEvent, 0) == WAIT_OBJECT_0; }
+
+void BridgeHost::wait(std::optional<std::chrono::milliseconds> timeout) {
+    if (interrupted()) return;
+    std::vector<HANDLE> handles{interruptEvent};
+    if (announced()) handles.push_back(system_->change);
+    const DWORD limit = timeout ? static_cast<DWORD>(timeout->count()) : INFINITE;
+    const DWORD woken = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, limit);
+    if (woken == WAIT_OBJECT_0 + 1) FindNextChangeNotification(system_->change);
+}
+
+std::string BridgeHost::startComposer(const ComposerCall& call) {
+    const std::string program = ownProgram();
+    if (program.empty()) return "cannot find this program's own file";
+    // The child inherits the environment: the drive is the bridge's for good.
+    SetEnvironmentVariableW(L"VREN_DRIVE", call.drive.wstring().c_str());
+    std::string commandLine = quoted(program) + " " + quoted(call.argument);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    const std::string folder = call.folder.string();
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                        &startup, &system_->child)) {
+        return "CreateProcess failed with error " + std::to_string(GetLastError());
+    }
+    CloseHandle(system_->child.hThread);
+    return {};
+}
+
+std::optional<int> BridgeHost::waitForComposer(std::chrono::milliseconds timeout) {
+    if (WaitForSingleObject(system_->child.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_TIMEOUT) {
+        return std::nullopt;
+    }
+    DWORD status = 255;
+    if (!GetExitCodeProcess(system_->child.hProcess, &status)) status = 255;
+    CloseHandle(system_->child.hProcess);
+    system_->child = {};
+    return static_cast<int>(status & 0xFF);
+}
+
+// Windows lets only the program in front hand the focus on, so the bridge
+// borrows the input of the window in front (the emulator's) to pass it on.
+bool BridgeHost::bringComposerToFront() {
+    if (system_->child.hProcess == nullptr) return true;
+    WindowSearch search{system_->child.dwProcessId, nullptr};
+    EnumWindows(findWindow, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) return false;
+    const DWORD front = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+    const DWORD own = GetCurrentThreadId();
+    const bool attached = front != 0 && front != own && AttachThreadInput(own, front, TRUE);
+    SetForegroundWindow(search.found);
+    BringWindowToTop(search.found);
+    SetFocus(search.found);
+    if (attached) AttachThreadInput(own, front, FALSE);
+    return true;
+}
+
+}  // namespace vren

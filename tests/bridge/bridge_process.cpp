@@ -1,0 +1,166 @@
+#include "bridge_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#ifndef VRENMESS_BIN
+#define VRENMESS_BIN "vrenmess"
+#endif
+
+extern char** environ;
+
+namespace vren::test {
+namespace {
+
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& more) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (!entry.starts_with("VREN_")) env[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
+    }
+    for (const auto& [k, v] : more) env[k] = v;
+    std::vector<std::string> out;
+    for (const auto& [k, v] : env) out.push_back(k + "=" + v);
+    return out;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    for (auto& text : texts) out.push_back(text.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// Starts `arguments` with `environment`; its standard output and error to
+// `output` (or /dev/null when -1), standard input from /dev/null.
+pid_t start(std::vector<std::string> arguments, std::vector<std::string> environment, int output) {
+    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = pointers(environment);
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = output >= 0 ? output : ::open("/dev/null", O_WRONLY);
+        ::dup2(in, 0), ::dup2(out, 1), ::dup2(out, 2);
+        ::alarm(120);  // never hang a test run
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int exitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status); }
+
+std::string dosboxPath() {
+    for (const char* place : {"/usr/bin/dosbox", "/usr/games/dosbox", "/usr/local/bin/dosbox"}) {
+        if (::access(place, X_OK) == 0) return place;
+    }
+    throw std::runtime_error("dosbox is not installed (make deps-test installs it)");
+}
+
+}  // namespace
+
+BridgeProcess::BridgeProcess(const std::filesystem::path& folder, const std::map<std::string, std::string>& environment) {
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    pid_ = start({VRENMESS_BIN, "--bridge", folder.string()}, environmentWith(environment), pipe[1]);
+    ::close(pipe[1]);
+    output_ = pipe[0];
+    first_ = nextLine().value_or("");
+}
+
+BridgeProcess::~BridgeProcess() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (output_ >= 0) ::close(output_);
+}
+
+std::optional<std::string> BridgeProcess::nextLine(std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (pending_.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd fd{output_, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+        char buffer[4096];
+        const ssize_t got = ::read(output_, buffer, sizeof buffer);
+        if (got <= 0) return std::nullopt;
+        pending_.append(buffer, static_cast<std::size_t>(got));
+    }
+    const std::size_t end_of_line = pending_.find('\n');
+    std::string line = pending_.substr(0, end_of_line);
+    pending_.erase(0, end_of_line + 1);
+    return line;
+}
+
+int BridgeProcess::interrupt(std::chrono::milliseconds timeout) {
+    ::kill(pid_, SIGINT);
+    // Its output pipe closes as it ends: waiting for that is waiting for the end.
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd fd{output_, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) return -1;
+        char buffer[4096];
+        const ssize_t got = ::read(output_, buffer, sizeof buffer);
+        if (got <= 0) break;
+        pending_.append(buffer, static_cast<std::size_t>(got));
+    }
+    int status = 0;
+    if (::waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return exitStatus(status);
+}
+
+long BridgeProcess::cpuTicks() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i == 12) utime = std::stol(field);
+        if (i == 13) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+int runDosbox(const std::filesystem::path& drive, const std::filesystem::path& work, const std::string& batch) {
+    std::ofstream(drive / "GAME.BAT", std::ios::binary) << batch;
+    const auto config = work / "dosbox.conf";
+    std::ofstream(config) << "[sdl]\noutput=surface\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n"
+                             "[speaker]\npcspeaker=false\n[midi]\nmpu401=none\nmididevice=none\n"
+                             "[dos]\nxms=false\nems=false\numb=false\n";
+    std::vector<std::string> environment = environmentWith(
+        {{"HOME", work.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+    const int log = ::open((work / "dosbox.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t pid = start({dosboxPath(), "-conf", config.string(), "-c", "mount c " + drive.string(), "-c", "c:",
+                             "-c", "call GAME.BAT", "-c", "exit"},
+                            environment, log);
+    ::close(log);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::filesystem::remove(drive / "GAME.BAT");
+    return exitStatus(status);
+}
+
+std::string appendErrorLevel(const std::string& file) {
+    std::string lines;
+    for (int level = 0; level < 255; ++level) {
+        lines += "if errorlevel " + std::to_string(level) + " if not errorlevel " + std::to_string(level + 1) +
+                 " echo " + std::to_string(level) + ">>" + file + "\r\n";
+    }
+    return lines + "if errorlevel 255 echo 255>>" + file + "\r\n";  // there is no level 256 to stop at
+}
+
+}  // namespace vren::test
