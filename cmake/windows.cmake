@@ -51,7 +51,7 @@ macro(vren_windows_programs)
   add_executable(vrenmess src/main.cpp)
   target_link_libraries(vrenmess PRIVATE vren_run vren_backends)
   add_executable(vrenmessw WIN32 src/main.cpp)
-  target_link_libraries(vrenmessw PRIVATE vren_run vren_backends)
+  target_link_libraries(vrenmessw PRIVATE vren_run vren_backends vren_bridge)
   vren_windows_resources(vrenmess vrenmess.exe "VREN message composer")
   vren_windows_resources(vrenmessw vrenmessw.exe "VREN message composer (window)")
   # The demo's two starts (packaging/windows/demo_launcher.cpp).
@@ -91,7 +91,9 @@ endfunction()
 
 # vrenmess-VERSION-windows-x86_64.zip: the demo's two starts and README.txt
 # on top, the composer (console and window program) and the tools, the
-# sample drive with the new-game record and the demo key scripts, the
+# sample drive with the new-game record and the demo key scripts, the DOS
+# program of the bridge in dos\ (beside vrenmess.exe it would be the same
+# name to Windows, which does not tell capitals from small letters), the
 # project's licence and those of what is linked in (the GCC runtime,
 # mingw-w64's threads) and of the font, as text with Windows' line ends.
 function(vren_windows_zip)
@@ -122,15 +124,16 @@ function(vren_windows_zip)
   add_custom_command(
     OUTPUT ${zip}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/zip ${zip}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/licences ${stage}/demo ${stage}/scenarios/newgame
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/licences ${stage}/demo ${stage}/scenarios/newgame ${stage}/dos
     COMMAND ${CMAKE_COMMAND} -E copy ${program_files} ${stage}
     COMMAND ${CMAKE_STRIP} ${staged_programs}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${VREN_NATIVE_BUILD}/sample-drive ${stage}/sample-drive
     COMMAND ${CMAKE_COMMAND} -E copy ${VREN_NATIVE_BUILD}/sample-drive-scenarios/newgame/VREN-IN.DAT ${stage}/scenarios/newgame
+    COMMAND ${CMAKE_COMMAND} -E copy ${VREN_DOS_PROGRAM} ${stage}/dos/VRENMESS.EXE
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/demo/reply.keys ${CMAKE_SOURCE_DIR}/assets/demo/newgame.keys ${stage}/demo
     ${copy_texts}
     COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip ${name}
-    DEPENDS ${programs} ${text_sources} ${CMAKE_SOURCE_DIR}/packaging/windows/crlf_text.cmake
+    DEPENDS ${programs} dos_program ${VREN_DOS_PROGRAM} ${text_sources} ${CMAKE_SOURCE_DIR}/packaging/windows/crlf_text.cmake
     COMMENT "Packing ${name}.zip")
   add_custom_target(windows_zip ALL DEPENDS ${zip})
 endfunction()

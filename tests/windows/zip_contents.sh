@@ -20,7 +20,7 @@ fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
 top=$(echo "$work"/vrenmess-*-windows-x86_64)
 for file in "Start vrenmess demo.exe" "Start new-game demo.exe" README.txt LICENSE.txt vrenmess.exe vrenmessw.exe \
             vren-image.exe vren-records.exe sample-drive/VREN/VREN-IN.DAT sample-drive/GFX/COMPOSER.001 \
-            scenarios/newgame/VREN-IN.DAT demo/reply.keys demo/newgame.keys licences/ega-font.txt; do
+            scenarios/newgame/VREN-IN.DAT dos/VRENMESS.EXE demo/reply.keys demo/newgame.keys licences/ega-font.txt; do
   [ -f "$top/$file" ] || fail "the zip has no $file"
 done
 grep -q "NEW GAME" "$top/scenarios/newgame/VREN-IN.DAT" || fail "scenarios/newgame/VREN-IN.DAT is no new-game record"
