@@ -92,6 +92,19 @@ program_ends() {
   wait "$vren_pid" || ended=$?
   vren_pid=
 }
+# Presses the keys in turn, again and again, until $vren_pid has ended: a
+# question drops the keys typed before it, so a key that came too soon is
+# pressed once more.
+press_until_ended() {
+  local key
+  for _ in $(seq 30); do
+    for key in "$@"; do
+      kill -0 "$vren_pid" 2>/dev/null || return 0
+      xdotool key --window "$window" "$key" 2>/dev/null || true
+      sleep 0.3
+    done
+  done
+}
 await_window "typed keys"
 sleep 1  # the window's first picture
 for k in "${keys[@]}"; do
@@ -126,7 +139,7 @@ for _ in $(seq 50); do
 done
 want='VREN message composer - \NOPE\COMPOSER.001 ('
 [[ $title == "$want"*"): Path not found" ]] || { echo "the failing window's title is \"$title\"" >&2; exit 1; }
-xdotool key --delay 40 space
+press_until_ended space
 program_ends "the failing window"
 [ "$ended" = 255 ] || { echo "the failure ended with status $ended, not 255" >&2; exit 1; }
 
@@ -148,10 +161,7 @@ for start in first second; do
     echo "the second start copied the sample drive again" >&2
     exit 1
   fi
-  sleep 1
-  xdotool key --delay 40 Escape
-  sleep 0.3
-  xdotool type --delay 40 y
+  press_until_ended Escape y
   program_ends "the demo's $start start"
   [ "$ended" = 0 ] || { echo "the demo's $start start ended with status $ended" >&2; exit 1; }
 done
@@ -160,8 +170,7 @@ vren_pid=$!
 await_window "the new-game demo"
 cmp -s "$zip/scenarios/newgame/VREN-IN.DAT" "$local_data/vrenmess/newgame-demo/VREN/VREN-IN.DAT" ||
   { echo "the new-game demo's copy has no new-game record" >&2; exit 1; }
-sleep 1
-xdotool key --delay 40 Escape  # the player list: Escape ends the run
+press_until_ended Escape  # the player list: Escape ends the run
 program_ends "the new-game demo"
 [ "$ended" = 0 ] || { echo "the new-game demo ended with status $ended" >&2; exit 1; }
 [ "$(listing)" = "$before" ] || { echo "a demo run changed the unzipped folder" >&2; exit 1; }
