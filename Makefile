@@ -2,13 +2,14 @@
 # its group needs first (through sudo when not root):
 #   make demo / make build   BUILD_PACKAGES: the programs, the sample drive, a run
 #   make test                + TEST_PACKAGES: the tests, the package check
-#   make fuzz                + FUZZ_PACKAGES: the libFuzzer targets (clang)
+#   make sanitize-test       + FUZZ_PACKAGES: the tests under ASan and UBSan (clang)
+#   make fuzz                the same build's libFuzzer targets
 #   make windows             + WINDOWS_PACKAGES: the Windows build and its zip
 #   make windows-test        + TEST_PACKAGES: its tests under wine
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
-FUZZ_BUILD ?= build-fuzz
+SANITIZE_BUILD ?= build-sanitize
 WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 300
 
@@ -22,8 +23,12 @@ BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libspng-dev l
 # xterm and its default font for sixel pictures; the package check's tools;
 # dosbox for the DOS bridge's road from a game system in an emulator.
 TEST_PACKAGES := libgtest-dev xvfb xauth openbox tmux dpkg-dev man-db lintian socat xterm xfonts-base dosbox
-# The fuzz targets: clang with libFuzzer.
+# The sanitizer build and its fuzz targets: clang with libFuzzer.
 FUZZ_PACKAGES := clang-16
+# With the tests: ccache, which every build compiles through where it is
+# installed (CMakeLists.txt), so a machine that keeps its cache between runs
+# compiles again only what changed.
+CACHE_PACKAGES := ccache
 # The Windows build: mingw-w64 (posix threads), GoogleTest's sources for its
 # tests, wine to run them, xdotool to type into its window, xwininfo (x11-utils)
 # to read its title.
@@ -35,7 +40,7 @@ MAKEFLAGS += --no-print-directory
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 
-.PHONY: all deps deps-test deps-fuzz deps-windows windows windows-test build build-tests test fuzz-build fuzz demo demo-newgame clean
+.PHONY: all deps deps-test deps-fuzz deps-windows windows windows-test native build build-tests test sanitize-build sanitize-test fuzz-build fuzz demo demo-newgame clean
 
 all: build
 
@@ -51,7 +56,7 @@ endef
 deps:
 	$(call install_missing,$(BUILD_PACKAGES))
 deps-test: deps
-	$(call install_missing,$(TEST_PACKAGES))
+	$(call install_missing,$(TEST_PACKAGES) $(CACHE_PACKAGES))
 deps-fuzz: deps
 	$(call install_missing,$(FUZZ_PACKAGES))
 # Wine's recommendations (fonts, sound, media) are not needed to run the tests.
@@ -64,6 +69,13 @@ build: deps
 	@cmake -S . -B $(BUILD) -DVREN_TESTS=OFF $(CMAKE_FLAGS) | sed -u '/^--/d'
 	@cmake --build $(BUILD) -j $(JOBS) | sed -nu 's/^\(\[ *[0-9]*%\]\) Built target /\1 built /p'
 
+# The native build the Windows build takes its text font and sample drive
+# from: $(BUILD) as it is configured (with its tests, after `make test`),
+# configured without tests only where there is none yet.
+native: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DVREN_TESTS=OFF $(CMAKE_FLAGS) | sed -u '/^--/d'
+	@cmake --build $(BUILD) -j $(JOBS) | sed -nu 's/^\(\[ *[0-9]*%\]\) Built target /\1 built /p'
+
 build-tests: deps-test
 	cmake -S . -B $(BUILD) -DVREN_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
@@ -71,14 +83,25 @@ build-tests: deps-test
 test: build-tests
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The fuzz targets of tests/fuzz/, built with clang and the sanitizers in a
-# build directory of their own, each run for FUZZ_SECONDS after its corpus.
-fuzz-build: deps-fuzz
-	cmake -S . -B $(FUZZ_BUILD) -DVREN_FUZZ=ON -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+# One clang build with AddressSanitizer and UndefinedBehaviorSanitizer for
+# the tests and the fuzz targets of tests/fuzz/ alike, in a build directory of
+# its own: -O1, asserts on, line tables for the reports' stacks.
+SANITIZE_FLAGS := -O1 -gline-tables-only
+sanitize-build: deps-test deps-fuzz
+	cmake -S . -B $(SANITIZE_BUILD) -DVREN_FUZZ=ON -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
+	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="$(SANITIZE_FLAGS)" -DCMAKE_CXX_FLAGS_DEBUG="$(SANITIZE_FLAGS)"
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
+# The tests under the sanitizers, leaks included; the layer check has no
+# compiled code and runs in `make test`.
+sanitize-test: sanitize-build
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -E '^(layers|layers_refuse_a_back_edge)$$'
+
+# Each fuzz target run for FUZZ_SECONDS after its corpus.
+fuzz-build: sanitize-build
 fuzz: fuzz-build
-	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	tests/fuzz/run.sh $(SANITIZE_BUILD) $(FUZZ_SECONDS)
 
 demo: build
 	@scripts/demo.sh $(BUILD) reply
@@ -89,7 +112,7 @@ demo-newgame: build
 # The Windows build in $(WINDOWS_BUILD)/, cross-compiled with mingw-w64; the
 # native build gives it the text font and the sample drive. Packs
 # $(WINDOWS_BUILD)/vrenmess-VERSION-windows-x86_64.zip.
-windows: build deps-windows
+windows: native deps-windows
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DVREN_NATIVE_BUILD=$(abspath $(BUILD)) -DVREN_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
@@ -98,7 +121,7 @@ windows: build deps-windows
 # the Linux build's compared file for file and pixel for pixel, and its
 # window on a private X server (its picture, and keys typed with xdotool).
 WINEPREFIX ?= $(abspath $(WINDOWS_BUILD))/wine
-windows-test: build deps-windows deps-test
+windows-test: native deps-windows deps-test
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DVREN_NATIVE_BUILD=$(abspath $(BUILD)) -DVREN_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
@@ -109,4 +132,4 @@ windows-test: build deps-windows deps-test
 	WINEPREFIX=$(WINEPREFIX) wineserver -k || true
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian packages from a build directory and checks them: lintian
 # --pedantic finds no error and no warning, the dependencies name the
-# libraries each package links (SDL only for vrenmess-window), and the tree
+# libraries each package links (SDL only for vrenmess-window), the tree
 # each installs, unpacked into a scratch root, runs (check_installed_tree.sh):
-# vrenmess alone headless and in no window, then with vrenmess-window.
+# vrenmess alone headless and in no window, then with vrenmess-window; and
+# nothing in them has the tests' hooks.
 #   packaging/check_package.sh [BUILD-DIR]      exit 1 and a line on a fault
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -39,3 +40,8 @@ dpkg -x "$composer" "$scratch/root"
 "$here/check_installed_tree.sh" "$scratch/root/usr" "$version"
 dpkg -x "$window" "$scratch/root"
 "$here/check_installed_tree.sh" "$scratch/root/usr" "$version"
+
+# The tests' hooks (platform/files/test_hooks.h) stay in the build tree:
+# nothing packaged reads or names them.
+hooked=$(grep -rlaF VREN_TEST_ "$scratch/root" || true)
+[ -z "$hooked" ] || fail "test hooks in what is packaged: ${hooked//$scratch\/root/}"

@@ -34,78 +34,89 @@ root_files_at_most=18
 
 # The folder (layer) a path below src/ belongs to, and its rank: services 0,
 # the root 1, a backend 2, the backend maker 3, the logic from 4 up,
-# main.cpp last.
+# main.cpp last. Both answer in REPLY: the check asks thousands of times,
+# and a subshell for each would cost seconds.
 folder_of() {
-  local rel=$1
+  local rel=$1 rest
   case $rel in
-    platform/backends/*/*) local rest=${rel#platform/backends/}; echo "platform/backends/${rest%%/*}" ;;
-    platform/backends/*) echo platform/backends ;;
-    platform/files/* | platform/picture/* | platform/keys/* | platform/draft/* | platform/bridge/* | platform/process/*) local rest=${rel#platform/}; echo "platform/${rest%%/*}" ;;
-    platform/*) echo platform ;;
-    */*) echo "${rel%%/*}" ;;
-    *) echo main ;;
+    platform/backends/*/*) rest=${rel#platform/backends/}; REPLY="platform/backends/${rest%%/*}" ;;
+    platform/backends/*) REPLY=platform/backends ;;
+    platform/files/* | platform/picture/* | platform/keys/* | platform/draft/* | platform/bridge/* | platform/process/*) rest=${rel#platform/}; REPLY="platform/${rest%%/*}" ;;
+    platform/*) REPLY=platform ;;
+    */*) REPLY="${rel%%/*}" ;;
+    *) REPLY=main ;;
   esac
 }
 rank_of() {
   local i
   case $1 in
-    platform/files | platform/picture | platform/keys | platform/draft | platform/bridge | platform/process) echo 0; return ;;
-    platform) echo 1; return ;;
-    platform/backends/*) echo 2; return ;;
-    platform/backends) echo 3; return ;;
-    main) echo $((4 + ${#logic[@]})); return ;;
+    platform/files | platform/picture | platform/keys | platform/draft | platform/bridge | platform/process) REPLY=0; return ;;
+    platform) REPLY=1; return ;;
+    platform/backends/*) REPLY=2; return ;;
+    platform/backends) REPLY=3; return ;;
+    main) REPLY=$((4 + ${#logic[@]})); return ;;
   esac
-  for i in "${!logic[@]}"; do [ "${logic[$i]}" = "$1" ] && { echo $((4 + i)); return; }; done
-  echo ""
+  for i in "${!logic[@]}"; do [ "${logic[$i]}" = "$1" ] && { REPLY=$((4 + i)); return; }; done
+  REPLY=""
 }
 
 faults=0
 fault() { echo "$1"; faults=$((faults + 1)); }
 
-# The project includes of a file, one path below src/ a line: "line:path".
-includes_of() {
-  grep -n '#include[[:space:]]*"[a-z_]*/' "$1" | sed -E 's/^([0-9]+):.*#include[[:space:]]*"([^"]*)".*/\1:\2/' || true
-}
-
-# The line of the first include of a header matching a pattern; fails on none.
-first_include() {
-  local line
-  line=$(grep -nE "#include[[:space:]]*<($1)" "$2" | head -1 | cut -d: -f1)
-  [ -n "$line" ] && echo "$line"
-}
+# Every include of every file, read in one pass: for each file below src/
+# its project includes ("line:path" below src/, space-separated) and the
+# line of its first host header and of its first system header.
+declare -A project_includes first_host first_system
+files=()
+while IFS= read -r file; do files+=("${file#"$src"/}"); done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+project_include='#include[[:space:]]*"([a-z_]*/[^"]*)"'
+host_include="#include[[:space:]]*<($host_headers)"
+system_include="#include[[:space:]]*<($system_headers)"
+if [ ${#files[@]} -gt 0 ]; then
+  while IFS= read -r hit; do
+    rel=${hit%%:*} hit=${hit#*:}
+    line=${hit%%:*} text=${hit#*:}
+    if [[ $text =~ $project_include ]]; then
+      project_includes[$rel]+="$line:${BASH_REMATCH[1]} "
+    fi
+    [[ -z ${first_host[$rel]:-} && $text =~ $host_include ]] && first_host[$rel]=$line
+    [[ -z ${first_system[$rel]:-} && $text =~ $system_include ]] && first_system[$rel]=$line
+  done < <(cd "$src" && printf '%s\0' "${files[@]}" | xargs -0 grep -nH '#include' || true)
+fi
 
 # Root headers that services may use: they include nothing but such headers.
 shared_roots=" "
 changed=1
 while [ "$changed" = 1 ]; do
   changed=0
-  for header in "$src"/platform/*.h; do
-    rel=${header#"$src"/}
+  for rel in "${files[@]}"; do
+    [[ $rel == platform/*.h && $rel != platform/*/* ]] || continue
     [[ $shared_roots == *" $rel "* ]] && continue
     ok=1
-    while IFS=: read -r _ path; do
-      [[ $shared_roots == *" $path "* ]] || ok=0
-    done < <(includes_of "$header")
+    for include in ${project_includes[$rel]:-}; do
+      [[ $shared_roots == *" ${include#*:} "* ]] || ok=0
+    done
     [ "$ok" = 1 ] && { shared_roots+="$rel "; changed=1; }
   done
 done
 
-edges=$(mktemp)
-trap 'rm -f "$edges"' EXIT
+# The includes between pieces of one folder, "from to" a line.
+edge_list=
 
-while IFS= read -r file; do
-  rel=${file#"$src"/}
-  folder=$(folder_of "$rel")
-  own=$(rank_of "$folder")
+for rel in "${files[@]}"; do
+  folder_of "$rel"; folder=$REPLY
+  rank_of "$folder"; own=$REPLY
   [ -n "$own" ] || { fault "$rel: src/$folder/ is not a known layer"; continue; }
-  while IFS=: read -r line path; do
-    [ -n "$path" ] || continue
-    target=$(folder_of "$path")
-    theirs=$(rank_of "$target")
+  piece=${rel%.*}
+  for include in ${project_includes[$rel]:-}; do
+    line=${include%%:*} path=${include#*:}
+    folder_of "$path"; target=$REPLY
+    rank_of "$target"; theirs=$REPLY
     if [ -z "$theirs" ]; then
       fault "$rel:$line: includes ${path%%/*}/, which is not a layer"
     elif [ "$target" = "$folder" ]; then
-      echo "$folder/$(basename "${rel%.*}") $folder/$(basename "${path%.*}")" >> "$edges"
+      other=${path%.*}
+      edge_list+="$folder/${piece##*/} $folder/${other##*/}"$'\n'
     elif [ "$own" = 0 ] && [ "$target" = platform ] && [[ $shared_roots == *" $path "* ]]; then
       :  # a root header all the services share
     elif [ "$theirs" -ge "$own" ] && [ "$own" -le 2 ]; then
@@ -115,14 +126,14 @@ while IFS= read -r file; do
     elif [[ $target == platform/backends* && $folder != main && $folder != platform/backends* ]]; then
       fault "$rel:$line: only the backends, their maker and main.cpp include platform/backends/"
     fi
-  done < <(includes_of "$file")
-  if [[ $folder != platform* && $folder != main ]] && line=$(first_include "$host_headers" "$file"); then
-    fault "$rel:$line: $folder/ includes a host header; only platform/ does"
+  done
+  if [[ $folder != platform* && $folder != main ]] && [ -n "${first_host[$rel]:-}" ]; then
+    fault "$rel:${first_host[$rel]}: $folder/ includes a host header; only platform/ does"
   elif [ "$own" = 0 ] && [[ $rel != "$folder"/posix/* && $rel != "$folder"/windows/* ]] &&
-       line=$(first_include "$system_headers" "$file"); then
-    fault "$rel:$line: a system header in $folder/ outside its system folders (posix/, windows/)"
+       [ -n "${first_system[$rel]:-}" ]; then
+    fault "$rel:${first_system[$rel]}: a system header in $folder/ outside its system folders (posix/, windows/)"
   fi
-done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+done
 
 root_files=$(find "$src/platform" -maxdepth 1 -type f | wc -l)
 [ "$root_files" -le "$root_files_at_most" ] ||
@@ -131,7 +142,7 @@ root_files=$(find "$src/platform" -maxdepth 1 -type f | wc -l)
 # Circles inside a folder: tsort names the pieces of every loop it meets.
 while IFS= read -r loop; do
   fault "include circle inside a folder: $loop"
-done < <(awk '$1 != $2' "$edges" | tsort 2>&1 >/dev/null | awk '
+done < <(printf '%s' "$edge_list" | awk '$1 != $2' | tsort 2>&1 >/dev/null | awk '
   /input contains a loop/ { if (members != "") print members; members = ""; next }
   { sub(/^tsort: /, ""); members = members == "" ? $0 : members " -> " $0 }
   END { if (members != "") print members }')

@@ -45,15 +45,19 @@ std::string usage() {
                        "The message composer of the VREN game system. DIRECTORY holds the backdrop\n"
                        "files COMPOSER.001-004; the hand-over record is \\VREN\\VREN-IN.DAT.\n"
                        "Settings come from the environment: VREN_DRIVE, VREN_DISPLAY (sdl, terminal,\n"
-                       "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, VREN_WRAP (on: a word\n"
-                       "typed across column 70 goes on to the next line), VREN_IDLE (minutes without\n"
-                       "a key before the run ends), and for a terminal VREN_CHARSET (cp437 for a BBS\n"
-                       "client) and VREN_TERMINAL_PICTURES (sixel, blocks). Drafts of unsent\n"
-                       "messages are kept in ") +
-           host.draftFolder + ".\n"
+                       "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, VREN_DRAFTS (on, off),\n"
+                       "VREN_WRAP (on: a word typed across column 70 goes on to the next line),\n"
+                       "VREN_IDLE (minutes without a key before the run ends), and for a terminal\n"
+                       "VREN_CHARSET (cp437 for a BBS client) and VREN_TERMINAL_PICTURES (sixel,\n"
+                       "blocks). Drafts of unsent messages are kept in ") +
+           host.draftFolder +
+           "; a key script's run keeps none unless\n"
+           "VREN_DRAFTS=on.\n"
            "  -h, --help   show this text (only as the single argument)\n"
            "  --version    show the version (only as the single argument)\n"
            "  --drafts     list the drafts of unsent messages (only as the single argument)\n"
+           "  --draft-text FILE\n"
+           "               show a draft file's message as plain text\n"
            "  --bridge FOLDER  serve VRENMESS.EXE, the composer of a DOS game system whose\n"
            "               drive is the host folder FOLDER (an emulator, a virtual machine\n"
            "               or a DOS PC sharing it), until Ctrl-C\n" +
@@ -62,9 +66,21 @@ std::string usage() {
 
 constexpr const char* kUsageLine = "usage: vrenmess DIRECTORY\\  (vrenmess --help tells more)\n";
 
+int showDraftText(const std::filesystem::path& file) {
+    const FoundDraft found = readDraftFile(file);
+    const auto text = found.text ? draftAsPlainText(*found.text) : std::nullopt;
+    if (!text) {
+        std::cerr << "vrenmess: " << file.string() << " is no draft this composer can read\n";
+        return 1;
+    }
+    std::cout << *text;
+    return kStatusNormal;
+}
+
 // -h, --help and --version are answered only when they stand alone: any
 // other command line is the game system's, however it looks.
 std::optional<int> answerInfoRequest(const std::vector<std::string>& arguments) {
+    if (arguments.size() == 2 && arguments[0] == "--draft-text") return showDraftText(arguments[1]);
     if (arguments.size() != 1) return std::nullopt;
     if (arguments[0] == "-h" || arguments[0] == "--help") {
         std::cout << usage();
@@ -75,7 +91,7 @@ std::optional<int> answerInfoRequest(const std::vector<std::string>& arguments) 
         return kStatusNormal;
     }
     if (arguments[0] == "--drafts") {
-        const std::filesystem::path folder = draftFolder(environmentValue);
+        const std::filesystem::path folder = draftPlace(environmentValue).folder;
         if (folder.empty()) {
             std::cerr << "vrenmess: no draft folder: " << hostHelp().noDraftFolder << "\n";
             return kStatusSettings;
@@ -109,35 +125,20 @@ std::string driveName(const std::filesystem::path& drive) {
 }
 
 // Every end but the normal one keeps the draft, with the line being typed.
-std::string writeDraftAtEnd(DraftStore& drafts) {
-    const bool kept = drafts.keeps() && drafts.write();
-    return kept ? drafts.file().string() : std::string();
+std::string writeDraftAtEnd(std::optional<DraftStore>& drafts) {
+    if (!drafts) return {};
+    const bool kept = drafts->keeps() && drafts->write();
+    return kept ? drafts->file().string() : std::string();
 }
 
-// The key script moves into the keyboard that types it: a long script is
-// held once.
-RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const std::string& commandLine) {
-    ScriptKeyboard script(settings.keyScript ? std::move(*settings.keyScript) : KeyScript{},
-                          [&](const std::string& file) { saveScreenshot(screen, file); },
-                          settings.keyScript ? backend.deviceKeyboard() : nullptr);
-    Keyboard& keys = settings.keyScript || !backend.deviceKeyboard() ? static_cast<Keyboard&>(script)
-                                                                      : *backend.deviceKeyboard();
-    StandardConsole streams;
-    AssembledPlatform assembled({.screen = screen, .backend = backend, .keys = keys, .console = streams,
-                                 .drive = settings.drive, .fixedClock = settings.clock,
-                                 .idleLimit = settings.idleLimit});
-    Files& files = assembled.files;
-    if (!settings.driveGiven) files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's " + settings.drive.string());
-    Platform& platform = assembled.platform();
-    Composer composer(platform, commandLine);
-    DraftStore drafts(settings.draftFolder);
-    composer.draft.store = &drafts;
-    composer.draft.ties.drive = driveName(settings.drive);
-    composer.wordWrap = settings.wordWrap;
+// Runs the composer to its end and says how it ended: the normal end is a
+// return, every other one a throw.
+RunOutcome runToItsEnd(Composer& composer, std::optional<DraftStore>& drafts) {
+    Platform& platform = composer.platform;
+    Files& files = platform.files;
     RunOutcome outcome;
     try {
         runComposer(composer);
-    } catch (const RunEnded&) {
         files.closeAllFiles();
         return outcome;
     } catch (const EndedFromOutside& end) {
@@ -168,6 +169,30 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
     if (!outcome.fromOutside) outcome.fromOutside = pendingOutsideEnd();
     if (outcome.fromOutside) outcome.status = outsideEndStatus(*outcome.fromOutside);
     return outcome;
+}
+
+// The key script moves into the keyboard that types it: a long script is
+// held once.
+RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const std::string& commandLine) {
+    ScriptKeyboard script(settings.keyScript ? std::move(*settings.keyScript) : KeyScript{},
+                          [&](const std::string& file) { saveScreenshot(screen, file); },
+                          settings.keyScript ? backend.deviceKeyboard() : nullptr);
+    Keyboard& keys = settings.keyScript || !backend.deviceKeyboard() ? static_cast<Keyboard&>(script)
+                                                                      : *backend.deviceKeyboard();
+    StandardConsole streams;
+    AssembledPlatform assembled({.screen = screen, .backend = backend, .keys = keys, .console = streams,
+                                 .drive = settings.drive, .fixedClock = settings.clock,
+                                 .idleLimit = settings.idleLimit});
+    if (!settings.driveGiven) {
+        assembled.files.setDriveNote("VREN_DRIVE is not set, so the drive is the host's " + settings.drive.string());
+    }
+    Composer composer(assembled.platform(), commandLine);
+    std::optional<DraftStore> drafts;
+    if (settings.keepDrafts) drafts.emplace(settings.drafts.folder, settings.drafts.base);
+    composer.draft.store = drafts ? &*drafts : nullptr;
+    composer.draft.ties.drive = driveName(settings.drive);
+    composer.wordWrap = settings.wordWrap;
+    return runToItsEnd(composer, drafts);
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ function(vren_windows_tests folder)
   endif()
   add_executable(test_${folder} ${sources})
   target_link_libraries(test_${folder} PRIVATE vren_test_support ${ARGN} GTest::gtest_main)
-  set_target_properties(test_${folder} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_target_properties(test_${folder} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                        VREN_TEST_HOOKS ON)
   add_test(NAME ${folder} COMMAND test_${folder})
   set_tests_properties(${folder} PROPERTIES TIMEOUT 300)
 endfunction()
@@ -38,7 +39,7 @@ vren_windows_tests(windows vren_backends)
 # The other program of the Windows file tests.
 add_executable(file_holder windows/file_holder.cpp)
 target_link_libraries(file_holder PRIVATE vren_platform)
-set_target_properties(file_holder PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+set_target_properties(file_holder PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests VREN_TEST_HOOKS ON)
 add_dependencies(test_windows file_holder vrenmess vrenmessw)
 # The composer's runs take the sample drive from beside the test programs.
 add_custom_command(TARGET test_windows POST_BUILD

@@ -13,12 +13,17 @@
 #include "core/draft.h"
 #include "core/field_widths.h"
 #include "core/image_arrays.h"
+#include "core/message_geometry.h"
 #include "platform/draft/draft_store.h"
 #include "platform/platform.h"
 #include "core/handover_record.h"
 #include "core/loaded_list.h"
 
 namespace vren {
+
+// What a step of the run leaves to its caller: the run goes on, or it has
+// come to its normal end, and every caller up to main returns at once.
+enum class [[nodiscard]] Next { goOn, end };
 
 struct ProgramState {
     std::string subject;          // always kSubjectWidth characters once set
@@ -28,10 +33,8 @@ struct ProgramState {
     std::int16_t cursorRow = 0;   // 4-14
     std::int16_t cursorColumn = 0;  // 1-70
     // The line editor's results as the state record keeps them; callers read
-    // the FieldEnd that editLine() returns instead, except for exitMark.
-    std::string editText;         // the edited text; read by nobody
-    std::string lastKey;          // also the dialog prompt's answer; read by nobody else
-    std::string editExit;         // "Y", "ENTER" or empty; read by nobody
+    // the FieldEnd that editLine() returns instead, except for these two.
+    std::string editText;         // the field as typed so far; the draft of the unsent message reads it
     std::string exitMark;         // "EXIT" or empty; read only by escapedSinceLastEnter() (line_editor.h)
     std::array<std::string, 3> playerNames{};  // 1 = the writer, 2 = the addressee
 };
@@ -46,7 +49,7 @@ struct KeyCodeTable {
 KeyCodeTable buildKeyCodeTable();
 
 struct EditorBuffer {
-    static constexpr int kLines = 19;      // the message
+    static constexpr int kLines = kMessageLines;
     static constexpr int kOverflow = 20;   // never shown, never sent
     static constexpr int kLineWidth = kMessageLineWidth;
     std::array<std::string, 21> lines{};       // slot 0 stays empty
@@ -54,19 +57,15 @@ struct EditorBuffer {
 };
 
 // The draft of the unsent message (editor/unsent_draft.h): where it is kept
-// (none: no drafts, as in most tests), what ties it to this run, and the
-// message as editing began, which is never kept as a draft.
+// (none: no drafts, as in most tests and in key scripts' runs), what ties it
+// to this run, and the message as editing began, which is never kept as a
+// draft.
 struct DraftKeeping {
     DraftStore* store = nullptr;
     DraftTies ties;
     std::optional<Draft> base;
     DraftTyping typing = DraftTyping::nothing;
     int typingColumn = 1;  // where the line editor's cursor stands meanwhile
-    // While a field is typed: the draft's text around it, and whether the
-    // rest of the message differs from the base, made once for the field.
-    DraftPieces pieces;
-    bool restChanged = false;
-    std::string text, cursorText;  // the typed field and the cursor as the draft writes them, reused
 };
 
 // What the line editor reports after each key it takes, the key that ends

@@ -14,16 +14,16 @@ constexpr int kQuestionColumn = 10;
 
 }  // namespace
 
-std::string dialogPrompt(Composer& c, std::string_view prompt, int colour) {
-    emptyKeyboard(c.platform.keyboard);  // keys typed before the question do not answer it
+std::string dialogPrompt(Composer& c, std::string_view prompt, int colour, KeysAhead keysAhead) {
+    if (keysAhead == KeysAhead::dropped) emptyKeyboard(c.platform.keyboard);
     c.screen.copyPage(0, 1);
     drawDialogBox(c);
     c.screen.setTextColor(colour);
     c.screen.moveCursor(kQuestionRow, kQuestionColumn);
     c.screen.printLine(prompt);
-    c.state.lastKey = inCapitals(waitForKey(c.platform.keyboard));
+    std::string answer = inCapitals(waitForKey(c.platform.keyboard));
     c.screen.copyPage(1, 0);
-    return c.state.lastKey;
+    return answer;
 }
 
 void drawDialogBox(Composer& c) { drawFramedPanel(c.screen, {50, 50, 590, 100}); }

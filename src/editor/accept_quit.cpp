@@ -2,7 +2,6 @@
 
 #include "editor/unsent_draft.h"
 #include "exchange/outgoing_message.h"
-#include "platform/run_end.h"
 #include "core/composer.h"
 #include "core/config_file.h"
 #include "core/dialog_prompt.h"
@@ -33,26 +32,28 @@ bool sendDespiteLength(Composer& c) {
 
 }  // namespace
 
-void acceptMessage(Composer& c) {
-    if (!sendDespiteLength(c)) return;
+Next acceptMessage(Composer& c) {
+    if (!sendDespiteLength(c)) return Next::goOn;
     const std::string name = inSmallLetters(c.state.playerNames[2]);
-    if (dialogPrompt(c, "Happy with this message to " + name + " ? (Y or N)", kQuestionColour) != "Y") return;
+    if (dialogPrompt(c, "Happy with this message to " + name + " ? (Y or N)", kQuestionColour) != "Y") {
+        return Next::goOn;
+    }
     // The success message is shown, and a key awaited, before the write.
     dialogPrompt(c, "         Succesful message entered, press any key", kQuestionColour);
     writeOutgoingMessage(c, "M", c.state.subject);
     dropDraft(c);  // sent: nothing left unsent
     c.screen.clearScreen();
-    endRun();
+    return Next::end;
 }
 
-void confirmQuit(Composer& c) {
+Next confirmQuit(Composer& c) {
     for (;;) {
         const std::string answer = dialogPrompt(c, "Do you wish to quit back to VREN ? (Y or N)", kQuestionColour);
         if (answer == "Y") {
             dropDraft(c);  // the player's decision to let the message go
-            endRun();
+            return Next::end;
         }
-        if (answer == "N") return;
+        if (answer == "N") return Next::goOn;
     }
 }
 

@@ -3,15 +3,16 @@
 // the cursor and the screen as they were.
 #pragma once
 
+#include "core/composer.h"
+
 namespace vren {
 
-struct Composer;
-
-// F2: returns when the answer is not "Y"; otherwise shows the success message,
-// writes the message (kind "M", the subject), clears the screen and ends the run.
-void acceptMessage(Composer& c);
-// Escape and F6: returns on "N"; ends the run on "Y" without writing or
+// F2: goes on when the answer is not "Y"; otherwise shows the success
+// message, writes the message (kind "M", the subject), clears the screen and
+// ends the run.
+Next acceptMessage(Composer& c);
+// Escape and F6: goes on after "N"; ends the run on "Y" without writing or
 // clearing; asks again on any other key.
-void confirmQuit(Composer& c);
+Next confirmQuit(Composer& c);
 
 }  // namespace vren

@@ -1,6 +1,6 @@
 // The editor loop: the line editor edits the current line, the line is
 // stored, and the key that ended the edit is carried out. The run ends only
-// in the accept and quit dialogs. Each change to the message (the run of
+// in the accept and quit dialogs, and the loop returns then. Each change to the message (the run of
 // typing on the line, then what the key did) is recorded in the history
 // that Ctrl+Z and Ctrl+Y go back and forth through.
 #include "editor/command_loop.h"
@@ -38,16 +38,17 @@ void moveView(Composer& c, ViewStep (*move)(EditorView)) {
     if (step.scrolled) showMessageLines(c);
 }
 
-void clearAll(Composer& c) {
+Next clearAll(Composer& c) {
     c.state.cursorRow = kFirstMessageRow;
     c.state.cursorColumn = 1;
     clearMessage(c.buffer);
     c.state.topOffset = 0;
     showMessageLines(c);
+    return Next::goOn;
 }
 
 // The subject is edited in the dialog panel.
-void editSubject(Composer& c) {
+Next editSubject(Composer& c) {
     c.screen.copyPage(0, 1);
     drawDialogBox(c);
     const FieldEnd end = [&] {
@@ -59,40 +60,50 @@ void editSubject(Composer& c) {
     c.screen.copyPage(1, 0);
     drawSubject(c);
     c.state.cursorColumn = 1;
+    return Next::goOn;
 }
 
-void changeCaseOfLine(Composer& c) { changeCase(c.buffer, currentLine(c)); }  // the next edit shows it
+Next changeCaseOfLine(Composer& c) {
+    changeCase(c.buffer, currentLine(c));  // the next edit shows it
+    return Next::goOn;
+}
 
-void deleteCurrentLine(Composer& c) {
+Next deleteCurrentLine(Composer& c) {
     deleteLine(c.buffer, currentLine(c));
     showMessageLines(c);
+    return Next::goOn;
 }
 
-void insertLineHere(Composer& c) {
+Next insertLineHere(Composer& c) {
     insertBlankLine(c.buffer, currentLine(c));
     showMessageLines(c);
+    return Next::goOn;
 }
 
-void quitAsked(Composer& c) {
-    c.state.lastKey = *pc::keyString(pc::kEscape);
-    confirmQuit(c);
+Next moveUp(Composer& c) {
+    moveView(c, lineAbove);
+    return Next::goOn;
 }
 
-void moveUp(Composer& c) { moveView(c, lineAbove); }
-void moveDown(Composer& c) { moveView(c, lineBelow); }
+Next moveDown(Composer& c) {
+    moveView(c, lineBelow);
+    return Next::goOn;
+}
 
 // The editor's commands: the extended keys that end the edit of a message
-// line, and what each then does.
+// line, what each then does, and whether that waits for the player (a
+// question, the subject's field), so the line left is kept first.
 struct EditorCommand {
     char KeyCodeTable::*key;
-    void (*carryOut)(Composer& c);
+    Next (*carryOut)(Composer& c);
+    bool waitsForPlayer = false;
 };
 
 constexpr EditorCommand kCommands[] = {
-    {&KeyCodeTable::keyF1, changeCaseOfLine}, {&KeyCodeTable::keyF2, acceptMessage},
-    {&KeyCodeTable::keyF3, deleteCurrentLine}, {&KeyCodeTable::keyF4, insertLineHere},
-    {&KeyCodeTable::keyF5, clearAll},          {&KeyCodeTable::keyF6, quitAsked},
-    {&KeyCodeTable::keyF7, editSubject},       {&KeyCodeTable::keyUp, moveUp},
+    {&KeyCodeTable::keyF1, changeCaseOfLine},    {&KeyCodeTable::keyF2, acceptMessage, true},
+    {&KeyCodeTable::keyF3, deleteCurrentLine},   {&KeyCodeTable::keyF4, insertLineHere},
+    {&KeyCodeTable::keyF5, clearAll},            {&KeyCodeTable::keyF6, confirmQuit, true},
+    {&KeyCodeTable::keyF7, editSubject, true},   {&KeyCodeTable::keyUp, moveUp},
     {&KeyCodeTable::keyDown, moveDown},
 };
 
@@ -110,10 +121,9 @@ std::string commandKeys(const KeyCodeTable& keys) {
     return scans;
 }
 
-void nextLine(Composer& c) {
+Next nextLine(Composer& c) {
     c.state.cursorColumn = 1;
-    c.state.lastKey = std::string(1, c.keys.keyDown);
-    moveView(c, lineBelow);
+    return moveDown(c);
 }
 
 // While the editor waits for a key, closing the window asks the quit
@@ -131,12 +141,11 @@ private:
     Keyboard& keyboard_;
 };
 
-// The keys whose action waits for the player (a question, the subject's
-// field) before the loop goes on.
-bool asksAndWaits(const FieldEnd& end, const KeyCodeTable& keys) {
+// Whether the key that ended the edit waits for the player before the loop
+// goes on: Escape asks the quit question, as F6 does; a command's row says.
+bool waitsForPlayer(const FieldEnd& end, const KeyCodeTable& keys) {
     if (end.exit == FieldExit::escape) return true;
-    return end.exit == FieldExit::command &&
-           (end.scan == keys.keyF2 || end.scan == keys.keyF6 || end.scan == keys.keyF7);
+    return end.exit == FieldExit::command && commandOf(end.scan, keys)->waitsForPlayer;
 }
 
 MessageState messageState(const Composer& c) { return {c.buffer.lines, c.buffer.caseFlags, c.state.subject}; }
@@ -189,22 +198,21 @@ void showStep(Composer& c, const std::optional<EditHistory::Step>& step) {
     if (subjectChanged) drawSubject(c);
 }
 
-void carryOut(Composer& c, const FieldEnd& end, EditHistory& history) {
+Next carryOut(Composer& c, const FieldEnd& end, EditHistory& history) {
     switch (end.exit) {
     case FieldExit::enter: return nextLine(c);
     case FieldExit::escape: return confirmQuit(c);
-    case FieldExit::command:
-        c.state.lastKey = std::string(1, end.scan);
-        return commandOf(end.scan, c.keys)->carryOut(c);
-    case FieldExit::paste: return pasteHere(c, end.paste);
-    case FieldExit::wrap: return carryWord(c, end.typed);
-    case FieldExit::undo: return showStep(c, history.undo());
-    case FieldExit::redo: return showStep(c, history.redo());
-    case FieldExit::none: return;
+    case FieldExit::command: return commandOf(end.scan, c.keys)->carryOut(c);
+    case FieldExit::paste: pasteHere(c, end.paste); break;
+    case FieldExit::wrap: carryWord(c, end.typed); break;
+    case FieldExit::undo: showStep(c, history.undo()); break;
+    case FieldExit::redo: showStep(c, history.redo()); break;
+    case FieldExit::none: break;
     }
+    return Next::goOn;
 }
 
-void editorPass(Composer& c, EditHistory& history) {
+Next editorPass(Composer& c, EditHistory& history) {
     showLineCounter(c, currentLine(c));
     const int n = currentLine(c);
     const CursorPlace typedFrom = cursorPlace(c);
@@ -217,11 +225,12 @@ void editorPass(Composer& c, EditHistory& history) {
     showLineCounter(c, currentLine(c));
     c.buffer.lines[n] = end.text;  // kept whatever the key, Escape included
     history.record(messageState(c), typedFrom);
-    if (asksAndWaits(end, c.keys)) saveDraft(c);  // the line left is kept before the wait
+    if (waitsForPlayer(end, c.keys)) saveDraft(c);  // the line left is kept before the wait
     const CursorPlace commandAt = cursorPlace(c);
-    carryOut(c, end, history);
+    if (carryOut(c, end, history) == Next::end) return Next::end;
     history.record(messageState(c), commandAt);
     saveDraft(c);  // the lines moved, the case changed, the subject edited, the cursor moved, a step undone
+    return Next::goOn;
 }
 
 }  // namespace
@@ -231,7 +240,8 @@ void runEditor(Composer& c) {
     c.state.cursorRow = std::clamp<std::int16_t>(c.state.cursorRow, kFirstMessageRow, kLastMessageRow);
     c.state.topOffset = std::clamp<std::int16_t>(c.state.topOffset, 0, kMostScrolled);
     EditHistory history(messageState(c));
-    for (;;) editorPass(c, history);
+    while (editorPass(c, history) == Next::goOn) {
+    }
 }
 
 }  // namespace vren

@@ -7,6 +7,7 @@ struct Composer;
 
 // Adding a command is one row of the command table in command_loop.cpp: its
 // key then also ends the edit of a message line.
-[[noreturn]] void runEditor(Composer& c);
+// Returns when the run ends: the message sent or let go.
+void runEditor(Composer& c);
 
 }  // namespace vren

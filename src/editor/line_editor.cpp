@@ -51,21 +51,15 @@ void draw(Composer& c, FieldPlace at, const KeyOutcome& out) {
     }
 }
 
-// Leaves the results in the state: lastKey, editExit and exitMark as the
-// exit asks, editText and cursorColumn from the field.
+// Leaves the results in the state: exitMark as the exit asks, editText and
+// cursorColumn from the field.
 FieldEnd leave(Composer& c, FieldPlace at, const FieldState& f, FieldExit exit, const std::string& k,
-               EditMode mode, TypablePaste paste) {
+               TypablePaste paste) {
     ProgramState& s = c.state;
-    s.editExit = exit == FieldExit::enter ? "ENTER" : "Y";
-    s.lastKey = k;
     if (exit == FieldExit::escape) s.exitMark = kEscapedMark;
     if (exit == FieldExit::enter) s.exitMark.clear();
     s.editText = f.text;
     redrawField(c, at, f);
-    if (mode == EditMode::field) {
-        s.editExit.clear();
-        s.lastKey.clear();
-    }
     s.cursorColumn = static_cast<std::int16_t>(f.position);
     c.screen.setTextColor(messageLineColour(f.text));
     c.screen.moveCursor(at.row, at.column);
@@ -100,13 +94,11 @@ FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view 
     FieldState f{padded(text, static_cast<std::size_t>(width)), 1, false};
     c.state.editText = f.text;
     redrawField(c, at, f);
-    c.state.editExit.clear();
     if (mode == EditMode::messageLine) f.position = std::clamp<int>(c.state.cursorColumn, 1, width);
     drawCursor(c, at, f);
     for (;;) {
         if (mode == EditMode::messageLine) showColumnCounter(c, f.position);
         const std::string k = keyAsRead(c.platform.keyboard.readKey(), letterCase);
-        c.state.lastKey = k.size() == 2 ? k.substr(1) : k;
         const WordWrap wrap = c.wordWrap ? WordWrap::on : WordWrap::off;
         KeyOutcome out = decideKey(f, k, c.keys, endKeys, letterCase, mode, wrap);
         TypablePaste paste;
@@ -117,7 +109,7 @@ FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view 
         c.state.editText = out.field.text;
         if (!k.empty()) tellListeners(c, k, f, out);  // an empty poll is no key
         f = out.field;
-        if (out.exit != FieldExit::none) return leave(c, at, f, out.exit, k, mode, std::move(paste));
+        if (out.exit != FieldExit::none) return leave(c, at, f, out.exit, k, std::move(paste));
         draw(c, at, out);
     }
 }

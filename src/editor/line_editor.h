@@ -14,9 +14,9 @@ std::string fieldEndKeys(const KeyCodeTable& keys);
 
 // Edits the row until Enter, Escape or one of the extended keys whose scan
 // codes are in `endKeys`, and returns how the edit ended with the edited
-// text. The state record's copies of the results are kept as well (editText,
-// editExit, lastKey, exitMark; composer.h says who reads them), and
-// cursorColumn, where the next edit of a message line starts.
+// text. The state record keeps editText and exitMark as well (composer.h
+// says who reads them), and cursorColumn, where the next edit of a message
+// line starts.
 FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view text, EditMode mode,
                   LetterCase letterCase, std::string_view endKeys);
 

@@ -1,5 +1,6 @@
-// How a run ends. endRun() and failureStop() never return: they throw one of
-// the types below, and only main() (and tests) catch them.
+// How a run ends. The normal end is a return, from the step that ends the
+// run up to main(); every other end is a throw of one of the types below
+// (failureStop() never returns), and only main() (and tests) catch them.
 #pragma once
 
 #include <optional>
@@ -7,9 +8,6 @@
 #include <string>
 
 namespace vren {
-
-// The normal end of a run: exit status 0.
-struct RunEnded {};
 
 // Ctrl-Break: "*Break*" at the text cursor, exit status 0.
 struct BreakRequested {};
@@ -46,7 +44,6 @@ std::string codeLocation(const std::source_location& where);
                               std::source_location where = std::source_location::current());
 [[noreturn]] void failureStop(std::string text, std::string detail,
                               std::source_location where = std::source_location::current());
-[[noreturn]] void endRun();
 
 // Ctrl-Break is latched by a signal handler or a key script and acted on at
 // the next poll of the keyboard.

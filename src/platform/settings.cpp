@@ -77,19 +77,32 @@ KeyScript readKeyScript(const std::string& file) {
 
 // A relative XDG_STATE_HOME is to be ignored, as the base directory
 // convention says: it would put the drafts wherever the run was started.
-std::filesystem::path draftFolder(const std::function<const char*(const char*)>& getenv) {
+// XDG_STATE_HOME itself may be made, as the convention asks, but not the
+// folders above it; a home is never made.
+DraftPlace draftPlace(const std::function<const char*(const char*)>& getenv) {
 #if defined(_WIN32)
     const std::filesystem::path state = hostPath(value(getenv, "LOCALAPPDATA"));
-    if (state.is_absolute()) return state / "vrenmess";
+    if (state.is_absolute()) return {state / "vrenmess", state};
     return {};
 #else
     const std::filesystem::path state = hostPath(value(getenv, "XDG_STATE_HOME"));
-    if (state.is_absolute()) return state / "vrenmess";
+    if (state.is_absolute()) return {state / "vrenmess", state.parent_path()};
     const std::filesystem::path home = hostPath(value(getenv, "HOME"));
-    if (home.is_absolute()) return home / ".local" / "state" / "vrenmess";
+    if (home.is_absolute()) return {home / ".local" / "state" / "vrenmess", home};
     return {};
 #endif
 }
+
+namespace {
+
+bool readDraftsSetting(const std::string& text, bool keysFromScript) {
+    if (text.empty()) return !keysFromScript;
+    if (text == "on") return true;
+    if (text == "off") return false;
+    throw SettingsError("VREN_DRAFTS must be on or off, not \"" + text + "\"");
+}
+
+}  // namespace
 
 Settings readSettings(const std::function<const char*(const char*)>& getenv) {
     Settings s;
@@ -117,7 +130,8 @@ Settings readSettings(const std::function<const char*(const char*)>& getenv) {
         s.clock = parseClockSetting(clock);
         if (!s.clock) throw SettingsError("VREN_CLOCK must be YYYY-MM-DDTHH:MM:SS, not \"" + clock + "\"");
     }
-    s.draftFolder = draftFolder(getenv);
+    s.drafts = draftPlace(getenv);
+    s.keepDrafts = readDraftsSetting(value(getenv, "VREN_DRAFTS"), s.keyScript.has_value());
     s.idleLimit = readIdleLimit(value(getenv, "VREN_IDLE"));
     return s;
 }

@@ -6,7 +6,6 @@
 #include "exchange/import.h"
 #include "graphics/faces.h"
 #include "graphics/screen_setup.h"
-#include "platform/run_end.h"
 #include "core/composer.h"
 #include "core/text.h"
 #include "setup/handover.h"
@@ -43,9 +42,9 @@ std::string formCommandLine(const std::vector<std::string>& arguments) {
 
 void runComposer(Composer& c) {
     startFromEmptyState(c);
-    if (c.commandLine.empty()) endRun();  // the screen is never touched
+    if (c.commandLine.empty()) return;  // the screen is never touched
     setUpScreen(c);
-    processHandover(c);
+    if (processHandover(c) == Next::end) return;
     prepareEditor(c);
     drawEditorFrame(c);
     c.screen.copyPage(0, 1);

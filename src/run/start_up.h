@@ -13,7 +13,8 @@ struct Composer;
 // a-z turned into capitals, trailing blanks kept.
 std::string formCommandLine(const std::vector<std::string>& arguments);
 
-// Runs the stages in order; never returns (the run ends by throwing).
-[[noreturn]] void runComposer(Composer& c);
+// Runs the stages in order and returns at the normal end of the run; every
+// other end throws (platform/run_end.h).
+void runComposer(Composer& c);
 
 }  // namespace vren

@@ -41,13 +41,11 @@ void splitIncomingText(Composer& c) {
 
 }  // namespace
 
-void processHandover(Composer& c) {
+Next processHandover(Composer& c) {
     readHandoverRecord(c);
-    if (asksForNewGame(c.handover)) {
-        runNewGameSetup(c);
-    } else {
-        splitIncomingText(c);
-    }
+    if (asksForNewGame(c.handover)) return runNewGameSetup(c);
+    splitIncomingText(c);
+    return Next::goOn;
 }
 
 }  // namespace vren

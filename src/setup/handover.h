@@ -1,12 +1,13 @@
 // Reading the hand-over record and splitting its incoming text.
 #pragma once
 
+#include "core/composer.h"
+
 namespace vren {
 
-struct Composer;
-
 // Reads record 1 of \VREN\VREN-IN.DAT; runs the new-game setup when asked
-// for, otherwise splits messageText at ":" into incomingLines.
-void processHandover(Composer& c);
+// for (which may end the run), otherwise splits messageText at ":" into
+// incomingLines.
+Next processHandover(Composer& c);
 
 }  // namespace vren

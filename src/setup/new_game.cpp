@@ -1,7 +1,6 @@
 #include "setup/new_game.h"
 
 #include "platform/keys/pc_keys.h"
-#include "platform/run_end.h"
 #include "core/composer.h"
 #include "core/text.h"
 #include "setup/board_list.h"
@@ -13,12 +12,12 @@ namespace {
 
 // Chooses player n until the name is not another player's; an empty choice
 // ends the run.
-void choosePlayerNumber(Composer& c, int n) {
+Next choosePlayerNumber(Composer& c, int n) {
     for (;;) {
         const std::string name = withoutTrailingBlanks(choosePlayer(c, playerPrompt(n)));
-        if (name.empty()) endRun();
+        if (name.empty()) return Next::end;
         c.state.playerNames[n] = name;
-        if (!nameTakenByOtherPlayer(c.state.playerNames, n)) return;
+        if (!nameTakenByOtherPlayer(c.state.playerNames, n)) return Next::goOn;
         showDuplicateWarning(c);
     }
 }
@@ -79,21 +78,24 @@ void showDuplicateWarning(Composer& c) {
     c.screen.copyPage(1, 0);
 }
 
-void runNewGameSetup(Composer& c) {
+Next runNewGameSetup(Composer& c) {
     c.screen.copyPage(0, 1);
     c.state.playerNames[1].clear();
     c.state.playerNames[2].clear();
     loadOwnPlayerName(c);
     c.state.playerNames[1] = withoutTrailingBlanks(c.ownPlayerName);
-    for (int n = 2; n <= kPlayersInNewGame; ++n) choosePlayerNumber(c, n);
+    for (int n = 2; n <= kPlayersInNewGame; ++n) {
+        if (choosePlayerNumber(c, n) == Next::end) return Next::end;
+    }
 
     const std::string line = withoutTrailingBlanks(chooseBoard(c));
-    if (line.empty()) endRun();
+    if (line.empty()) return Next::end;
     c.list.reset();
     writeBackHandover(c, packetFileNameFor(line), boardCFor(line));
     c.screen.copyPage(1, 0);
     c.incomingLines[1] = c.handover.fieldText(HandoverRecord::kMessageText);
     c.incomingLines[2] = c.handover.fieldText(HandoverRecord::kFieldTwo);
+    return Next::goOn;
 }
 
 }  // namespace vren

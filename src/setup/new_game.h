@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace vren {
+#include "core/composer.h"
 
-struct Composer;
+namespace vren {
 
 constexpr int kPlayersInNewGame = 2;
 
@@ -34,7 +34,7 @@ void showDuplicateWarning(Composer& c);
 
 // Called by processHandover only. Leaves playerNames 1 and 2, incomingLines
 // 1 (messageText) and 2 (fieldTwo), and the hand-over record with its new
-// packetFileName and boardC, also in the file.
-void runNewGameSetup(Composer& c);
+// packetFileName and boardC, also in the file; or ends the run.
+Next runNewGameSetup(Composer& c);
 
 }  // namespace vren

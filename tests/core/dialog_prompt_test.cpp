@@ -65,7 +65,6 @@ TEST_F(DialogPrompt, TheAnswerComesInCapitalsAndTheScreenComesBackPixelForPixel)
     const Page before = m.screen().page(0);
     m.typeKeys("Xy");  // the X is typed ahead and dropped
     EXPECT_EQ(dialogPrompt(m.c, "Happy with this message to ? (Y or N)", 14), "Y");
-    EXPECT_EQ(m.c.state.lastKey, "Y");
     EXPECT_EQ(m.screen().page(0), before);
 }
 

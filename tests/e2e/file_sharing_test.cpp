@@ -21,6 +21,7 @@
 
 #include "core/text.h"
 #include "run_binary.h"
+#include "test_helpers.h"
 
 namespace vren::test {
 namespace {
@@ -245,8 +246,8 @@ TEST_F(FileSharing, ALockOfEitherStyleIsPermissionDenied) {
         {"open file description lock", recordLock(F_OFD_SETLK, F_WRLCK)},
         {"lockf", [](int fd) { return ::lockf(fd, F_TLOCK, 0) == 0; }},
     };
-    // Each case waits out the composer's patience with a lock: all at once,
-    // each on a drive of its own.
+    // All at once, each on a drive of its own, each refused after a short
+    // wait.
     struct Held {
         std::string name;
         const char* file;
@@ -264,8 +265,10 @@ TEST_F(FileSharing, ALockOfEitherStyleIsPermissionDenied) {
             h.before = h.drive->read(file);
             h.fd = ::open(h.drive->path(file).c_str(), O_RDWR | O_CLOEXEC);
             ASSERT_TRUE(h.fd >= 0 && k.lock(h.fd)) << h.name;
-            h.run = std::async(std::launch::async,
-                               [d = h.drive.get()] { return runVrenmess(*d, {.keys = kNewGameKeys}); });
+            h.run = std::async(std::launch::async, [d = h.drive.get()] {
+                return runVrenmess(*d, {.keys = kNewGameKeys,
+                                        .environment = {{kLockPatienceSetting, kShortLockPatience}}});
+            });
             held.push_back(std::move(h));
         }
     }
@@ -279,17 +282,31 @@ TEST_F(FileSharing, ALockOfEitherStyleIsPermissionDenied) {
     }
 }
 
-// A lock that another program lets go of within two seconds is waited for.
+// A lock that another program lets go of within two seconds is waited for:
+// it is let go of once the composer, refused, tries the file again.
 TEST_F(FileSharing, ALockHeldBrieflyIsWaitedFor) {
     expected();
     for (const char* file : kRecordFiles) {
         SetUp();
+        const fs::path retried = drive.root().parent_path() / (drive.root().filename().string() + "-retried");
+        const fs::path go = drive.root().parent_path() / (drive.root().filename().string() + "-go");
         const int fd = ::open(drive.path(file).c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-        auto running = std::async(std::launch::async, [&] { return run(); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        auto running = std::async(std::launch::async, [&] {
+            return run({.environment = {{"LD_PRELOAD", HELD_LOCK_LIBRARY},
+                                        {"VREN_TEST_LOCK_FILE", fs::path(file).filename().string()},
+                                        {"VREN_TEST_LOCK_CALL", "2"},  // the first try again
+                                        {"VREN_TEST_LOCK_REACHED", retried.string()},
+                                        {"VREN_TEST_LOCK_GO", go.string()},
+                                        {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
+        });
+        for (int i = 0; i < 1000 && !fs::exists(retried); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(fs::exists(retried)) << file << ": the composer never tried again";
         ::close(fd);
+        std::ofstream(go.string()) << "go";
         const BinaryRun r = running.get();
+        fs::remove(retried);
+        fs::remove(go);
         EXPECT_EQ(r.status, 0) << file << ": " << r.output << r.errors;
         expectWritten(file);
     }

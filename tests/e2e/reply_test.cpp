@@ -13,6 +13,7 @@
 #include "image_fixtures.h"
 #include "reply_fixture.h"
 #include "run_binary.h"
+#include "test_helpers.h"
 #include "core/config_file.h"
 
 namespace vren::test {
@@ -162,7 +163,9 @@ TEST_F(Reply, AFailedWriteKeepsTheOldMessage) {
         if (f.held) {
             ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
         }
-        const BinaryRun r = run(kAccept, f.fileSizeLimitBytes);
+        const BinaryRun r = runVrenmess(drive, {.keys = kAccept,
+                                                .environment = {{kLockPatienceSetting, kShortLockPatience}},
+                                                .fileSizeLimitBytes = f.fileSizeLimitBytes});
         if (other >= 0) ::close(other);
         EXPECT_EQ(r.status, 255) << f.name << r.errors;
         EXPECT_NE(r.output.find(std::string(f.failure) + " in line No line number in module VRENMESS at address "),

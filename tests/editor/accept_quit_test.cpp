@@ -73,21 +73,21 @@ const std::string kOneOver = "Message 1 character too long, send it cut ? (Y or 
 
 TEST_F(LengthNotice, OneCharacterIsOneCharacter) {
     makeOver(1);
-    untilScriptEnds([&] { acceptMessage(t.c); });
+    untilScriptEnds([&] { (void)acceptMessage(t.c); });
     EXPECT_EQ(notice(kOneOver), kOneOver);
 }
 
 TEST_F(LengthNotice, TwoAreCharacters) {
     makeOver(2);
     const std::string said = "Message 2 characters too long, send it cut ? (Y or N)";
-    untilScriptEnds([&] { acceptMessage(t.c); });
+    untilScriptEnds([&] { (void)acceptMessage(t.c); });
     EXPECT_EQ(notice(said), said);
 }
 
 TEST_F(LengthNotice, AMissingConfigurationFileIsNotMade) {
     std::filesystem::remove(t.tp.drive.path("VREN/VREN-CFG.DAT"));
     answer("N");
-    acceptMessage(t.c);
+    EXPECT_EQ(acceptMessage(t.c), Next::goOn);
     EXPECT_FALSE(t.tp.drive.exists("VREN/VREN-CFG.DAT"));
     EXPECT_FALSE(written());
 }
@@ -98,7 +98,7 @@ TEST_F(LengthNotice, AHeldConfigurationFileNeitherStopsNorDelaysTheQuestion) {
     const int other = ::open(t.tp.drive.path("VREN/VREN-CFG.DAT").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     const auto started = std::chrono::steady_clock::now();
-    untilScriptEnds([&] { acceptMessage(t.c); });
+    untilScriptEnds([&] { (void)acceptMessage(t.c); });
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
     ::close(other);
     EXPECT_EQ(notice(kOneOver), kOneOver) << "measured with MARGOT";
@@ -106,7 +106,7 @@ TEST_F(LengthNotice, AHeldConfigurationFileNeitherStopsNorDelaysTheQuestion) {
 #endif
 
 TEST_F(AcceptQuit, TheAcceptQuestionNamesTheAddresseeInSmallLetters) {
-    untilScriptEnds([&] { acceptMessage(t.c); });
+    untilScriptEnds([&] { (void)acceptMessage(t.c); });
     const std::string question = "Happy with this message to desmond ii ? (Y or N)";
     EXPECT_EQ(textAt(t.screen(), 6, 10, static_cast<int>(question.size())), question);
     EXPECT_EQ(textColourAt(t.screen(), 6, 10), 14);
@@ -115,7 +115,7 @@ TEST_F(AcceptQuit, TheAcceptQuestionNamesTheAddresseeInSmallLetters) {
 
 TEST_F(AcceptQuit, YesShowsTheSuccessMessageBeforeTheMessageIsWritten) {
     answer("y");
-    untilScriptEnds([&] { acceptMessage(t.c); });
+    untilScriptEnds([&] { (void)acceptMessage(t.c); });
     EXPECT_EQ(textAt(t.screen(), 6, 10, static_cast<int>(kSuccess.size())), kSuccess);
     EXPECT_EQ(textColourAt(t.screen(), 6, 19), 14);
     EXPECT_FALSE(written());
@@ -123,7 +123,7 @@ TEST_F(AcceptQuit, YesShowsTheSuccessMessageBeforeTheMessageIsWritten) {
 
 TEST_F(AcceptQuit, YesAndAnyKeyWriteTheMessageClearTheScreenAndEndTheRun) {
     answer("Y{F9}");
-    expectRunEnded([&] { acceptMessage(t.c); });
+    expectRunEnded([&] { return acceptMessage(t.c) == Next::end; });
     const std::string out = t.tp.drive.read("VREN/VREN-OUT.DAT");
     ASSERT_EQ(out.size(), 1526u);
     EXPECT_TRUE(out.starts_with(":"));
@@ -135,7 +135,7 @@ TEST_F(AcceptQuit, YesAndAnyKeyWriteTheMessageClearTheScreenAndEndTheRun) {
 TEST_F(AcceptQuit, AnyAnswerButYesReturnsWithEverythingAsBefore) {
     for (const char* key : {"N", "n", "X", " ", "{ENTER}", "{ESC}", "{F2}", "{UP}"}) {
         answer(key);
-        acceptMessage(t.c);
+        EXPECT_EQ(acceptMessage(t.c), Next::goOn);
         EXPECT_FALSE(written()) << key;
         EXPECT_TRUE(screenAsBefore()) << key;
         EXPECT_EQ(t.c.state.cursorRow, 9) << key;
@@ -147,7 +147,7 @@ TEST_F(AcceptQuit, AnyAnswerButYesReturnsWithEverythingAsBefore) {
 TEST_F(AcceptQuit, AConfirmedQuitWritesNothingAndLeavesTheScreen) {
     for (const char* key : {"Y", "y"}) {
         answer(key);
-        expectRunEnded([&] { confirmQuit(t.c); });
+        expectRunEnded([&] { return confirmQuit(t.c) == Next::end; });
         EXPECT_FALSE(written()) << key;
         EXPECT_TRUE(screenAsBefore()) << key << ": not cleared";
     }
@@ -156,7 +156,7 @@ TEST_F(AcceptQuit, AConfirmedQuitWritesNothingAndLeavesTheScreen) {
 TEST_F(AcceptQuit, NoReturnsToTheEditor) {
     for (const char* key : {"N", "n"}) {
         answer(key);
-        confirmQuit(t.c);
+        EXPECT_EQ(confirmQuit(t.c), Next::goOn);
         EXPECT_TRUE(screenAsBefore()) << key;
         EXPECT_EQ(t.c.state.cursorColumn, 37) << key;
     }
@@ -164,14 +164,14 @@ TEST_F(AcceptQuit, NoReturnsToTheEditor) {
 
 TEST_F(AcceptQuit, AnyOtherKeyAsksTheQuitQuestionAgain) {
     answer("X{F2}{ENTER}");
-    untilScriptEnds([&] { confirmQuit(t.c); });  // still asking after three other keys
+    untilScriptEnds([&] { (void)confirmQuit(t.c); });  // still asking after three other keys
     EXPECT_EQ(textAt(t.screen(), 6, 10, static_cast<int>(kQuit.size())), kQuit);
     EXPECT_EQ(textColourAt(t.screen(), 6, 10), 14);
 
     answer("X{UP}N");
-    confirmQuit(t.c);
+    EXPECT_EQ(confirmQuit(t.c), Next::goOn);
     answer("{ESC}Y");
-    expectRunEnded([&] { confirmQuit(t.c); });
+    expectRunEnded([&] { return confirmQuit(t.c) == Next::end; });
     EXPECT_FALSE(written());
 }
 

@@ -181,7 +181,7 @@ TEST_F(CommandLoop, EscapeAndF6KeepTheLineAndAskToQuit) {
         clearMessage(m.c.buffer);
         m.c.state.cursorColumn = 1;
         m.typeKeys(std::string("abc") + quit + "Y");
-        expectRunEnded([&] { runEditor(m.c); });
+        expectRunEnded([&] { return runEditor(m.c), true; });
         EXPECT_EQ(line(1), padded("abc")) << quit;
     }
 }

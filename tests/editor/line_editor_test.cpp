@@ -114,23 +114,22 @@ struct ExitCase {
     const char* name;
     EditMode mode;
     const char* key;
-    std::string wantEditExit;
-    std::string wantLastKey;
+    FieldExit wantExit;
     const char* wantMarkAfterEmpty;
     const char* wantMarkAfterExit;
 };
 
 TEST_F(LineEditor, EachExitLeavesItsResults) {
     const ExitCase cases[] = {
-        {"enter on a line", line, "{ENTER}", "ENTER", "\r", "", ""},
-        {"escape on a line", line, "{ESC}", "Y", "\x1b", "EXIT", "EXIT"},
-        {"f1 on a line", line, "{F1}", "Y", extendedKey(59), "", "EXIT"},
-        {"f7 on a line", line, "{F7}", "Y", extendedKey(65), "", "EXIT"},
-        {"up on a line", line, "{UP}", "Y", extendedKey(72), "", "EXIT"},
-        {"down on a line", line, "{DOWN}", "Y", extendedKey(80), "", "EXIT"},
-        {"enter in a field", field, "{ENTER}", "", "", "", ""},
-        {"escape in a field", field, "{ESC}", "", "", "EXIT", "EXIT"},
-        {"f2 in a field", field, "{F2}", "", "", "", "EXIT"},
+        {"enter on a line", line, "{ENTER}", FieldExit::enter, "", ""},
+        {"escape on a line", line, "{ESC}", FieldExit::escape, "EXIT", "EXIT"},
+        {"f1 on a line", line, "{F1}", FieldExit::command, "", "EXIT"},
+        {"f7 on a line", line, "{F7}", FieldExit::command, "", "EXIT"},
+        {"up on a line", line, "{UP}", FieldExit::command, "", "EXIT"},
+        {"down on a line", line, "{DOWN}", FieldExit::command, "", "EXIT"},
+        {"enter in a field", field, "{ENTER}", FieldExit::enter, "", ""},
+        {"escape in a field", field, "{ESC}", FieldExit::escape, "EXIT", "EXIT"},
+        {"f2 in a field", field, "{F2}", FieldExit::command, "", "EXIT"},
     };
     for (const ExitCase& k : cases) {
         for (const char* earlierMark : {"", "EXIT"}) {
@@ -138,8 +137,7 @@ TEST_F(LineEditor, EachExitLeavesItsResults) {
             m.c.state.cursorColumn = 2;
             m.typeKeys(std::string("Q{RIGHT}") + k.key);
             const FieldEnd end = edit(m.c, 6, 11, 25, "NAME", k.mode, LetterCase::inCapitals);
-            EXPECT_EQ(m.c.state.editExit, k.wantEditExit) << k.name;
-            EXPECT_EQ(m.c.state.lastKey, k.wantLastKey) << k.name;
+            EXPECT_EQ(end.exit, k.wantExit) << k.name;
             const std::string_view mark = *earlierMark ? k.wantMarkAfterExit : k.wantMarkAfterEmpty;
             EXPECT_EQ(m.c.state.exitMark, mark) << k.name;
             EXPECT_EQ(escapedSinceLastEnter(m.c.state), mark == "EXIT") << k.name;

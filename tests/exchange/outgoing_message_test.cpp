@@ -12,6 +12,7 @@
 #include "exchange/outgoing_message.h"
 #include "core/config_file.h"
 #include "test_composer.h"
+#include "test_helpers.h"
 
 namespace vren::test {
 namespace {
@@ -214,6 +215,7 @@ TEST_F(OutgoingFaults, AReadOnlyFileIsAnAccessErrorAndKeepsTheOldMessage) {
 }
 
 TEST_F(OutgoingFaults, AFileHeldByAnotherProgramIsPermissionDenied) {
+    const ShortLockPatience shortWait;
     const int other = ::open(t.tp.drive.path("VREN/VREN-OUT.DAT").c_str(), O_RDWR);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     EXPECT_EQ(expectFailure([&] { write(); }).text, "Permission denied");

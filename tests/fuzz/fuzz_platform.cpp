@@ -68,7 +68,6 @@ bool endsInFailureStop(const std::function<void()>& action) {
         action();
     } catch (const FailureStop&) {
         return true;
-    } catch (const RunEnded&) {
     } catch (const KeyScriptEnded&) {
     } catch (const BreakRequested&) {
     }

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Composer& c = f.c;
     const bool stopped = fuzz::endsInFailureStop([&] {
         c.platform.files.loadImageFile("\\VREN\\CHARS.SET", c.glyphArray.bytes());
-        processHandover(c);  // a new game waits for keys, and there are none
+        if (processHandover(c) == Next::end) return;  // a new game waits for keys, and there are none
         drawEditorFrame(c);
         importIncomingMessage(c);
         drawSubject(c);

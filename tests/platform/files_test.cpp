@@ -7,6 +7,7 @@
 #include "platform/files/files.h"
 #include "platform/files/image_file.h"
 #include "platform/picture/image_array.h"
+#include "test_helpers.h"
 #include "test_platform.h"
 
 namespace vren::test {
@@ -143,6 +144,7 @@ TEST_F(FilesTest, AFileWithoutWriteBitsReadsButRefusesWrites) {
 }
 
 TEST_F(FilesTest, AFileHeldByAnotherProgramIsPermissionDenied) {
+    const ShortLockPatience shortWait;
     drive.write("VREN/OUT.DAT", "old");
     const int other = ::open(drive.path("VREN/OUT.DAT").c_str(), O_RDWR);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);

@@ -31,7 +31,7 @@ TEST(CommandLine, FormedFromTheArguments) {
 
 TEST(StartUp, AnEmptyCommandLineEndsAtOnceTouchingNothing) {
     TestComposer t("");
-    expectRunEnded([&] { runComposer(t.c); });
+    expectRunEnded([&] { return runComposer(t.c), true; });
     EXPECT_FALSE(t.screen().inGraphicsMode());
     EXPECT_TRUE(std::filesystem::is_empty(t.tp.drive.root())) << "no file is opened, so none is created";
     EXPECT_EQ(t.c.state.bannerText, "PROTOTYPE - JUST FOR FUN");
@@ -41,7 +41,7 @@ TEST(StartUp, AnEmptyCommandLineEndsAtOnceTouchingNothing) {
 
 TEST(StartUp, TheRandomGeneratorIsSeededFromTheClock) {
     TestComposer t("");
-    expectRunEnded([&] { runComposer(t.c); });
+    expectRunEnded([&] { return runComposer(t.c), true; });
     Random expected;
     expected.seedRandom(14 * 3600 + 5 * 60 + 9);
     EXPECT_EQ(t.tp.random.randomFraction(), expected.randomFraction());

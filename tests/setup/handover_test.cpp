@@ -47,7 +47,7 @@ TEST_F(Handover, TheIncomingTextIsSplitAtEachColon) {
     for (const SplitCase& k : cases) {
         t.c.incomingLines.fill("stale");
         writeRecord(recordWith("GAME 7", k.messageText));
-        processHandover(t.c);
+        EXPECT_EQ(processHandover(t.c), Next::goOn);
         EXPECT_EQ(lines(), k.wantLines) << k.name;
         EXPECT_EQ(t.c.handover.packetFileName(), "BOARD.QWK   ") << k.name;
     }
@@ -57,24 +57,24 @@ TEST_F(Handover, FiveHundredLinesAreKeptAndTheRestIsIgnored) {
     std::string text;
     for (int i = 1; i < 500; ++i) text += std::to_string(i % 10) + ":";
     writeRecord(recordWith("", text + "LAST"));
-    processHandover(t.c);
+    EXPECT_EQ(processHandover(t.c), Next::goOn);
     ASSERT_EQ(t.c.incomingLineCount, 500);
     EXPECT_EQ(t.c.incomingLines[499], "9");
     EXPECT_EQ(t.c.incomingLines[500], "LAST");
 
     for (const char* rest : {"LAST:MORE", "LAST::::::", "LAST:MORE:AND:MORE"}) {
         writeRecord(recordWith("", text + rest));
-        processHandover(t.c);
+        EXPECT_EQ(processHandover(t.c), Next::goOn);
         EXPECT_EQ(t.c.incomingLineCount, 500) << rest;
         EXPECT_EQ(t.c.incomingLines[500], "LAST") << "nothing stored past line 500: " << rest;
     }
     writeRecord(recordWith("", std::string(1500, ':')));
-    processHandover(t.c);
+    EXPECT_EQ(processHandover(t.c), Next::goOn);
     EXPECT_EQ(t.c.incomingLineCount, 500);
 }
 
 TEST_F(Handover, AMissingFileReadsAsZeroBytesAndIsCreatedEmpty) {
-    processHandover(t.c);
+    EXPECT_EQ(processHandover(t.c), Next::goOn);
     EXPECT_EQ(t.c.handover.bytes, std::string(HandoverRecord::kLength, '\0'));
     EXPECT_EQ(lines(), std::vector<std::string>{""}) << "the missing padding counts as blanks";
     EXPECT_TRUE(t.tp.drive.exists("VREN/VREN-IN.DAT"));
@@ -84,7 +84,7 @@ TEST_F(Handover, AMissingFileReadsAsZeroBytesAndIsCreatedEmpty) {
 TEST_F(Handover, AShortFileEndsInZeroBytes) {
     const HandoverRecord full = recordWith("GAME", "A:B");
     t.tp.drive.write("VREN/VREN-IN.DAT", full.bytes.substr(0, 148));
-    processHandover(t.c);
+    EXPECT_EQ(processHandover(t.c), Next::goOn);
     EXPECT_EQ(t.c.handover.bytes.size(), std::size_t(HandoverRecord::kLength));
     EXPECT_EQ(t.c.handover.bytes.substr(0, 148), full.bytes.substr(0, 148));
     EXPECT_EQ(t.c.handover.bytes.substr(148), std::string(HandoverRecord::kLength - 148, '\0'));
@@ -118,14 +118,14 @@ TEST_F(Handover, NulsTheFileHoldsAreNoPaddingButItsMissingBytesAre) {
     HandoverRecord whole = recordWith("NEW GAME", "A:B");
     whole.bytes.replace(HandoverRecord::kGameName.offset + 8, 17, 17, '\0');
     writeRecord(whole);
-    processHandover(t.c);
+    EXPECT_EQ(processHandover(t.c), Next::goOn);
     EXPECT_FALSE(asksForNewGame(t.c.handover));
     EXPECT_EQ(lines(), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(t.tp.drive.read("VREN/VREN-IN.DAT"), whole.bytes) << "not rewritten";
 
     t.tp.drive.write("VREN/VREN-IN.DAT", whole.bytes.substr(0, HandoverRecord::kGameName.offset + 8));
     try {
-        processHandover(t.c);  // the setup takes over and waits for keys
+        (void)processHandover(t.c);  // the setup takes over and waits for keys
     } catch (const KeyScriptEnded&) {
     }
     EXPECT_TRUE(asksForNewGame(t.c.handover)) << "a file that ends after NEW GAME";
@@ -134,8 +134,7 @@ TEST_F(Handover, NulsTheFileHoldsAreNoPaddingButItsMissingBytesAre) {
 TEST_F(Handover, ANewGameIsNotSplit) {
     writeRecord(recordWith("NEW GAME", "A:B:C"));
     try {
-        processHandover(t.c);  // the setup takes over; how it ends is its own business
-    } catch (const RunEnded&) {
+        (void)processHandover(t.c);  // the setup takes over; how it ends is its own business
     } catch (const KeyScriptEnded&) {
     } catch (const FailureStop&) {
     }

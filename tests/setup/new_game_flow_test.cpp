@@ -25,11 +25,11 @@ protected:
     }
     void run(std::string_view keys) {
         t.tp.typeKeys(keys);
-        runNewGameSetup(t.c);
+        EXPECT_EQ(runNewGameSetup(t.c), Next::goOn);
     }
     void runUntilEnd(std::string_view keys) {
         t.tp.typeKeys(keys);
-        expectRunEnded([&] { runNewGameSetup(t.c); });
+        expectRunEnded([&] { return runNewGameSetup(t.c) == Next::end; });
     }
     std::string handoverFile() { return t.tp.drive.read("VREN/VREN-IN.DAT"); }
 
@@ -80,7 +80,7 @@ TEST_F(NewGameFlowTest, TheOwnPlayerShowsTheWarningThenTheFirstPage) {
     records.push_back(boardRecord('E', "HOMER", "QWK", "H1", "", "", "home"));
     writeConfig(t.tp.drive, records);
     t.tp.typeKeys("{PGDN}{ENTER}x");
-    EXPECT_THROW(runNewGameSetup(t.c), KeyScriptEnded);
+    EXPECT_THROW((void)runNewGameSetup(t.c), KeyScriptEnded);
     EXPECT_EQ(textAt(t.screen(), 9, 26, 31), "    Player Has Been Entered!   ");
     run("{PGDN}{ENTER}{ESC}{ENTER}{DOWN}{ENTER}{ENTER}");
     EXPECT_EQ(t.c.state.playerNames[2], "PLAYER 02") << "Down from row 1 of the first page";

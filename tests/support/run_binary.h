@@ -17,7 +17,14 @@ namespace vren::test {
 
 // The sanitizers reserve more address space than any memory limit allows, so
 // a memory limit is left out in a sanitized build.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// GCC says so with macros, clang through __has_feature.
+#if defined(__has_feature)
+#define VREN_HAS_FEATURE(x) __has_feature(x)
+#else
+#define VREN_HAS_FEATURE(x) 0
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || VREN_HAS_FEATURE(address_sanitizer) || \
+    VREN_HAS_FEATURE(thread_sanitizer)
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;

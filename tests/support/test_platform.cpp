@@ -73,8 +73,6 @@ FailureStop expectFailure(const std::function<void()>& action) {
         action();
     } catch (const FailureStop& failure) {
         return failure;
-    } catch (const RunEnded&) {
-        ADD_FAILURE() << "the run ended normally instead of failing";
     } catch (const KeyScriptEnded&) {
         ADD_FAILURE() << "the key script ran out instead of a failure";
     }
@@ -82,11 +80,9 @@ FailureStop expectFailure(const std::function<void()>& action) {
     return {};
 }
 
-void expectRunEnded(const std::function<void()>& action) {
+void expectRunEnded(const std::function<bool()>& action) {
     try {
-        action();
-        ADD_FAILURE() << "the run did not end";
-    } catch (const RunEnded&) {
+        if (!action()) ADD_FAILURE() << "the run did not end";
     } catch (const FailureStop& failure) {
         ADD_FAILURE() << "failure: " << failure.text;
     } catch (const KeyScriptEnded&) {

@@ -94,8 +94,10 @@ public:
 // Runs `action` and returns the failure it stopped with; fails the test when
 // it ends any other way.
 FailureStop expectFailure(const std::function<void()>& action);
-// Runs `action`, expecting it to end the run normally (endRun).
-void expectRunEnded(const std::function<void()>& action);
+// Runs `action`, expecting it to end the run normally: to return, and to
+// return true (the step it runs says the run ends), where no failure or
+// other end was thrown.
+void expectRunEnded(const std::function<bool()>& action);
 
 // The colour index of text cell (row, column) pixel (dx, dy).
 int cellPixel(const Screen& screen, int row, int column, int dx, int dy, int page = 0);

@@ -393,6 +393,9 @@ TEST(TerminalAbilitiesFromEnvironment, ColoursAndCharactersAsTheTerminalSays) {
          {ansi16, Characters::utf8, PictureChoice::blocks}},
     };
     for (const auto& k : cases) EXPECT_EQ(terminalAbilities(k.environment), k.abilities) << k.name;
+    EXPECT_TRUE(terminalAbilities({.term = "xterm", .cursor = "on", .codeset = "UTF-8"}).showCursor);
+    EXPECT_FALSE(terminalAbilities({.term = "xterm", .cursor = "off", .codeset = "UTF-8"}).showCursor)
+        << "VREN_TERMINAL_CURSOR=off: only the drawn cursor";
 }
 
 TEST(TerminalAbilitiesFromEnvironment, UnknownSettingsAreRefusedInOneLine) {
@@ -402,6 +405,7 @@ TEST(TerminalAbilitiesFromEnvironment, UnknownSettingsAreRefusedInOneLine) {
     } cases[] = {
         {{.charset = "latin1", .codeset = "UTF-8"}, "VREN_CHARSET must be cp437, utf-8 or ascii, not \"latin1\""},
         {{.pictures = "sixels", .codeset = "UTF-8"}, "VREN_TERMINAL_PICTURES must be sixel or blocks, not \"sixels\""},
+        {{.cursor = "hidden", .codeset = "UTF-8"}, "VREN_TERMINAL_CURSOR must be on or off, not \"hidden\""},
     };
     for (const auto& k : cases) {
         try {

@@ -92,7 +92,9 @@ TEST(TerminalSixel, XtermShowsTheExactPictureAfterAWholeReply) {
     std::ofstream(work / "run.sh") << "cd " << shellQuoted(drive.root().string()) << "\n"
                                    << "export VREN_DISPLAY=terminal VREN_DRIVE=" << shellQuoted(drive.root().string())
                                    << " VREN_KEYS=" << shellQuoted((work / "keys.txt").string())
-                                   << " VREN_CLOCK=1993-12-24T14:05:09 LANG=C.UTF-8\n"
+                                   << " VREN_CLOCK=1993-12-24T14:05:09 LANG=C.UTF-8"
+                                   // xterm's own cursor, a block over the answer's cell, is no part of the picture.
+                                   << " VREN_TERMINAL_CURSOR=off\n"
                                    << "unset VREN_SCREENSHOT VREN_TERMINAL_PICTURES TMUX COLORTERM NO_COLOR LC_ALL\n"
                                    << "exec " << shellQuoted(VRENMESS_BIN) << " '\\GFX\\' 2>"
                                    << shellQuoted((work / "errors.txt").string()) << "\n";

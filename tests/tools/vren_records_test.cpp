@@ -36,9 +36,10 @@ std::string quoted(const std::string& arg) { return "'" + arg + "'"; }
 
 class VrenRecords : public ::testing::Test {
 protected:
-    // Runs the tool with `args`, each passed as one word.
-    ToolRun tool(const std::vector<std::string>& args) {
-        std::string line = kTool.string();
+    // Runs the tool with `args`, each passed as one word, and `environment`
+    // ("NAME=value ..." for the shell) added to its environment.
+    ToolRun tool(const std::vector<std::string>& args, const std::string& environment = "") {
+        std::string line = environment + kTool.string();
         for (const std::string& arg : args) line += " " + quoted(arg);
         line += " >" + drive.path("stdout.txt").string() + " 2>" + drive.path("errors.txt").string();
         const int status = std::system(line.c_str());
@@ -346,7 +347,8 @@ TEST_F(VrenRecords, AWriteWaitsForALockThenRefuses) {
         drive.write(name, "old");
         const int fd = ::open(drive.path(name).c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_TRUE(fd >= 0 && lockBy(style)(fd)) << style;
-        const std::string line = kTool.string() + " config " + quoted(source) + " " +
+        const std::string line = std::string(kLockPatienceSetting) + "=" + kShortLockPatience + " " + kTool.string() +
+                                 " config " + quoted(source) + " " +
                                  quoted(drive.path(name).string()) + " 2>" + quoted(drive.path(name + ".err").string());
         held.push_back({name, fd, std::async(std::launch::async, [line] { return std::system(line.c_str()); })});
     }
@@ -360,12 +362,23 @@ TEST_F(VrenRecords, AWriteWaitsForALockThenRefuses) {
         EXPECT_EQ(drive.read(h.file), "old");
     }
 
-    // Let go of within the wait: written.
+    // Let go of within the wait, once the tool, refused, tries again: written.
+    const std::filesystem::path retried = drive.path("retried");
+    const std::filesystem::path go = drive.path("go");
     const int fd = ::open(drive.path("HELD-F.DAT").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-    auto writing = std::async(std::launch::async, [&] { return tool({"config", source, drive.path("HELD-F.DAT")}); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string paused = "LD_PRELOAD=" + quoted(HELD_LOCK_LIBRARY) +
+                               " VREN_TEST_LOCK_FILE=HELD-F.DAT VREN_TEST_LOCK_CALL=2 VREN_TEST_LOCK_REACHED=" +
+                               quoted(retried.string()) + " VREN_TEST_LOCK_GO=" + quoted(go.string()) +
+                               " ASAN_OPTIONS=verify_asan_link_order=0 ";
+    auto writing = std::async(std::launch::async,
+                              [&] { return tool({"config", source, drive.path("HELD-F.DAT")}, paused); });
+    for (int i = 0; i < 1000 && !std::filesystem::exists(retried); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(std::filesystem::exists(retried)) << "the tool never tried again";
     ::close(fd);
+    std::ofstream(go.string()) << "go";
     const ToolRun r = writing.get();
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(drive.read("HELD-F.DAT"), configRecordBytes('A', "MARGOT"));

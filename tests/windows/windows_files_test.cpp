@@ -10,6 +10,7 @@
 
 #include "platform/files/files.h"
 #include "started_program.h"
+#include "test_helpers.h"
 #include "test_platform.h"
 
 namespace vren::test {
@@ -37,6 +38,7 @@ protected:
 };
 
 TEST_F(WindowsFiles, ALockAnotherProgramHoldsRefusesAndThenClears) {
+    const ShortLockPatience shortWait;
     OtherProgram holder({L"hold", file().wstring(), L"20000"});
     ASSERT_TRUE(appears(file().string() + ".held"));
     EXPECT_EQ(expectFailure([&] { RecordFile held(files, "\\VREN\\VREN-CFG.DAT", 80); }).text, "Permission denied");

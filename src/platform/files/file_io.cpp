@@ -1,8 +1,9 @@
 #include "platform/files/file_io.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+
+#include "platform/files/test_hooks.h"
 
 namespace vren {
 
@@ -36,13 +37,8 @@ std::string failureText(int error) {
 
 int wrongKindError(host::FileKind kind) { return kind == host::FileKind::folder ? EISDIR : ENXIO; }
 
-bool stopsAt(std::string_view step) {
-    const char* stopAt = std::getenv("VREN_TEST_STOP_AT");
-    return stopAt != nullptr && step == stopAt;
-}
-
 void reachStep(std::string_view step) {
-    if (stopsAt(step)) host::killSelf();
+    if (testHooks::stopsAt(step)) host::killSelf();
 }
 
 }  // namespace vren

@@ -8,6 +8,7 @@
 #include "platform/files/file_io.h"
 #include "platform/files/files.h"
 #include "platform/files/host_calls.h"
+#include "platform/files/test_hooks.h"
 #include "platform/run_end.h"
 #include "platform/files/write_journal.h"
 
@@ -35,7 +36,7 @@ RecordFile::RecordFile(Files& files, FileName name, int recordLength, Access acc
 // a new copy into place while this one waited for the lock has left the
 // locked file nameless, and writing it would lose everything written.
 void RecordFile::openAndLock(Access access, const std::source_location& where) {
-    const auto giveUpAt = std::chrono::steady_clock::now() + kLockPatience;
+    const auto giveUpAt = std::chrono::steady_clock::now() + testHooks::lockPatience(kLockPatience);
     for (;;) {
         const host::FileStatus st = openOnce(access, where);
         if (absent_) return;
@@ -83,9 +84,10 @@ host::FileStatus RecordFile::openOnce(Access access, const std::source_location&
 }
 
 // A lock held by another program is tried again, with short waits, for up
-// to kLockPatience: the other program holds it for one write.
+// to kLockPatience: the other program holds it for one write. Tests of a
+// refusal wait less (testHooks::lockPatience).
 int RecordFile::lockWithPatience(Access access) {
-    const auto giveUpAt = std::chrono::steady_clock::now() + kLockPatience;
+    const auto giveUpAt = std::chrono::steady_clock::now() + testHooks::lockPatience(kLockPatience);
     auto wait = kFirstLockWait;
     for (;;) {
         const int error = host::lock(file_, !readOnly_);

@@ -37,6 +37,7 @@
 #include "platform/files/file_io.h"
 #include "platform/files/files.h"
 #include "platform/files/host_calls.h"
+#include "platform/files/test_hooks.h"
 #include "platform/letter_case.h"
 #include "platform/run_end.h"
 #include "platform/files/write_journal.h"
@@ -106,7 +107,7 @@ void removeLeftovers(const std::filesystem::path& folder, const std::string& own
 // half-written gets the torn record a power cut can leave: half the bytes,
 // then the kill.
 int writeRecord(const host::Handle& file, std::string_view bytes, std::uint64_t offset) {
-    if (stopsAt(writeStep::kHalfWritten)) {
+    if (testHooks::stopsAt(writeStep::kHalfWritten)) {
         host::writeAt(file, bytes.substr(0, bytes.size() / 2), offset);
         reachStep(writeStep::kHalfWritten);
     }

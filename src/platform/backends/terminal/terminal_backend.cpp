@@ -16,6 +16,7 @@
 #include "platform/backends/terminal/terminal_device.h"
 #include "platform/backends/terminal/terminal_keys.h"
 #include "platform/backends/terminal/terminal_wake.h"
+#include "platform/backends/terminal/typing_cell.h"
 #include "platform/run_end.h"
 
 namespace vren {
@@ -65,6 +66,7 @@ private:
     TerminalSize size() const;
     void takeWakeUps();
     std::string nextFrame(TerminalSize size);
+    std::string cursorUpdate(TerminalSize size, bool frameSent);
     std::string nextPicture(TerminalSize size, const GridPlacement& place);
     void askForPictures(TerminalSize size);
     void send();
@@ -87,6 +89,7 @@ private:
     TerminalFrame shown_;  // what the terminal shows once `unsent_` is out (its size only, for a picture)
     std::optional<Page> shownPage_;  // the picture it shows, when sixel images
     int shownLeftOut_ = 0;
+    std::optional<GridCell> shownCursor_;  // where the terminal's cursor shows, in terminal cells; none: hidden
     std::uint64_t shownRevision_ = 0;
     std::string unsent_;  // the part of the last frame the terminal has not taken yet
     std::string input_;   // bytes read and not yet decoded
@@ -112,8 +115,27 @@ void TerminalBackend::present() {
         unsent_ = device_->showScreenSequence(abilities_.characters != Characters::cp437);
         screenShown_ = true;
     }
-    unsent_ += telnet_.escapeForLine(nextFrame(shownSize));
+    std::string frame = nextFrame(shownSize);
+    frame += cursorUpdate(shownSize, !frame.empty());
+    unsent_ += telnet_.escapeForLine(std::move(frame));
     send();
+}
+
+// The terminal's cursor to the cell where the typing goes, after every
+// frame (drawing moves it; what does not change the screen does not move
+// the typing), hidden where nothing is typed into.
+std::string TerminalBackend::cursorUpdate(TerminalSize size, bool frameSent) {
+    if (!abilities_.showCursor || !frameSent) return {};
+    std::optional<GridCell> at;
+    const GridPlacement place = placeGrid(screen_, size);
+    if (const auto cell = typingCell(screen_); cell && place.whole && place.terminalRow(cell->row) != 0) {
+        at = GridCell{place.terminalRow(cell->row), place.left + cell->column};
+    }
+    std::string out;
+    if (at) out = "\x1b[" + std::to_string(at->row) + ";" + std::to_string(at->column) + "H";
+    if (at.has_value() != shownCursor_.has_value()) out += at ? "\x1b[?25h" : "\x1b[?25l";
+    shownCursor_ = at;
+    return out;
 }
 
 // Sixel images where the terminal draws them and the whole grid fits, else

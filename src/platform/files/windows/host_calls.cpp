@@ -13,8 +13,9 @@
 // Another program that has a file open without sharing it (a virus scanner,
 // a backup, an editor) makes an open fail with a sharing violation: that is
 // the file held by another program, as a lock is, and it gets the patience a
-// lock gets (RecordFile::kLockPatience), tried again with short waits, before
-// it is reported as held (EWOULDBLOCK, "Permission denied").
+// lock gets (RecordFile::kLockPatience, shorter for tests that ask), tried
+// again with short waits, before it is reported as held (EWOULDBLOCK,
+// "Permission denied").
 //
 // Paths: the program works with plain paths (plainPath() takes the prefix
 // of the extended form \\?\ off); the calls here give a path too long for
@@ -33,6 +34,7 @@
 #include <thread>
 
 #include "platform/files/files.h"
+#include "platform/files/test_hooks.h"
 
 namespace vren::host {
 namespace {
@@ -63,7 +65,7 @@ std::wstring callForm(const std::filesystem::path& path) {
 template <typename Call>
 auto sharingPatiently(Call call) {
     using namespace std::chrono;
-    const auto giveUpAt = steady_clock::now() + RecordFile::kLockPatience;
+    const auto giveUpAt = steady_clock::now() + testHooks::lockPatience(RecordFile::kLockPatience);
     milliseconds wait{5};
     for (;;) {
         auto result = call();

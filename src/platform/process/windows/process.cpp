@@ -78,7 +78,7 @@ void tellWhereNoConsoleIs(const std::string& text) {
 }
 
 HostHelp hostHelp() {
-    return {"%LOCALAPPDATA%\\vrenmess\\", "README.txt beside vrenmess.exe tells more.\n",
+    return {"%LOCALAPPDATA%\\vrenmess\\\n(C:\\Users\\NAME\\AppData\\Local\\vrenmess\\)", "README.txt beside vrenmess.exe tells more.\n",
             "LOCALAPPDATA is not set"};
 }
 
