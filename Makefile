@@ -1,6 +1,7 @@
 # Convenience wrapper around CMake. Each target installs the Debian packages
 # its group needs first (through sudo when not root):
 #   make demo / make build   BUILD_PACKAGES: the programs, the sample drive, a run
+#   make demo-dos            + dosbox: a run started from DOS through the bridge
 #   make test                + TEST_PACKAGES: the tests, the package check
 #   make sanitize-test       + FUZZ_PACKAGES: the tests under ASan and UBSan (clang)
 #   make fuzz                the same build's libFuzzer targets
@@ -19,11 +20,16 @@ FUZZ_SECONDS ?= 300
 # program of the bridge.
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libspng-dev libfreetype-dev fonts-pc nasm
 # The tests: GoogleTest; a private X server with a window manager for the
-# window tests; tmux for the terminal tests, socat for a BBS client's line,
+# window tests, xclip to set its clipboard; tmux for the terminal tests, socat for a BBS client's line,
 # xterm and its default font for sixel pictures; the package check's tools;
 # dosbox for the DOS bridge's road from a game system in an emulator.
+<<<<<<< HEAD
+TEST_PACKAGES := libgtest-dev xvfb xauth openbox xclip tmux dpkg-dev man-db lintian socat xterm xfonts-base dosbox
+# The fuzz targets: clang with libFuzzer.
+=======
 TEST_PACKAGES := libgtest-dev xvfb xauth openbox tmux dpkg-dev man-db lintian socat xterm xfonts-base dosbox
 # The sanitizer build and its fuzz targets: clang with libFuzzer.
+>>>>>>> main
 FUZZ_PACKAGES := clang-16
 # With the tests: ccache, which every build compiles through where it is
 # installed (CMakeLists.txt), so a machine that keeps its cache between runs
@@ -40,7 +46,7 @@ MAKEFLAGS += --no-print-directory
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 
-.PHONY: all deps deps-test deps-fuzz deps-windows windows windows-test native build build-tests test sanitize-build sanitize-test fuzz-build fuzz demo demo-newgame clean
+.PHONY: all deps deps-test deps-fuzz deps-windows windows windows-test native build build-tests test sanitize-build sanitize-test fuzz-build fuzz demo demo-newgame demo-dos clean
 
 all: build
 
@@ -108,6 +114,12 @@ demo: build
 
 demo-newgame: build
 	@scripts/demo.sh $(BUILD) newgame
+
+# The sample drive through dosbox: a DOS batch file stands for the game
+# system and calls VRENMESS.EXE, which the bridge serves.
+demo-dos: build
+	$(call install_missing,dosbox)
+	@scripts/demo_dos.sh $(BUILD)
 
 # The Windows build in $(WINDOWS_BUILD)/, cross-compiled with mingw-w64; the
 # native build gives it the text font and the sample drive. Packs

@@ -6,14 +6,9 @@
 #include "platform/run_end.h"
 
 namespace vren {
-namespace {
-
-// A directory record: kind "R", the mark, the name in 25 characters.
 std::string directoryRecordBytes(char mark, std::string_view name) {
     return configRecordBytes('R', std::string(1, mark) + padded(name, kPlayerNameWidth));
 }
-
-}  // namespace
 
 std::string configRecordBytes(char kind, std::string_view text) {
     return std::string(1, kind) + padded(text, ConfigRecord::kTextWidth);

@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "bounded_read.h"
 #include "config_source.h"
+#include "core/config_file.h"
+#include "dump_fingerprint.h"
 #include "drive_check.h"
 #include "drive_init.h"
 #include "field_source.h"
 #include "help_texts.h"
+#include "player_command.h"
 #include "record_size.h"
 #include "record_write.h"
 #include "source_text.h"
@@ -29,9 +33,14 @@ constexpr int kStatusUsage = 2;
 
 // Whole files in; record files out through the composer's record layer
 // (record_write.h).
-std::string readText(const std::filesystem::path& file) {
-    const std::vector<std::uint8_t> bytes = vren::image_tool::readFileBytes(file);
-    return {bytes.begin(), bytes.end()};
+std::string readText(const std::filesystem::path& file, std::uintmax_t largestBytes) {
+    return readBounded(file, largestBytes);
+}
+
+std::string fullPath(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto full = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
+    return (ec ? std::filesystem::absolute(file) : full).string();
 }
 
 bool isRecordKind(std::string_view word) { return word == "config" || word == "handover" || word == "outgoing"; }
@@ -43,10 +52,11 @@ const RecordLayout* fieldLayout(std::string_view kind) {
 }
 
 int writeRecord(const std::string& kind, const std::filesystem::path& source, const std::filesystem::path& output) {
-    const std::string text = readText(source);
+    const std::string text = readText(source, kLargestSourceBytes);
     try {
         const RecordLayout* layout = fieldLayout(kind);
-        writeRecordFile(output, layout ? fieldRecordBytes(*layout, text) : configFileBytes(text));
+        writeRecordFile(output, layout ? fieldRecordBytes(*layout, text) : configFileBytes(text), fingerprintIn(text),
+                        layout ? 1 : vren::ConfigRecord::kLength);
     } catch (const SourceFaults& e) {
         for (const SourceFault& fault : e.faults) {
             std::cerr << "vren-records: " << source.string() << ":" << fault.line << ": " << fault.what << "\n";
@@ -57,14 +67,15 @@ int writeRecord(const std::string& kind, const std::filesystem::path& source, co
 }
 
 int dumpRecord(const std::string& kind, const std::filesystem::path& file, bool force) {
-    const std::string bytes = readText(file);
+    const std::string bytes = readText(file, kLargestRecordFileBytes);
     if (const auto misfit = sizeMisfit(kind, bytes.size()); misfit && !force) {
         std::cerr << "vren-records: " << file.string() << ": " << *misfit << "; not dumped as " << kind
                   << " (--force dumps it anyway)\n";
         return kStatusFailed;
     }
     std::cout << "# " << file.string() << " as text; 'vren-records " << kind
-              << " SOURCE OUTPUT' writes it back\n";
+              << " SOURCE OUTPUT' writes it back\n"
+              << fingerprintLine(fingerprintOf(bytes, fullPath(file)));
     if (const RecordLayout* layout = fieldLayout(kind)) {
         std::cout << fieldRecordSource(*layout, bytes);
         return kStatusDone;
@@ -119,6 +130,19 @@ int usageError(const std::string& message) {
     return kStatusUsage;
 }
 
+int playerCommand(const std::vector<std::string>& args) {
+    const std::string what = args.size() > 1 ? args[1] : "";
+    const std::size_t operands = what == "rename" ? 3 : 2;
+    if ((what != "add" && what != "rename" && what != "delete") || args.size() != 2 + operands) {
+        return usageError("player takes add FILE NAME, rename FILE NAME NEWNAME or delete FILE NAME");
+    }
+    const PlayerChange change = what == "add" ? PlayerChange::add
+                                : what == "rename" ? PlayerChange::rename
+                                                   : PlayerChange::remove;
+    std::cout << changePlayer(args[2], change, args[3], operands == 3 ? args[4] : "") << "\n";
+    return kStatusDone;
+}
+
 int runCommand(const std::vector<std::string>& args) {
     const std::string& command = args[0];
     const std::size_t operands = args.size() - 1;
@@ -133,6 +157,7 @@ int runCommand(const std::vector<std::string>& args) {
         if (!isRecordKind(kind)) return usageError("no record kind '" + kind + "' (config, handover, outgoing)");
         return dumpRecord(kind, vren::hostPath(args[force ? 3 : 2]), force);
     }
+    if (command == "player") return playerCommand(args);
     if (command == "init") {
         if (operands != 1) return usageError("init takes DIRECTORY");
         return initCommand(vren::hostPath(args[1]));

@@ -161,6 +161,9 @@ public:
 
     // recordLength bytes from (n - 1) x recordLength, zero bytes past the end.
     std::string read(std::int64_t recordNumber, std::source_location where = std::source_location::current());
+    // The whole file's bytes, for a file of at most `largestBytes` (else
+    // "Bad file mode" before a byte is read).
+    std::string readWhole(std::uint64_t largestBytes, std::source_location where = std::source_location::current());
     // Exactly the bytes of `block` (at most one record) at record n; nothing
     // else in the file changes.
     void write(std::int64_t recordNumber, std::string_view block,

@@ -162,6 +162,17 @@ std::string RecordFile::read(std::int64_t recordNumber, std::source_location whe
     return record;  // where the file ends, the rest stays zero bytes
 }
 
+std::string RecordFile::readWhole(std::uint64_t largestBytes, std::source_location where) {
+    const auto size = static_cast<std::uint64_t>(length(where));
+    if (size > largestBytes) failureStop("Bad file mode", name_.describe() + ": larger than any record file", where);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (absent_) return bytes;
+    std::size_t got = 0;
+    if (const int error = host::readAt(file_, bytes, 0, got)) fail(error, where);
+    bytes.resize(got);
+    return bytes;
+}
+
 void RecordFile::write(std::int64_t recordNumber, std::string_view block, std::source_location where) {
     const std::uint64_t offset = offsetOf(recordNumber, where);
     if (readOnly_) fail(EACCES, where);

@@ -141,10 +141,7 @@ std::string GdiBackend::readKey() {
         drawChanges();
         if (keys_.empty() && !breakPending()) waitForMessage();
     }
-    if (keys_.empty()) return {};
-    std::string key = std::move(keys_.front());
-    keys_.pop_front();
-    return key;
+    return keys_.take();
 }
 
 // Key presses are taken here, before they are dispatched: a press that
@@ -212,6 +209,11 @@ void GdiBackend::keyDown(const MSG& press) {
         if (!repeated) toggleFullScreen();  // holding Alt+Enter must not flicker
         return;
     }
+    const bool ctrlOnly = ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0 && ::GetKeyState(VK_SHIFT) >= 0;
+    if (press.wParam == 'V' && ctrlOnly) {
+        if (!repeated) pasteClipboard();  // holding Ctrl+V pastes once
+        return;
+    }
     if (press.wParam == VK_CANCEL) {
         requestBreak();
         return;
@@ -219,14 +221,14 @@ void GdiBackend::keyDown(const MSG& press) {
     pc::Press key = pc::pressOf(scanCode, extended, heldModifiers());
     switch (key.kind) {
     case pc::Press::Kind::text: ::TranslateMessage(&press); break;
-    case pc::Press::Kind::key: keys_.push_back(std::move(key.code)); break;
+    case pc::Press::Kind::key: keys_.push(std::move(key.code)); break;
     case pc::Press::Kind::ctrlBreak: requestBreak(); break;
     case pc::Press::Kind::nothing: break;
     }
 }
 
 void GdiBackend::character(wchar_t unit) {
-    if (auto key = characters_.take(static_cast<char16_t>(unit))) keys_.push_back(std::move(*key));
+    if (auto key = characters_.take(static_cast<char16_t>(unit))) keys_.push(std::move(*key));
 }
 
 // Where the composer takes closing as a key (the editor: the quit question)
@@ -237,7 +239,24 @@ void GdiBackend::closeRequested() {
         requestBreak();
         return;
     }
-    keys_.push_back(std::exchange(closeKey_, std::string()));
+    keys_.push(std::exchange(closeKey_, std::string()));
+}
+
+// Ctrl+V: the clipboard's text, if it holds any, as one paste.
+void GdiBackend::pasteClipboard() {
+    if (!::IsClipboardFormatAvailable(CF_UNICODETEXT) || !::OpenClipboard(window_)) return;
+    std::string utf8;
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
+            const int length = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+            utf8.resize(static_cast<std::size_t>(std::max(length, 1)));
+            ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), length, nullptr, nullptr);
+            utf8.pop_back();  // the terminating NUL
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    if (!utf8.empty()) keys_.pushPaste(pastedFromUtf8(utf8));
 }
 
 // Full screen is the window without its frame over the whole monitor it

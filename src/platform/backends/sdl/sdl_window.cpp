@@ -148,8 +148,19 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
         if (!key.repeat) toggleFullScreen();  // holding Alt+Enter must not flicker
         break;
     case KeyTranslator::Action::ctrlBreak: requestBreak(); break;
+    case KeyTranslator::Action::paste:
+        if (!key.repeat) pasteClipboard();  // holding Ctrl+V pastes once
+        break;
     case KeyTranslator::Action::none: break;
     }
+}
+
+// Ctrl+V: the clipboard's text, if it holds any, as one paste.
+void SdlBackend::pasteClipboard() {
+    if (!SDL_HasClipboardText()) return;
+    char* text = SDL_GetClipboardText();
+    if (text != nullptr && *text != '\0') keys_.pushPaste(text);
+    SDL_free(text);
 }
 
 // Where the composer takes closing as a key (the editor: the quit question)
