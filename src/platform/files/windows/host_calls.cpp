@@ -4,11 +4,8 @@
 // on Windows: a file another program holds refuses), durable writes with
 // FlushFileBuffers.
 //
-// A new file on Windows takes the security of its folder, not of the file
-// it would stand in for, so canGiveOwner() says no and a record is always
-// changed in place with its side record: the file keeps its security
-// descriptor, its hard links and its identity, and nothing is renamed over
-// a file that is open (which Windows refuses).
+// A record is always changed in place with its side record: the file keeps
+// its security descriptor, its hard links and its identity.
 #include "platform/files/host_calls.h"
 
 #include <windows.h>
@@ -167,13 +164,6 @@ int createPrivateFile(const std::filesystem::path& path, Handle& into) {
                   into);
 }
 
-int createTemporary(std::string& path, Handle& into) {
-    std::wstring wide = std::filesystem::path(path).wstring();
-    const int error = createUnique(wide, into);
-    path = std::filesystem::path(wide).string();
-    return error;
-}
-
 int readAt(const Handle& file, std::span<char> into, std::uint64_t offset, std::size_t& got) {
     got = 0;
     while (got < into.size()) {
@@ -232,17 +222,6 @@ int lock(const Handle& file, bool forWriting) {
 
 int setMode(const Handle& file, std::uint32_t mode) {
     return setAttributes(file, (mode & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : 0);
-}
-
-int giveOwner(const Handle&, const FileStatus&) { return ENOTSUP; }
-
-bool canGiveOwner(const FileStatus&) { return false; }
-
-bool plainAttributes(const Handle&) { return true; }
-
-int replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
-    return lastError();
 }
 
 int removeFile(const std::filesystem::path& path) { return ::DeleteFileW(path.c_str()) ? 0 : lastError(); }
