@@ -36,8 +36,9 @@ FUZZ_PACKAGES := clang-16
 # compiles again only what changed.
 CACHE_PACKAGES := ccache
 # The Windows build: mingw-w64 (posix threads), GoogleTest's sources for its
-# tests, wine to run them, xdotool to type into its window.
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xdotool
+# tests, wine to run them, xdotool to type into its window, xwininfo (x11-utils)
+# to read its title.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xdotool x11-utils
 # ---------------------------------------------------------------------------
 
 # make's own "Entering/Leaving directory" lines say nothing here.
@@ -140,6 +141,7 @@ windows-test: native deps-windows deps-test
 	WINEPREFIX=$(WINEPREFIX) WINEDEBUG=-all ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 	WINEPREFIX=$(WINEPREFIX) tests/windows/compare_with_linux.sh $(BUILD) $(WINDOWS_BUILD)
 	WINEPREFIX=$(WINEPREFIX) tests/windows/window_under_xvfb.sh $(BUILD) $(WINDOWS_BUILD)
+	WINEPREFIX=$(WINEPREFIX) wineserver -k || true
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)

@@ -20,6 +20,8 @@
 #include "source_text.h"
 #include "vren-image/image_data_file.h"
 #include "vren-image/tool_error.h"
+#include "platform/files/files.h"
+#include "platform/process/process.h"
 
 namespace {
 
@@ -106,9 +108,8 @@ int checkDriveCommand(const std::filesystem::path& drive, const std::string& dir
 // The sample drive beside this program, installed or in the build tree.
 SamplePlace findSample() {
     std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     std::string looked;
-    for (const SamplePlace& place : samplePlaces(program.parent_path())) {
+    for (const SamplePlace& place : samplePlaces(vren::programFile().parent_path())) {
         if (std::filesystem::is_directory(place.drive, ec)) return place;
         looked += (looked.empty() ? "" : " or ") + place.drive.string();
     }
@@ -147,32 +148,32 @@ int runCommand(const std::vector<std::string>& args) {
     const std::size_t operands = args.size() - 1;
     if (isRecordKind(command)) {
         if (operands != 2) return usageError(command + " takes SOURCE OUTPUT");
-        return writeRecord(command, args[1], args[2]);
+        return writeRecord(command, vren::hostPath(args[1]), vren::hostPath(args[2]));
     }
     if (command == "dump") {
         const bool force = operands == 3 && args[1] == "--force";
         if (operands != 2 && !force) return usageError("dump takes [--force] KIND FILE");
         const std::string& kind = args[force ? 2 : 1];
         if (!isRecordKind(kind)) return usageError("no record kind '" + kind + "' (config, handover, outgoing)");
-        return dumpRecord(kind, args[force ? 3 : 2], force);
+        return dumpRecord(kind, vren::hostPath(args[force ? 3 : 2]), force);
     }
     if (command == "player") return playerCommand(args);
     if (command == "init") {
         if (operands != 1) return usageError("init takes DIRECTORY");
-        return initCommand(args[1]);
+        return initCommand(vren::hostPath(args[1]));
     }
     if (operands < 1 || operands > 2) return usageError("check takes DRIVE [DIRECTORY]");
     const std::string directory = operands == 2 ? args[2] : "\\GFX\\";
     if (directory.find_first_not_of(' ') == std::string::npos) {
         return usageError("an empty DIRECTORY ends a run of the composer at once; there is nothing to check");
     }
-    return checkDriveCommand(args[1], directory);
+    return checkDriveCommand(vren::hostPath(args[1]), directory);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = vren::commandArguments(argc, argv);
     if (args.empty()) return usageError("no command");
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "--version") {

@@ -44,6 +44,13 @@ struct FileStatus;
 
 class RecordFile;
 
+// The host path that the text `name` spells: UTF-8 (the program's own text
+// for host paths: the settings, the arguments, the names the host lists) is
+// read as UTF-8 on every system; anything else, such as a name in the PC
+// character set from a record, stays the bytes it is. A Windows path in the
+// extended form (\\?\C:\...) becomes its plain form (host_calls.h).
+std::filesystem::path hostPath(std::string_view name);
+
 // A file as the program names it and where it lies on the host.
 struct FileName {
     std::string dos;              // from the drive root: "\VREN\CHARS.SET"

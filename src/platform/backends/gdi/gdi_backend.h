@@ -39,6 +39,8 @@ public:
     // The window is the player's screen, however the program was started.
     bool failureWaitsForKey(bool) const override { return true; }
     std::string readKey() override;
+    // The note (which file failed, and why) joins the window's title.
+    void showNote(std::string_view note) override;
     void setCloseKey(std::string key) override { closeKey_ = std::move(key); }
     PastedText takePaste() override { return keys_.takePaste(); }
 
@@ -79,6 +81,7 @@ private:
     KeyQueue keys_;
     pc::Utf16Keys characters_;
     std::string closeKey_;  // what closing the window types; empty: Ctrl-Break
+    std::wstring title_;
     bool fullScreen_ = false;
     LONG_PTR windowedStyle_ = 0;
     WINDOWPLACEMENT windowedPlace_{};

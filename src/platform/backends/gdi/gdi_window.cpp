@@ -13,7 +13,6 @@ namespace vren::gdi {
 namespace {
 
 constexpr const wchar_t* kWindowClass = L"VrenComposerWindow";
-constexpr const wchar_t* kWindowTitle = L"VREN message composer";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 constexpr PixelArea kWholePage{0, 0, kScreenWidth - 1, kScreenHeight - 1};
 
@@ -78,9 +77,18 @@ pc::Modifiers heldModifiers() {
 
 bool isKeyDown(UINT type) { return type == WM_KEYDOWN || type == WM_SYSKEYDOWN; }
 
+// The title in UTF-16; the note's text is UTF-8 (a path in any language).
+std::wstring wideTitle(std::string_view note) {
+    const std::string title = windowTitleWith(note);
+    const int size = static_cast<int>(title.size());
+    std::wstring wide(static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, title.data(), size, nullptr, 0)), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, title.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
 }  // namespace
 
-GdiBackend::GdiBackend(Screen& screen) : screen_(screen) {
+GdiBackend::GdiBackend(Screen& screen) : screen_(screen), title_(wideTitle("")) {
     becomeDpiAware();
     registerClass();
     for (int i = 0; i < 16; ++i) colours_[i] = kPalette[i];  // the DIB's pixels are 0x00RRGGBB
@@ -94,13 +102,18 @@ void GdiBackend::openWindow() {
     const SIZE outer = outerSize(inside.width, inside.height);
     const int x = area.left + std::max(0L, (area.right - area.left - outer.cx) / 2);
     const int y = area.top + std::max(0L, (area.bottom - area.top - outer.cy) / 2);
-    window_ = ::CreateWindowExW(0, kWindowClass, kWindowTitle, kWindowStyle, x, y, outer.cx, outer.cy, nullptr,
+    window_ = ::CreateWindowExW(0, kWindowClass, title_.c_str(), kWindowStyle, x, y, outer.cx, outer.cy, nullptr,
                                 nullptr, ::GetModuleHandleW(nullptr), this);
     if (!window_) cannotOpen("no window");
     ::ShowWindow(window_, SW_SHOW);
     RECT client{};
     ::GetClientRect(window_, &client);
     layOut(client.right, client.bottom);
+}
+
+void GdiBackend::showNote(std::string_view note) {
+    title_ = wideTitle(note);
+    if (window_) ::SetWindowTextW(window_, title_.c_str());
 }
 
 void GdiBackend::restore() {
