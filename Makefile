@@ -1,6 +1,7 @@
 # Convenience wrapper around CMake. Each target installs the Debian packages
 # its group needs first (through sudo when not root):
 #   make demo / make build   BUILD_PACKAGES: the programs, the sample drive, a run
+#   make demo-dos            + dosbox: a run started from DOS through the bridge
 #   make test                + TEST_PACKAGES: the tests, the package check
 #   make sanitize-test       + FUZZ_PACKAGES: the tests under ASan and UBSan (clang)
 #   make fuzz                the same build's libFuzzer targets
@@ -19,10 +20,10 @@ FUZZ_SECONDS ?= 300
 # program of the bridge.
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libspng-dev libfreetype-dev fonts-pc nasm
 # The tests: GoogleTest; a private X server with a window manager for the
-# window tests; tmux for the terminal tests, socat for a BBS client's line,
+# window tests, xclip to set its clipboard; tmux for the terminal tests, socat for a BBS client's line,
 # xterm and its default font for sixel pictures; the package check's tools;
 # dosbox for the DOS bridge's road from a game system in an emulator.
-TEST_PACKAGES := libgtest-dev xvfb xauth openbox tmux dpkg-dev man-db lintian socat xterm xfonts-base dosbox
+TEST_PACKAGES := libgtest-dev xvfb xauth openbox xclip tmux dpkg-dev man-db lintian socat xterm xfonts-base dosbox
 # The sanitizer build and its fuzz targets: clang with libFuzzer.
 FUZZ_PACKAGES := clang-16
 # With the tests: ccache, which every build compiles through where it is
@@ -30,8 +31,9 @@ FUZZ_PACKAGES := clang-16
 # compiles again only what changed.
 CACHE_PACKAGES := ccache
 # The Windows build: mingw-w64 (posix threads), GoogleTest's sources for its
-# tests, wine to run them, xdotool to type into its window.
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xdotool
+# tests, wine to run them, xdotool to type into its window, xwininfo (x11-utils)
+# to read its title.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xdotool x11-utils
 # ---------------------------------------------------------------------------
 
 # make's own "Entering/Leaving directory" lines say nothing here.
@@ -39,7 +41,7 @@ MAKEFLAGS += --no-print-directory
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 
-.PHONY: all deps deps-test deps-fuzz deps-windows windows windows-test native build build-tests test sanitize-build sanitize-test fuzz-build fuzz demo demo-newgame clean
+.PHONY: all deps deps-test deps-fuzz deps-windows windows windows-test native build build-tests test sanitize-build sanitize-test fuzz-build fuzz demo demo-newgame demo-dos clean
 
 all: build
 
@@ -108,6 +110,12 @@ demo: build
 demo-newgame: build
 	@scripts/demo.sh $(BUILD) newgame
 
+# The sample drive through dosbox: a DOS batch file stands for the game
+# system and calls VRENMESS.EXE, which the bridge serves.
+demo-dos: build
+	$(call install_missing,dosbox)
+	@scripts/demo_dos.sh $(BUILD)
+
 # The Windows build in $(WINDOWS_BUILD)/, cross-compiled with mingw-w64; the
 # native build gives it the text font and the sample drive. Packs
 # $(WINDOWS_BUILD)/vrenmess-VERSION-windows-x86_64.zip.
@@ -128,6 +136,7 @@ windows-test: native deps-windows deps-test
 	WINEPREFIX=$(WINEPREFIX) WINEDEBUG=-all ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 	WINEPREFIX=$(WINEPREFIX) tests/windows/compare_with_linux.sh $(BUILD) $(WINDOWS_BUILD)
 	WINEPREFIX=$(WINEPREFIX) tests/windows/window_under_xvfb.sh $(BUILD) $(WINDOWS_BUILD)
+	WINEPREFIX=$(WINEPREFIX) wineserver -k || true
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)

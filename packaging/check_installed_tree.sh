@@ -24,6 +24,9 @@ for page in man6/vrenmess.6 man1/vren-image.1 man1/vren-records.1; do
   [ -f "$usr/share/man/$page.gz" ] || fail "no $page"
 done
 MANWIDTH=80 man -M "$usr/share/man" vrenmess 2>/dev/null | grep -q '^NAME' || fail "man vrenmess shows no page"
+# The DOS program of the bridge, a DOS executable of a few KB.
+dos=$usr/share/vrenmess/dos/VRENMESS.EXE
+[ "$(head -c 2 "$dos" 2>/dev/null)" = MZ ] && [ "$(stat -c %s "$dos")" -lt 8192 ] || fail "no DOS program $dos"
 
 # The installed sample drive, used as it is: a confirmed quit writes nothing.
 drive=$usr/share/vrenmess/sample-drive

@@ -79,9 +79,9 @@ private:
     }
 
     void refuse(const std::optional<std::string>& id, const std::string& why) {
+        if (id) answer(*id, AnswerState::refused, kFailureStatus, 0);
         out_ << now() << "  refused \\" << kExchangeName << ": " << why << " (status " << kFailureStatus << ")"
              << std::endl;
-        if (id) rewriteInPlace(exchangeFile(), kAnswerOffset, answerBytes(*id, AnswerState::refused, kFailureStatus, 0));
     }
 
     void answer(const std::string& id, AnswerState state, int status, unsigned char beat) {

@@ -13,6 +13,7 @@
 #include "core/draft.h"
 #include "core/field_widths.h"
 #include "core/image_arrays.h"
+#include "core/message_geometry.h"
 #include "platform/draft/draft_store.h"
 #include "platform/platform.h"
 #include "core/handover_record.h"
@@ -48,7 +49,7 @@ struct KeyCodeTable {
 KeyCodeTable buildKeyCodeTable();
 
 struct EditorBuffer {
-    static constexpr int kLines = 19;      // the message
+    static constexpr int kLines = kMessageLines;
     static constexpr int kOverflow = 20;   // never shown, never sent
     static constexpr int kLineWidth = kMessageLineWidth;
     std::array<std::string, 21> lines{};       // slot 0 stays empty
@@ -56,19 +57,15 @@ struct EditorBuffer {
 };
 
 // The draft of the unsent message (editor/unsent_draft.h): where it is kept
-// (none: no drafts, as in most tests), what ties it to this run, and the
-// message as editing began, which is never kept as a draft.
+// (none: no drafts, as in most tests and in key scripts' runs), what ties it
+// to this run, and the message as editing began, which is never kept as a
+// draft.
 struct DraftKeeping {
     DraftStore* store = nullptr;
     DraftTies ties;
     std::optional<Draft> base;
     DraftTyping typing = DraftTyping::nothing;
     int typingColumn = 1;  // where the line editor's cursor stands meanwhile
-    // While a field is typed: the draft's text around it, and whether the
-    // rest of the message differs from the base, made once for the field.
-    DraftPieces pieces;
-    bool restChanged = false;
-    std::string text, cursorText;  // the typed field and the cursor as the draft writes them, reused
 };
 
 // What the line editor reports after each key it takes, the key that ends

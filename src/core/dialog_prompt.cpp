@@ -14,8 +14,8 @@ constexpr int kQuestionColumn = 10;
 
 }  // namespace
 
-std::string dialogPrompt(Composer& c, std::string_view prompt, int colour) {
-    emptyKeyboard(c.platform.keyboard);  // keys typed before the question do not answer it
+std::string dialogPrompt(Composer& c, std::string_view prompt, int colour, KeysAhead keysAhead) {
+    if (keysAhead == KeysAhead::dropped) emptyKeyboard(c.platform.keyboard);
     c.screen.copyPage(0, 1);
     drawDialogBox(c);
     c.screen.setTextColor(colour);

@@ -8,10 +8,16 @@ namespace vren {
 
 struct Composer;
 
-// Empties the keyboard, saves page 0 to page 1, shows `prompt` in `colour`
-// inside the panel, waits for a key, restores page 0 and returns the key with
-// a-z turned into capitals.
-std::string dialogPrompt(Composer& c, std::string_view prompt, int colour);
+// What becomes of keys typed before the question.
+enum class KeysAhead {
+    dropped,  // emptied first: a key meant for the editor does not answer the question
+    answer,   // the next key answers, one typed ahead included (the first question of a run)
+};
+
+// Empties the keyboard (unless keysAhead says otherwise), saves page 0 to
+// page 1, shows `prompt` in `colour` inside the panel, waits for a key,
+// restores page 0 and returns the key with a-z turned into capitals.
+std::string dialogPrompt(Composer& c, std::string_view prompt, int colour, KeysAhead keysAhead = KeysAhead::dropped);
 
 // The panel alone, on page 0: black inside, outlines 9, 11, 9 from outside in.
 void drawDialogBox(Composer& c);

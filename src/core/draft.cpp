@@ -1,5 +1,6 @@
 #include "core/draft.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -8,6 +9,7 @@
 #include "core/field_widths.h"
 #include "core/handover_record.h"
 #include "core/text.h"
+#include "platform/fnv1a.h"
 
 namespace vren {
 namespace {
@@ -17,11 +19,6 @@ constexpr std::string_view kSeparator = " = ";
 constexpr std::size_t kLongestName = HandoverRecord::kMessageText.width;
 constexpr std::size_t kLongestTies = 4096;
 
-std::uint64_t fnv1a(std::string_view bytes, std::uint64_t hash = 14695981039346656037ull) {
-    for (const unsigned char ch : bytes) hash = (hash ^ ch) * 1099511628211ull;
-    return hash;
-}
-
 std::string hex16(std::uint64_t value) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
@@ -30,9 +27,18 @@ std::string hex16(std::uint64_t value) {
 
 bool plain(unsigned char ch) { return ch >= 0x20 && ch < 0x7F && ch != '\\'; }
 
+// A byte outside the printable ASCII range, and the backslash, as \xNN.
 std::string escaped(std::string_view text) {
+    constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
-    appendEscapedDraftText(out, text);
+    for (const char c : text) {
+        const auto ch = static_cast<unsigned char>(c);
+        if (plain(ch)) {
+            out += c;
+        } else {
+            out += {'\\', 'x', kHex[ch >> 4], kHex[ch & 15]};
+        }
+    }
     return out;
 }
 
@@ -107,7 +113,7 @@ std::optional<std::map<std::string, std::string, std::less<>>> namedValues(std::
 }
 
 bool readLines(const std::map<std::string, std::string, std::less<>>& values, Draft& d) {
-    for (int n = 1; n <= Draft::kLines; ++n) {
+    for (int n = 1; n <= kMessageLines; ++n) {
         const auto found = values.find(lineName(n));
         if (found == values.end()) return false;
         const std::string_view value = found->second;
@@ -124,8 +130,8 @@ bool readLines(const std::map<std::string, std::string, std::less<>>& values, Dr
 bool readCursor(std::string_view value, Draft& d) {
     const auto parts = words(value, 3);
     if (parts.size() != 3) return false;
-    const auto row = number(parts[0], 4, 14);
-    const auto top = number(parts[1], 0, 8);
+    const auto row = number(parts[0], kFirstMessageRow, kLastMessageRow);
+    const auto top = number(parts[1], 0, kMostScrolled);
     const auto column = number(parts[2], 1, kMessageLineWidth);
     if (!row || !top || !column) return false;
     d.cursorRow = static_cast<std::int16_t>(*row);
@@ -139,92 +145,45 @@ bool readCursor(std::string_view value, Draft& d) {
 std::string handoverIdentity(const HandoverRecord& asRead) {
     HandoverRecord record = asRead;
     record.bytes.resize(HandoverRecord::kLength, '\0');
+    record.padWhatTheFileLacked();  // as a short record is written back
     if (asksForNewGame(record)) {
         for (const auto field : {HandoverRecord::kPacketFileName, HandoverRecord::kBoardC}) {
             record.bytes.replace(field.offset, field.width, field.width, '\0');
         }
     }
-    return hex16(fnv1a(record.bytes));
+    return hex16(fnv1a64(record.bytes));
 }
 
-std::string draftFileName(const DraftTies& ties) {
-    const std::uint64_t hash = fnv1a(ties.handover, fnv1a(std::string(1, '\0'), fnv1a(ties.drive)));
-    return "draft-" + hex16(hash) + ".txt";
+std::string draftFilePrefix(const DraftTies& ties) {
+    const std::uint64_t hash = fnv1a64(ties.handover, fnv1a64(std::string(1, '\0'), fnv1a64(ties.drive)));
+    return "draft-" + hex16(hash);
 }
 
-// Runs of plain characters go in whole: this runs after every key typed.
-void appendEscapedDraftText(std::string& out, std::string_view text) {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    std::size_t from = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const unsigned char ch = static_cast<unsigned char>(text[at]);
-        if (plain(ch)) continue;
-        out.append(text.substr(from, at - from));
-        const char code[] = {'\\', 'x', kHex[ch >> 4], kHex[ch & 15]};
-        out.append(code, sizeof code);
-        from = at + 1;
-    }
-    out.append(text.substr(from));
-}
-
-void appendDraftCursorLine(std::string& out, std::int16_t row, std::int16_t topOffset, std::int16_t column) {
-    out.append("cursor").append(kSeparator);
-    const std::int16_t numbers[] = {row, topOffset, column};
-    for (std::size_t i = 0; i < std::size(numbers); ++i) {
-        char digits[8];
-        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, numbers[i]);
-        out.append(digits, error == std::errc{} ? end : digits);
-        out += i + 1 < std::size(numbers) ? ' ' : '\n';
-    }
-}
-
-// Everything but the cursor line, with the typed field's value cut out:
-// what stands before it in `pieces.before`, what follows in `pieces.after`.
-DraftPieces draftPiecesAround(const Draft& d, DraftTyping typing, int line) {
-    DraftPieces pieces;
-    std::string* out = &pieces.before;
-    *out = kVersionLine;
-    *out += '\n';
+std::string encodeDraft(const Draft& d) {
+    std::string out(kVersionLine);
+    out += '\n';
     const auto put = [&](std::string_view name, std::string_view value) {
-        out->append(name).append(kSeparator).append(value) += '\n';
-    };
-    // The typed field: its name, the cut, and the line's end after it.
-    const auto cut = [&](std::string_view nameAndFlag) {
-        out->append(nameAndFlag);
-        out = &pieces.after;
-        *out += '\n';
+        out.append(name).append(kSeparator).append(value) += '\n';
     };
     put("drive", escaped(d.ties.drive));
     put("handover", escaped(d.ties.handover));
     put("saved", d.savedDate + " " + d.savedTime);
     put("addressee", escaped(d.addressee));
-    if (typing == DraftTyping::subject) {
-        cut("subject" + std::string(kSeparator));
-    } else {
-        put("subject", escaped(d.subject));
-    }
-    for (int n = 1; n <= Draft::kLines; ++n) {
+    put("subject", escaped(d.subject));
+    for (int n = 1; n <= kMessageLines; ++n) {
         const std::string flag = d.caseFlags[n - 1] ? "1" : "0";
         const std::string& text = d.lines[n - 1];
-        if (typing == DraftTyping::messageLine && n == line) {
-            cut(lineName(n) + std::string(kSeparator) + flag + " ");
-        } else {
-            put(lineName(n), text.empty() ? flag : flag + " " + escaped(text));
-        }
+        put(lineName(n), text.empty() ? flag : flag + " " + escaped(text));
     }
-    return pieces;
-}
-
-std::string encodeDraft(const Draft& d) {
-    DraftPieces pieces = draftPiecesAround(d, DraftTyping::nothing, 0);
-    appendDraftCursorLine(pieces.before, d.cursorRow, d.topOffset, d.cursorColumn);
-    return std::move(pieces.before);
+    put("cursor", std::to_string(d.cursorRow) + " " + std::to_string(d.topOffset) + " " +
+                      std::to_string(d.cursorColumn));
+    return out;
 }
 
 std::optional<Draft> parseDraft(std::string_view text) {
     if (!text.starts_with(kVersionLine) || text.substr(kVersionLine.size(), 1) != "\n") return std::nullopt;
     const auto values = namedValues(text.substr(kVersionLine.size() + 1));
-    if (!values || values->size() != 6 + Draft::kLines) return std::nullopt;
+    if (!values || values->size() != 6 + kMessageLines) return std::nullopt;
     const auto text_of = [&](std::string_view name, std::size_t longest) -> std::optional<std::string> {
         const auto found = values->find(name);
         if (found == values->end()) return std::nullopt;
@@ -251,11 +210,18 @@ std::optional<Draft> parseDraft(std::string_view text) {
     return d;
 }
 
+bool holdsSomethingTyped(const Draft& now, const Draft& base) {
+    if (sameMessage(now, base)) return false;
+    const auto blank = [](std::string_view text) { return withoutTrailingBlanks(text).empty(); };
+    const bool linesBlank = std::all_of(now.lines.begin(), now.lines.end(), blank);
+    return !linesBlank || !(blank(now.subject) || withoutTrailingBlanks(now.subject) == withoutTrailingBlanks(base.subject));
+}
+
 bool sameMessage(const Draft& a, const Draft& b) {
     if (withoutTrailingBlanks(a.subject) != withoutTrailingBlanks(b.subject) || a.caseFlags != b.caseFlags) {
         return false;
     }
-    for (int n = 0; n < Draft::kLines; ++n) {
+    for (int n = 0; n < kMessageLines; ++n) {
         if (withoutTrailingBlanks(a.lines[n]) != withoutTrailingBlanks(b.lines[n])) return false;
     }
     return true;

@@ -30,6 +30,7 @@
 #include <string_view>
 
 #include "core/handover_record.h"
+#include "core/message_geometry.h"
 
 namespace vren {
 
@@ -41,19 +42,18 @@ struct DraftTies {
     bool operator==(const DraftTies&) const = default;
 };
 
-// What the line editor is typing into, for the draft: the line being typed
-// is kept in its place after every key.
+// What the line editor is typing into, for the draft: the field being
+// typed is taken in its place after every key.
 enum class DraftTyping { nothing, messageLine, subject };
 
 struct Draft {
-    static constexpr int kLines = 19;
     DraftTies ties;
     std::string savedDate;  // mm-dd-yyyy
     std::string savedTime;  // hh:mm:ss
     std::string addressee;
     std::string subject;
-    std::array<std::string, kLines> lines{};  // lines 1 to 19
-    std::array<std::int16_t, kLines> caseFlags{};
+    std::array<std::string, kMessageLines> lines{};  // lines 1 to 19
+    std::array<std::int16_t, kMessageLines> caseFlags{};
     std::int16_t cursorRow = 4;
     std::int16_t topOffset = 0;
     std::int16_t cursorColumn = 1;
@@ -61,34 +61,20 @@ struct Draft {
 };
 
 // The hand-over record's identity: 16 hex digits of a hash of its bytes as
-// read at the start of the run. The new-game setup writes packetFileName
-// and boardC back into the record; those two fields are left out of a
-// new-game record's identity, so a run stopped after the setup finds its
-// draft again. Whether the record asks for a new game is decided as the run
+// read at the start of the run, the padding a short file lacks as blanks.
+// The new-game setup writes packetFileName and boardC back into the record
+// (whole, so padded); those two fields are left out of a new-game record's
+// identity, so a run stopped after the setup finds its draft again. Whether the record asks for a new game is decided as the run
 // decides it, from the bytes the file held.
 std::string handoverIdentity(const HandoverRecord& asRead);
 
-// The draft file's name for these ties: "draft-" and 16 hex digits, ".txt".
-std::string draftFileName(const DraftTies& ties);
+// What the names of the draft files of these ties start with: "draft-" and
+// 16 hex digits. Each session adds its own tag ("-" and 8 hex digits) and
+// ".txt", so that two sessions on one drive and hand-over never write over
+// each other's draft.
+std::string draftFilePrefix(const DraftTies& ties);
 
 std::string encodeDraft(const Draft& draft);
-
-// The text of a draft while one field is typed, in the pieces that stay
-// (`before` and `after` the field's value) and those that change with each
-// key (the value, escaped, and the cursor line, which comes last), so that
-// keeping the draft after a key costs the field alone:
-//   encodeDraft(d) == before + value + after + cursor line
-// with the value as appendEscapedDraftText and the cursor line as
-// appendDraftCursorLine write them
-// where value is the subject (DraftTyping::subject) or line `line`.
-struct DraftPieces {
-    std::string before;
-    std::string after;
-};
-DraftPieces draftPiecesAround(const Draft& draft, DraftTyping typing, int line);
-// `text` as a draft writes a value.
-void appendEscapedDraftText(std::string& out, std::string_view text);
-void appendDraftCursorLine(std::string& out, std::int16_t row, std::int16_t topOffset, std::int16_t column);
 // nullopt for anything encodeDraft does not write: another version, a
 // missing, repeated or unknown name, a number out of its range, a text
 // longer than its field, a malformed \x escape.
@@ -98,5 +84,10 @@ std::optional<Draft> parseDraft(std::string_view text);
 // trailing blanks aside (the line editor pads every line it leaves), and
 // the time, the cursor and the ties aside.
 bool sameMessage(const Draft& a, const Draft& b);
+
+// Whether `now` holds something the player typed: it differs from the
+// message as editing began (`base`), and not only by blanking it (every
+// line blank, and the subject blank or as it began).
+bool holdsSomethingTyped(const Draft& now, const Draft& base);
 
 }  // namespace vren

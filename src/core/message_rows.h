@@ -9,15 +9,9 @@
 #include <string_view>
 
 #include "core/composer.h"
+#include "core/message_geometry.h"
 
 namespace vren {
-
-constexpr int kFirstMessageRow = 4;
-constexpr int kLastMessageRow = 14;
-constexpr int kMessageRows = kLastMessageRow - kFirstMessageRow + 1;
-constexpr int kMessageColumn = 6;
-// The most lines that can be scrolled above row 4: line 19 then stands on row 14.
-constexpr std::int16_t kMostScrolled = EditorBuffer::kLines - kMessageRows;
 
 constexpr std::string_view kQuoteMark = "*>";
 constexpr int kQuotedLineColour = 14;

@@ -168,7 +168,9 @@ void pasteHere(Composer& c, const TypablePaste& paste) {
     moveCursorTo(c, pasted.cursor);
     showMessageLines(c);
     const std::string note = pasteNote(pasted.leftOut, paste.leftOut);
-    if (!note.empty()) dialogPrompt(c, note, kNoteColour);
+    if (note.empty()) return;
+    saveDraft(c);  // the paste is kept before the note waits for a key
+    dialogPrompt(c, note, kNoteColour);
 }
 
 // Word wrap: the word typed across the last column goes on to the next line;

@@ -16,24 +16,9 @@ constexpr int kQuestionColour = 14;
 // hh.mm, as the composer writes times in its message identifiers.
 std::string hoursAndMinutes(const std::string& time) { return time.substr(0, 2) + "." + time.substr(3, 2); }
 
-// The field of `d` that is typed: the subject or the current line.
-const std::string& typedField(const Draft& d, const Composer& c, DraftTyping typing) {
-    return typing == DraftTyping::subject ? d.subject : d.lines[currentLine(c) - 1];
-}
-std::string& typedField(Draft& d, const Composer& c, DraftTyping typing) {
-    return typing == DraftTyping::subject ? d.subject : d.lines[currentLine(c) - 1];
-}
-const std::string& typedField(const Draft& d, const Composer& c) { return typedField(d, c, c.draft.typing); }
-
-// The same text, trailing blanks aside, without making copies.
-bool sameText(std::string_view a, std::string_view b) {
-    const auto end = [](std::string_view t) { return t.find_last_not_of(' ') + 1; };  // npos + 1 is 0
-    return a.substr(0, end(a)) == b.substr(0, end(b));
-}
-
 void putBack(Composer& c, const Draft& d) {
     c.state.subject = padded(d.subject, kSubjectWidth);
-    for (int n = 1; n <= Draft::kLines; ++n) {
+    for (int n = 1; n <= kMessageLines; ++n) {
         c.buffer.lines[n] = d.lines[n - 1];
         c.buffer.caseFlags[n] = d.caseFlags[n - 1];
     }
@@ -46,6 +31,35 @@ void putBack(Composer& c, const Draft& d) {
     c.screen.copyPage(0, 1);
 }
 
+// A draft file no composer of this kind can take: set aside, with one line.
+void setAsideUnreadable(Composer& c, const FoundDraft& left) {
+    const auto aside = c.draft.store->setAside(left.file, kUnreadableMark);
+    const std::string why = left.tooLarge ? " is larger than any draft" : " is no draft this composer can read";
+    c.platform.console.writeError("vrenmess: " + left.file.string() + why +
+                                  (aside.empty() ? "" : "; it is kept as " + aside.string()) + "\n");
+}
+
+// Whether the left draft is this run's to offer: the same ties (its name
+// says so, unless a hash met another) and the same addressee.
+bool belongsHere(const Draft& left, const Composer& c) {
+    return left.ties == c.draft.ties &&
+           withoutTrailingBlanks(left.addressee) == withoutTrailingBlanks(c.state.playerNames[2]);
+}
+
+// Y restores the draft, which becomes this session's; any other key sets
+// it aside, where it waits to be read back, and is offered no more.
+void ask(Composer& c, const Draft& left, const std::filesystem::path& file) {
+    const std::string question =
+        restoreQuestion(left.addressee, left.savedDate, left.savedTime, currentDate(c.platform.clock));
+    if (dialogPrompt(c, question, kQuestionColour, KeysAhead::answer) == "Y") {
+        putBack(c, left);
+        saveDraft(c);  // written as this session's before the left one goes
+        c.draft.store->takeOver(file);
+    } else {
+        c.draft.store->setAside(file, kSetAsideMark);
+    }
+}
+
 }  // namespace
 
 Draft draftOf(const Composer& c) {
@@ -55,7 +69,7 @@ Draft draftOf(const Composer& c) {
     d.savedTime = timeOfDay(c.platform.clock);
     d.addressee = c.state.playerNames[2];
     d.subject = c.draft.typing == DraftTyping::subject ? c.state.editText : c.state.subject;
-    for (int n = 1; n <= Draft::kLines; ++n) {
+    for (int n = 1; n <= kMessageLines; ++n) {
         d.lines[n - 1] = c.buffer.lines[n];
         d.caseFlags[n - 1] = c.buffer.caseFlags[n];
     }
@@ -69,53 +83,49 @@ Draft draftOf(const Composer& c) {
     return d;
 }
 
-std::string restoreQuestion(const std::string& savedDate, const std::string& savedTime, const std::string& today) {
-    if (savedDate == today) return "Restore the message you were writing at " + hoursAndMinutes(savedTime) + " ? (Y or N)";
-    return "Restore your message of " + savedDate + " at " + hoursAndMinutes(savedTime) + " ? (Y or N)";
+// The longest form that fits the frame: with the time on another day, then
+// shorter words, then the date alone, then the name cut.
+std::string restoreQuestion(std::string_view addressee, const std::string& savedDate, const std::string& savedTime,
+                            const std::string& today) {
+    const std::string name = withoutTrailingBlanks(addressee);
+    const std::string at = hoursAndMinutes(savedTime);
+    const std::string when = savedDate == today ? at : savedDate + " at " + at;
+    const std::string day = savedDate == today ? at : savedDate;
+    const std::string to = name.empty() ? "" : " to " + name;
+    for (const std::string& question : {"Restore your message" + to + " of " + when + " ? (Y or N)",
+                                        "Restore" + to + " of " + when + " ? (Y or N)",
+                                        "Restore" + to + " of " + day + " ? (Y or N)"}) {
+        if (question.size() <= kRestoreQuestionWidth) return question;
+    }
+    const std::string tail = " of " + day + " ? (Y or N)";
+    return ("Restore" + to).substr(0, kRestoreQuestionWidth - tail.size()) + tail;
 }
 
 void offerDraft(Composer& c) {
     DraftStore* store = c.draft.store;
     if (!store) return;
     c.draft.base = draftOf(c);
-    store->choose(draftFileName(c.draft.ties));
-    const auto text = store->read();
-    if (!text) return;
-    const auto found = parseDraft(*text);
-    if (!found) {
-        // Perhaps a later composer's: kept, out of the way of this run's draft.
-        const auto aside = store->setAside(".unreadable");
-        c.platform.console.writeError("vrenmess: " + store->file().string() + " is no draft this composer can read" +
-                                      (aside.empty() ? "" : "; it is kept as " + aside.string()) + "\n");
-        return;
+    const std::string prefix = draftFilePrefix(c.draft.ties);
+    store->choose(prefix);
+    store->forgetOldSetAside();
+    for (const FoundDraft& left : store->claimLeftDrafts(prefix)) {
+        const auto found = left.text ? parseDraft(*left.text) : std::nullopt;
+        if (!found) {
+            setAsideUnreadable(c, left);
+        } else if (belongsHere(*found, c)) {
+            ask(c, *found, left.file);
+            break;  // one a run; the others wait for later ones
+        }
     }
-    if (found->ties != c.draft.ties) return;  // another drive's or hand-over's: it waits for its own
-    const std::string question = restoreQuestion(found->savedDate, found->savedTime, currentDate(c.platform.clock));
-    if (dialogPrompt(c, question, kQuestionColour) == "Y") {
-        putBack(c, *found);
-        saveDraft(c);
-    } else {
-        store->remove();
-    }
+    store->releaseClaims();
 }
 
 void keepDraft(Composer& c) {
-    DraftKeeping& k = c.draft;
+    const DraftKeeping& k = c.draft;
     if (!k.store || !k.base) return;
-    if (k.typing == DraftTyping::nothing) {
-        const Draft now = draftOf(c);
-        if (sameMessage(now, *k.base)) return k.store->remove();  // back to the message the run began with
-        return k.store->keep(encodeDraft(now));
-    }
-    // After a key: the typed field alone is new.
-    const std::string& value = c.state.editText;
-    if (!k.restChanged && sameText(value, typedField(*k.base, c))) return k.store->remove();
-    const int column = k.typing == DraftTyping::messageLine ? k.typingColumn : c.state.cursorColumn;
-    k.text.clear();
-    appendEscapedDraftText(k.text, value);
-    k.cursorText.clear();
-    appendDraftCursorLine(k.cursorText, c.state.cursorRow, c.state.topOffset, static_cast<std::int16_t>(column));
-    k.store->keep({k.pieces.before, k.text, k.pieces.after, k.cursorText});
+    const Draft now = draftOf(c);
+    if (!holdsSomethingTyped(now, *k.base)) return k.store->remove();
+    k.store->keep(encodeDraft(now));
 }
 
 void saveDraft(Composer& c) {
@@ -127,22 +137,12 @@ void dropDraft(Composer& c) {
     if (c.draft.store) c.draft.store->remove();
 }
 
-// The pieces of the draft around the field about to be typed; the rest of
-// the message stays as it is until the field is left.
 TypingInto::TypingInto(Composer& c, DraftTyping typing)
     : c_(c), listening_(c, [](Composer& c, const FieldAfterKey& key) {
           c.draft.typingColumn = key.position;
           keepDraft(c);
       }) {
-    DraftKeeping& k = c.draft;
-    k.typing = DraftTyping::nothing;
-    if (k.store && k.base) {
-        Draft rest = draftOf(c);
-        k.pieces = draftPiecesAround(rest, typing, currentLine(c));
-        typedField(rest, c, typing) = typedField(*k.base, c, typing);
-        k.restChanged = !sameMessage(rest, *k.base);
-    }
-    k.typing = typing;
+    c.draft.typing = typing;
 }
 TypingInto::~TypingInto() { c_.draft.typing = DraftTyping::nothing; }
 

@@ -10,7 +10,7 @@ namespace vren {
 namespace {
 
 constexpr std::size_t kQuotedLength = 1330;
-constexpr std::size_t kSliceLength = 70;
+constexpr std::size_t kSliceLength = kMessageLineWidth;
 constexpr std::size_t kQuotedPart = 68;
 const std::string kMessageMark = "MESS=";
 const std::string kTextMark = "VRENMESS=";
@@ -69,7 +69,7 @@ void quoteText(Composer& c, int messageLine) {
 std::array<std::string, 20> quotedLines(std::string_view body) {
     body = body.substr(0, kQuotedLength);
     std::array<std::string, 20> lines{};
-    for (std::size_t k = 1; k <= 19; ++k) {
+    for (std::size_t k = 1; k <= kMessageLines; ++k) {
         const std::size_t start = kSliceLength * (k - 1);
         const std::string_view slice = start < body.size() ? body.substr(start, kSliceLength) : std::string_view();
         lines[k] = blankOrEmpty(slice) ? std::string(slice) : std::string(kQuoteMark) + std::string(slice.substr(0, kQuotedPart));

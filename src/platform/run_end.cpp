@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/fnv1a.h"
+
 namespace vren {
 namespace {
 
@@ -20,8 +22,7 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 unsigned fileCode(std::string_view file) {
     const auto slash = file.find_last_of("/\\");
     if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char ch : file) hash = (hash ^ ch) * 16777619u;
+    const std::uint32_t hash = fnv1a32(file);
     return (hash ^ (hash >> 16)) & 0xFFFF;
 }
 

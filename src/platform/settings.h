@@ -15,6 +15,15 @@ namespace vren {
 
 enum class DisplayKind { automatic, sdl, terminal, headless };
 
+// Where drafts of unsent messages are kept: vrenmess/ in XDG_STATE_HOME (on
+// Windows LOCALAPPDATA), else in ~/.local/state; empty when neither that nor
+// a home is known. `base` is the folder that must exist already: the
+// composer makes the folders below it, never it or one above.
+struct DraftPlace {
+    std::filesystem::path folder;
+    std::filesystem::path base;
+};
+
 struct Settings {
     std::filesystem::path drive = "/";
     bool driveGiven = false;  // VREN_DRIVE was set
@@ -22,10 +31,12 @@ struct Settings {
     std::optional<KeyScript> keyScript;
     std::string screenshot;  // empty: none
     std::optional<LocalTime> clock;
-    // Where drafts of unsent messages are kept: vrenmess/ in XDG_STATE_HOME
-    // (on Windows LOCALAPPDATA), else in ~/.local/state; empty when neither
-    // that nor a home is known.
-    std::filesystem::path draftFolder;
+    // Where drafts of unsent messages are kept (draftPlace).
+    DraftPlace drafts;
+    // VREN_DRAFTS: whether this run keeps and offers drafts; by default a
+    // person's runs do and a key script's do not, so that a script gives the
+    // same bytes however the last run ended.
+    bool keepDrafts = true;
     bool wordWrap = false;  // VREN_WRAP=on
     // VREN_IDLE: how long a run may wait for a key before it ends as a
     // hang-up does (a door's caller who walked away); none: for ever.
@@ -36,11 +47,12 @@ struct SettingsError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads VREN_DRIVE, VREN_DISPLAY, VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, VREN_WRAP, VREN_IDLE and
-// the draft folder's place through `getenv`; a setting that cannot be used throws SettingsError with a
+// Reads VREN_DRIVE, VREN_DISPLAY, VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK,
+// VREN_DRAFTS, VREN_WRAP, VREN_IDLE and the draft folder's place through
+// `getenv`; a setting that cannot be used throws SettingsError with a
 // one-line reason.
 Settings readSettings(const std::function<const char*(const char*)>& getenv);
-// The draft folder alone, as readSettings finds it.
-std::filesystem::path draftFolder(const std::function<const char*(const char*)>& getenv);
+// The draft folder's place alone, as readSettings finds it.
+DraftPlace draftPlace(const std::function<const char*(const char*)>& getenv);
 
 }  // namespace vren

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,6 +153,24 @@ int runDosbox(const std::filesystem::path& drive, const std::filesystem::path& w
     ::waitpid(pid, &status, 0);
     std::filesystem::remove(drive / "GAME.BAT");
     return exitStatus(status);
+}
+
+bool waitForChange(const std::filesystem::path& folder, const std::function<bool()>& condition,
+                   std::chrono::milliseconds timeout) {
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ::inotify_add_watch(watch, folder.c_str(), IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_MOVED_TO);
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    bool held = condition();
+    while (!held) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd fd{watch, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
+        char events[4096];
+        [[maybe_unused]] const auto got = ::read(watch, events, sizeof events);
+        held = condition();
+    }
+    ::close(watch);
+    return held;
 }
 
 std::string appendErrorLevel(const std::string& file) {

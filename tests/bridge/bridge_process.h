@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +42,11 @@ private:
 // Runs `batch` (DOS lines) as C:\GAME.BAT in dosbox with `drive` mounted as
 // C:, then leaves; dosbox's exit status. `work` holds its configuration.
 int runDosbox(const std::filesystem::path& drive, const std::filesystem::path& work, const std::string& batch);
+
+// Waits until `condition` holds, looking again at each change in `folder`;
+// false when `timeout` passed first.
+bool waitForChange(const std::filesystem::path& folder, const std::function<bool()>& condition,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // DOS batch lines that append the ERRORLEVEL, as a number and a line, to `file`.
 std::string appendErrorLevel(const std::string& file);

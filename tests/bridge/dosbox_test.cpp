@@ -9,7 +9,7 @@
 #include <regex>
 #include <set>
 
-#include "bridge_process.h"
+#include "bridge_fixture.h"
 #include "run_binary.h"
 #include "test_helpers.h"
 #include "test_platform.h"
@@ -17,10 +17,6 @@
 namespace vren::test {
 namespace {
 
-const std::string kClock = "1993-12-24T14:05:09";
-const std::string kReplyKeys =
-    "{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}Desmond,{ENTER}{ENTER}"
-    "The ford is yours until the thaw.{ENTER}{F2}Y{ENTER}";
 const std::string kCall = "VRENMESS.EXE \\GFX\\\r\n" + appendErrorLevel("C:\\STATUS.TXT");
 
 // A demo key script without its screenshots.
@@ -38,18 +34,9 @@ std::set<std::string> listing(const std::filesystem::path& folder) {
     return out;
 }
 
-class DosBridge : public ::testing::Test {
+class DosBridge : public BridgeDrive {
 protected:
-    void SetUp() override {
-        copySampleDrive(drive);
-        std::filesystem::copy_file(VREN_DOS_PROGRAM_FILE, drive.path("VRENMESS.EXE"));
-    }
-
-    std::map<std::string, std::string> headless(const std::string& keys) {
-        std::ofstream(work.path("keys.txt"), std::ios::binary) << keys;
-        return {{"VREN_DISPLAY", "headless"}, {"VREN_KEYS", work.path("keys.txt").string()},
-                {"VREN_CLOCK", kClock}, {"XDG_STATE_HOME", work.path("state").string()}};
-    }
+    void SetUp() override { std::filesystem::copy_file(VREN_DOS_PROGRAM_FILE, drive.path("VRENMESS.EXE")); }
 
     // The ERRORLEVELs the batch file noted, one a line.
     std::string statuses() {
@@ -59,24 +46,12 @@ protected:
         return text;
     }
 
-    // The bridge's line for the next call that ends (the composer's own
-    // lines, a failure's among them, come before it).
-    static std::string callLine(BridgeProcess& bridge) {
-        while (const auto line = bridge.nextLine()) {
-            if (line->find("  status ") != std::string::npos) return *line;
-        }
-        return {};
-    }
-
     // A direct headless run of `keys` on a fresh sample drive.
     void directRun(TempDrive& direct, const std::string& keys) {
         copySampleDrive(direct);
         const BinaryRun run = runVrenmess(direct, {.keys = keys, .clock = kClock});
         ASSERT_EQ(run.status, 0) << run.errors;
     }
-
-    TempDrive drive;
-    TempDrive work;
 };
 
 TEST_F(DosBridge, AReplyComesBackWithStatusZeroAndTheSameMessage) {

@@ -91,24 +91,6 @@ TEST(DraftText, RefusesWhatItWouldNotWrite) {
     for (const auto& k : cases) EXPECT_FALSE(parseDraft(k.text).has_value()) << k.name << "\n" << k.text;
 }
 
-// While a field is typed, the draft is put together from its pieces: they
-// must give the same text as the whole draft, for every field.
-TEST(DraftPieces, JoinedAroundTheTypedFieldGiveTheWholeDraft) {
-    const std::string typed = "typed \\ caf\x82";
-    for (int line = 0; line <= Draft::kLines; ++line) {
-        Draft d = sampleDraft();
-        const DraftTyping typing = line == 0 ? DraftTyping::subject : DraftTyping::messageLine;
-        (line == 0 ? d.subject : d.lines[line - 1]) = typed;
-        const DraftPieces pieces = draftPiecesAround(d, typing, line);
-        std::string joined = pieces.before;
-        appendEscapedDraftText(joined, typed);
-        joined += pieces.after;
-        appendDraftCursorLine(joined, d.cursorRow, d.topOffset, d.cursorColumn);
-        EXPECT_EQ(joined, encodeDraft(d)) << (line == 0 ? "the subject" : "line " + std::to_string(line));
-        EXPECT_EQ(parseDraft(joined), d);
-    }
-}
-
 HandoverRecord record(const std::string& gameName, const std::string& packet, const std::string& text) {
     HandoverRecord r;
     r.bytes.assign(HandoverRecord::kLength, ' ');
@@ -161,15 +143,44 @@ TEST(HandoverIdentity, AShortFileAsksForANewGameAsTheRunDecides) {
     EXPECT_NE(handoverIdentity(heldNuls), asRead);
 }
 
-TEST(DraftFileName, OneForEachDriveAndHandover) {
-    const std::string name = draftFileName({"/srv/pbm", "3f2a9c0d81e4b756"});
-    EXPECT_TRUE(name.starts_with("draft-") && name.ends_with(".txt")) << name;
-    EXPECT_EQ(name.size(), 6 + 16 + 4u);
-    EXPECT_EQ(draftFileName({"/srv/pbm", "3f2a9c0d81e4b756"}), name);
-    EXPECT_NE(draftFileName({"/srv/pbm2", "3f2a9c0d81e4b756"}), name);
-    EXPECT_NE(draftFileName({"/srv/pbm", "3f2a9c0d81e4b757"}), name);
-    EXPECT_NE(draftFileName({"/srv/pbm3", "f2a9c0d81e4b756"}), draftFileName({"/srv/pbm", "33f2a9c0d81e4b756"}))
+TEST(DraftFilePrefix, OneForEachDriveAndHandover) {
+    const std::string prefix = draftFilePrefix({"/srv/pbm", "3f2a9c0d81e4b756"});
+    EXPECT_TRUE(prefix.starts_with("draft-")) << prefix;
+    EXPECT_EQ(prefix.size(), 6 + 16u);
+    EXPECT_EQ(draftFilePrefix({"/srv/pbm", "3f2a9c0d81e4b756"}), prefix);
+    EXPECT_NE(draftFilePrefix({"/srv/pbm2", "3f2a9c0d81e4b756"}), prefix);
+    EXPECT_NE(draftFilePrefix({"/srv/pbm", "3f2a9c0d81e4b757"}), prefix);
+    EXPECT_NE(draftFilePrefix({"/srv/pbm3", "f2a9c0d81e4b756"}), draftFilePrefix({"/srv/pbm", "33f2a9c0d81e4b756"}))
         << "the drive and the identity are kept apart";
+}
+
+// Only a message with something typed in it is worth a draft: not the one
+// editing began with, and not one that was only blanked (F5).
+TEST(HoldsSomethingTyped, NotTheMessageAsItBeganNorABlankedOne) {
+    const Draft base = sampleDraft();
+    const auto with = [&](auto change) {
+        Draft d = base;
+        change(d);
+        return d;
+    };
+    const auto blankLines = [](Draft& d) { d.lines.fill(std::string(70, ' ')); };
+    const struct {
+        const char* name;
+        Draft now;
+        bool holds;
+    } cases[] = {
+        {"as it began", base, false},
+        {"as it began, the cursor moved", with([](Draft& d) { d.cursorRow = 5; }), false},
+        {"a line typed", with([](Draft& d) { d.lines[4] = "new"; }), true},
+        {"a case flag changed", with([](Draft& d) { d.caseFlags[0] = 1; }), true},
+        {"every line blanked", with(blankLines), false},
+        {"every line blanked, the subject blanked", with([&](Draft& d) { blankLines(d), d.subject = ""; }), false},
+        {"every line blanked, a new subject", with([&](Draft& d) { blankLines(d), d.subject = "NEW"; }), true},
+        {"a new subject", with([](Draft& d) { d.subject = "NEW"; }), true},
+    };
+    for (const auto& k : cases) EXPECT_EQ(holdsSomethingTyped(k.now, base), k.holds) << k.name;
+    Draft empty;
+    EXPECT_FALSE(holdsSomethingTyped(empty, empty)) << "a new game with nothing typed";
 }
 
 TEST(SameMessage, ComparesTheMessageAlone) {

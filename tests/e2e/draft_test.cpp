@@ -7,14 +7,17 @@
 // A headless key script that runs out while the composer waits for a key
 // ends the run as a hang-up would, so it stands in for one here; the
 // signals themselves are tested in a terminal (tests/terminal) and the lost
-// window under Xvfb (tests/sdl). The restore question comes at the first
-// poll of a run, which empties the keyboard first: the scripts start with a
-// key it drops ({F12}), as a key pressed before the question would be.
+// window under Xvfb (tests/sdl). A key script's run keeps drafts only with
+// VREN_DRAFTS=on, which these runs set; the restore question takes the
+// script's next key as its answer, the first included.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <fstream>
 #include <map>
 
@@ -26,7 +29,7 @@ namespace {
 
 // Typed before the run stops: a line left by Enter and the next one half typed.
 const std::string kTyped = "Dear Desmond,{ENTER}wor";
-const std::string kQuestion = "Restore the message you were writing at 14.05 ? (Y or N)";
+const std::string kQuestion = "Restore your message to DESMOND of 14.05 ? (Y or N)";
 
 std::map<std::string, std::string> filesBelow(const std::filesystem::path& root) {
     std::map<std::string, std::string> files;
@@ -44,19 +47,27 @@ protected:
         Reply::SetUp();
         handover(Incoming{});
     }
-    BinaryRun runWithState(const std::string& keys, const std::filesystem::path& shot = {}) {
-        return runVrenmess(drive, {.keys = keys, .screenshot = shot,
-                                   .environment = {{"XDG_STATE_HOME", state.root().string()}}});
+    std::map<std::string, std::string> withState(const char* drafts = "on") const {
+        std::map<std::string, std::string> environment{{"XDG_STATE_HOME", state.root().string()}};
+        if (drafts) environment["VREN_DRAFTS"] = drafts;
+        return environment;
     }
+    BinaryRun runWithState(const std::string& keys, const std::filesystem::path& shot = {}) {
+        return runVrenmess(drive, {.keys = keys, .screenshot = shot, .environment = withState()});
+    }
+    BinaryRun listDrafts() { return runVrenmess(drive, {.commandLine = "--drafts", .environment = withState()}); }
     std::filesystem::path folder() const { return state.root() / "vrenmess"; }
     std::vector<std::filesystem::path> drafts() const {
         std::vector<std::filesystem::path> found;
         if (!std::filesystem::exists(folder())) return found;
         for (const auto& entry : std::filesystem::directory_iterator(folder())) found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
         return found;
     }
+    // The text of the one draft file (a running session's lock aside).
     std::string draftText() const {
-        const auto files = drafts();
+        auto files = drafts();
+        std::erase_if(files, [](const auto& file) { return file.extension() == ".live"; });
         if (files.size() != 1) return "(" + std::to_string(files.size()) + " files)";
         std::ifstream in(files[0], std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
@@ -103,7 +114,7 @@ TEST_F(Drafts, YRestoresTheMessageAndF2SendsWhatWasTyped) {
     const auto before = filesBelow(drive.root());
     const auto question = shotPath("question.png"), restored = shotPath("restored.png");
     const BinaryRun resumed =
-        runWithState("{F12}{SHOT " + question.string() + "}Y{SHOT " + restored.string() + "}ld" + kAccept);
+        runWithState("{SHOT " + question.string() + "}Y{SHOT " + restored.string() + "}ld" + kAccept);
     ASSERT_EQ(resumed.status, 0) << resumed.errors;
 
     const Screen asked = screenFromShot(question);
@@ -122,17 +133,70 @@ TEST_F(Drafts, YRestoresTheMessageAndF2SendsWhatWasTyped) {
     std::filesystem::remove(restored);
 }
 
-TEST_F(Drafts, AnyOtherAnswerRemovesTheDraftAndTheReplyGoesOnAsImported) {
+// Any answer but Y sets the draft aside: nothing is deleted, it is not
+// offered again, `--drafts` lists it as set aside, and `--draft-text` reads
+// its text back.
+TEST_F(Drafts, AnyOtherAnswerSetsTheDraftAsideWhereItCanBeReadBack) {
     for (const char* answer : {"N", "{ESC}", "{F2}"}) {
         ASSERT_EQ(runWithState(kTyped).status, 3);
         ASSERT_EQ(drafts().size(), 1u);
+        const std::string kept = draftText();
         const auto shot = shotPath("declined.png");
-        const BinaryRun declined = runWithState(std::string("{F12}") + answer + "{SHOT " + shot.string() + "}");
+        const BinaryRun declined = runWithState(std::string(answer) + "{SHOT " + shot.string() + "}");
         EXPECT_EQ(declined.status, 3) << answer << declined.errors;
-        EXPECT_TRUE(drafts().empty()) << answer;
         EXPECT_EQ(textAt(screenFromShot(shot), 4, 6, 14), "*>HOW ARE YOU?") << answer;
+        ASSERT_EQ(drafts().size(), 1u) << answer;
+        EXPECT_TRUE(drafts()[0].string().ends_with(".txt.set-aside")) << drafts()[0];
+        EXPECT_EQ(draftText(), kept) << answer << ": nothing is lost";
+
+        const BinaryRun later = runWithState("{SHOT " + shot.string() + "}");
+        EXPECT_NE(textAt(screenFromShot(shot), 6, 10, 7), "Restore") << answer << ": not offered again";
+        const BinaryRun listed = listDrafts();
+        EXPECT_NE(listed.output.find(drafts()[0].string() + "  set aside  12-24-1993 14:05:09"), std::string::npos)
+            << listed.output;
+        const BinaryRun text = runVrenmess(drive, {.commandLine = "--draft-text", .moreArguments = {drafts()[0].string()}});
+        EXPECT_EQ(text.status, 0) << text.errors;
+        EXPECT_EQ(text.output, "To: DESMOND\nSubject: THE NORTH GATE\nSaved: 12-24-1993 14:05:09\nDrive: " +
+                                   std::filesystem::canonical(drive.root()).string() +
+                                   "\n\nDear Desmond,?\nworINE.\n")
+            << "the quoted line, its first letters typed over";
         std::filesystem::remove(shot);
+        std::filesystem::remove_all(folder());
     }
+}
+
+// The first key of a script answers the question: Y as the first key restores.
+TEST_F(Drafts, TheScriptsFirstKeyAnswersTheQuestion) {
+    ASSERT_EQ(runWithState(kTyped).status, 3);
+    const auto shot = shotPath("restored.png");
+    ASSERT_EQ(runWithState("Y{SHOT " + shot.string() + "}").status, 3);
+    EXPECT_EQ(textAt(screenFromShot(shot), 5, 6, 8), "worINE. ");
+    std::filesystem::remove(shot);
+}
+
+// A key script keeps and offers no draft unless VREN_DRAFTS says on, so a
+// script gives the same bytes however the last run on the drive ended: a
+// failure, or a script that ran out.
+TEST_F(Drafts, AScriptSendsTheSameBytesHoweverTheLastRunEnded) {
+    const std::string keys = "Hello{ENTER}again" + kAccept;
+    TempDrive clean;
+    writeBackdropAndFont(clean);
+    for (const auto& [name, bytes] : filesBelow(drive.root())) clean.write(name, bytes);
+    ASSERT_EQ(runVrenmess(clean, {.keys = keys}).status, 0);
+
+    drive.makeDirectory("VREN/VREN-OUT.DAT");  // the outgoing message cannot be written
+    EXPECT_EQ(runVrenmess(drive, {.keys = keys, .environment = withState(nullptr)}).status, 255);
+    std::filesystem::remove(drive.path("VREN/VREN-OUT.DAT"));
+    EXPECT_EQ(runVrenmess(drive, {.keys = kTyped, .environment = withState(nullptr)}).status, 3);
+    EXPECT_TRUE(drafts().empty()) << "no draft of a script's run";
+    const BinaryRun again = runVrenmess(drive, {.keys = keys, .environment = withState(nullptr)});
+    EXPECT_EQ(again.status, 0) << again.errors;
+    EXPECT_EQ(out(), clean.read("VREN/VREN-OUT.DAT"));
+    EXPECT_EQ(runVrenmess(drive, {.keys = keys, .environment = withState("off")}).status, 0);
+
+    const BinaryRun wrong = runVrenmess(drive, {.keys = keys, .environment = withState("yes")});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.errors, "vrenmess: VREN_DRAFTS must be on or off, not \"yes\"\n");
 }
 
 TEST_F(Drafts, AnotherHandoverIsNotAskedAndTheDraftWaitsForItsOwn) {
@@ -150,10 +214,46 @@ TEST_F(Drafts, AnotherHandoverIsNotAskedAndTheDraftWaitsForItsOwn) {
     EXPECT_EQ(drafts(), kept) << "the other hand-over's draft stays";
 
     handover(Incoming{});
-    const BinaryRun asked = runWithState("{F12}{SHOT " + shot.string() + "}Y{F6}N");
+    const BinaryRun asked = runWithState("{SHOT " + shot.string() + "}Y{F6}N");
     EXPECT_EQ(textAt(screenFromShot(shot), 6, 10, static_cast<int>(kQuestion.size())), kQuestion);
     EXPECT_EQ(asked.status, 3) << asked.errors;
     std::filesystem::remove(shot);
+}
+
+// Two sessions at once, headless: the first waits between its accept and
+// the write of the message; the second, on the same drive and hand-over,
+// is not offered the first's draft, and the first then sends what it typed.
+TEST_F(Drafts, TwoSessionsAtOnceKeepTheirOwnDrafts) {
+    const std::filesystem::path reached = shotPath("reached"), go = shotPath("go");
+    auto first = std::async(std::launch::async, [&] {
+        std::map<std::string, std::string> environment = withState();
+        environment.insert({{"LD_PRELOAD", HELD_LOCK_LIBRARY},
+                            {"VREN_TEST_LOCK_FILE", "VREN-OUT.DAT"},
+                            {"VREN_TEST_LOCK_REACHED", reached.string()},
+                            {"VREN_TEST_LOCK_GO", go.string()},
+                            {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+        return runVrenmess(drive, {.keys = kTyped + "ld" + kAccept, .environment = environment});
+    });
+    for (int i = 0; i < 1000 && !std::filesystem::exists(reached); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(std::filesystem::exists(reached)) << "the first composer never reached its write";
+    const std::string firsts = draftText();
+    EXPECT_NE(firsts.find("\nline 2 = 0 world"), std::string::npos) << firsts;
+
+    const auto shot = shotPath("second.png");
+    const BinaryRun second = runWithState("{SHOT " + shot.string() + "}Bye{BREAK}");
+    EXPECT_EQ(second.status, 0) << second.errors;
+    EXPECT_NE(textAt(screenFromShot(shot), 6, 10, 7), "Restore") << "not offered the live session's text";
+    ASSERT_EQ(drafts().size(), 3u) << "the first's draft and lock, the second's draft";
+
+    std::ofstream(go.string()) << "go";
+    const BinaryRun sent = first.get();
+    EXPECT_EQ(sent.status, 0) << sent.errors;
+    EXPECT_NE(out().find("VRENMESS=Dear Desmond,"), std::string::npos) << out();
+    ASSERT_EQ(drafts().size(), 1u) << "the first's went with its message";
+    EXPECT_NE(draftText().find("\nline 1 = 0 Bye"), std::string::npos) << "the second's stays\n" << draftText();
+    for (const auto& file : {reached, go, shot}) std::filesystem::remove(file);
 }
 
 TEST_F(Drafts, SendingOrAConfirmedQuitLeavesNoDraft) {
@@ -165,8 +265,10 @@ TEST_F(Drafts, SendingOrAConfirmedQuitLeavesNoDraft) {
 }
 
 TEST_F(Drafts, NothingTypedKeepsNoDraft) {
-    for (const char* keys : {"", "{ENTER}{ENTER}{UP}{UP}", "{END}{HOME}{INS}", "{F7}{ESC}", "X{LEFT}*"}) {
-        EXPECT_EQ(runWithState(keys).status, 3) << keys;
+    const std::string cases[] = {"", "{ENTER}{ENTER}{UP}{UP}", "{END}{HOME}{INS}", "{F7}{ESC}", "X{LEFT}*",
+                                 kTyped + "{F5}{BREAK}"};
+    for (const std::string& keys : cases) {
+        EXPECT_EQ(runWithState(keys).status, keys.ends_with("{BREAK}") ? 0 : 3) << keys;
         EXPECT_TRUE(drafts().empty()) << keys << "\n" << draftText();
     }
 }
@@ -181,7 +283,7 @@ TEST_F(Drafts, EveryOtherEndKeepsTheDraft) {
         {"Ctrl-Break, with the line being typed", kTyped + "{BREAK}", 0, "\nline 2 = 0 worINE."},
         {"the subject being typed", kTyped + "{F7}{HOME}NEW{BREAK}", 0, "\nsubject = NEW NORTH GATE"},
         {"a subject left with Enter", kTyped + "{F7}{HOME}NEW{ENTER}", 3, "\nsubject = NEW NORTH GATE"},
-        {"F5: the cleared text", kTyped + "{F5}", 3, "\nline 1 = 0 " + std::string(70, ' ') + "\n"},
+        {"F5 and a line typed", kTyped + "{F5}new", 3, "\nline 1 = 0 new" + std::string(67, ' ') + "\n"},
         {"F3: the lines moved up", kTyped + "{UP}{F3}", 3, "\nline 1 = 0 worINE."},
         {"F1: the case flag", kTyped + "{F1}", 3, "\nline 2 = 1 WORINE."},
     };
@@ -193,19 +295,44 @@ TEST_F(Drafts, EveryOtherEndKeepsTheDraft) {
     }
 }
 
-// Perhaps a later composer's draft: set aside, never lost, never asked about.
-TEST_F(Drafts, ADraftThatCannotBeReadIsSetAsideAndSaysSo) {
-    ASSERT_EQ(runWithState(kTyped).status, 3);
-    ASSERT_EQ(drafts().size(), 1u);
-    const auto file = drafts()[0];
-    const std::string unreadable = "vrenmess draft 2\nsomething new\n";
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << unreadable;
-    const BinaryRun run = runWithState("again{ENTER}{F6}Y");
-    EXPECT_EQ(run.status, 0) << "no question: F6 and Y quit";
-    EXPECT_EQ(run.errors, "vrenmess: " + file.string() + " is no draft this composer can read; it is kept as " +
-                              file.string() + ".unreadable\n");
-    EXPECT_EQ(draftText(), unreadable) << "the quit removed this run's draft alone";
-    EXPECT_EQ(drafts()[0].filename().string(), file.filename().string() + ".unreadable");
+// Perhaps a later composer's draft, or no draft at all: set aside, never
+// lost, never asked about, with one line on standard error.
+TEST_F(Drafts, ADraftThatCannotBeReadOrIsTooLargeIsSetAsideAndSaysSo) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {"another version", "vrenmess draft 2\nsomething new\n", " is no draft this composer can read"},
+        {"over 64 KiB", std::string(64 * 1024 + 1, 'x'), " is larger than any draft"},
+    };
+    for (const auto& k : cases) {
+        ASSERT_EQ(runWithState(kTyped).status, 3);
+        ASSERT_EQ(drafts().size(), 1u);
+        const auto file = drafts()[0];
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << k.text;
+        const BinaryRun run = runWithState("again{ENTER}{F6}Y");
+        EXPECT_EQ(run.status, 0) << k.name << ": no question: F6 and Y quit";
+        EXPECT_EQ(run.errors, "vrenmess: " + file.string() + k.why + "; it is kept as " + file.string() +
+                                  ".unreadable\n")
+            << k.name;
+        EXPECT_EQ(draftText(), k.text) << k.name << ": the quit removed this run's draft alone";
+        EXPECT_EQ(drafts()[0].filename().string(), file.filename().string() + ".unreadable") << k.name;
+        std::filesystem::remove_all(folder());
+    }
+}
+
+// Without a home that exists, nothing is made: the run goes on and says once
+// why the message cannot be kept.
+TEST_F(Drafts, AMissingHomeIsNeverMade) {
+    const std::filesystem::path home = state.root() / "no-such-home";
+    const BinaryRun run = runVrenmess(drive, {.keys = kTyped + "{BREAK}",
+                                              .environment = {{"HOME", home.string()}, {"XDG_STATE_HOME", ""},
+                                                              {"VREN_DRAFTS", "on"}}});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(home));
+    EXPECT_NE(run.errors.find("vrenmess: the unsent message cannot be kept in " + home.string()), std::string::npos)
+        << run.errors;
 }
 
 TEST_F(Drafts, AFailureStopKeepsTheDraft) {
@@ -226,28 +353,37 @@ TEST_F(Drafts, AStateFolderThatCannotBeWrittenNeverStopsTheRun) {
     EXPECT_EQ(std::count(sent.errors.begin(), sent.errors.end(), '\n'), 1) << "one line, however many lines were left";
 }
 
-TEST_F(Drafts, TheListShowsFileDriveDateAndFirstLine) {
-    const BinaryRun none = runVrenmess(drive, {.commandLine = "--drafts",
-                                               .environment = {{"XDG_STATE_HOME", state.root().string()}}});
+TEST_F(Drafts, TheListShowsAddresseeSubjectDateAndThePlayersOwnFirstLine) {
+    const BinaryRun none = listDrafts();
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.output, "No drafts of unsent messages in " + folder().string() + "\n");
 
     ASSERT_EQ(runWithState("{DOWN}{DOWN}Caf\xC3\xA9").status, 3);
-    const BinaryRun listed = runVrenmess(drive, {.commandLine = "--drafts",
-                                                 .environment = {{"XDG_STATE_HOME", state.root().string()}}});
+    const BinaryRun listed = listDrafts();
     EXPECT_EQ(listed.status, 0) << listed.errors;
     ASSERT_EQ(drafts().size(), 1u);
-    EXPECT_EQ(listed.output, drafts()[0].string() + "  " + std::filesystem::canonical(drive.root()).string() +
-                                 "  12-24-1993 14:05:09  *>HOW ARE YOU?\n")
-        << "the first line with text";
+    EXPECT_EQ(listed.output, drafts()[0].string() + "  kept  12-24-1993 14:05:09  " +
+                                 std::filesystem::canonical(drive.root()).string() +
+                                 "  to DESMOND  \"THE NORTH GATE\"  Caf\n")
+        << "the first line of the player's own, not the quoted one";
+
+    // A drive path and a subject with control characters are shown escaped.
+    std::string text = draftText();
+    text.replace(text.find("\ndrive = /"), 10, "\ndrive = /\\x1B[2J/");
+    text.replace(text.find("subject = THE NORTH GATE "), 25, "subject = \\x07THE NORTH GATE");
+    std::ofstream(drafts()[0], std::ios::binary | std::ios::trunc) << text;
+    const BinaryRun escaped = listDrafts();
+    EXPECT_EQ(escaped.output.find('\x1B'), std::string::npos) << escaped.output;
+    EXPECT_NE(escaped.output.find("  /\\x1B[2J/"), std::string::npos) << escaped.output;
+    EXPECT_NE(escaped.output.find("\"\\x07THE NORTH GATE\""), std::string::npos) << escaped.output;
+
     std::filesystem::remove_all(folder());
     Incoming accented;
-    accented.body = line70("CAF\x82 OPEN") + "FINE.";  // a PC character from the other player
+    accented.subject = "CAF\x82 OPEN";  // a PC character from the other player
     handover(accented);
-    ASSERT_EQ(runWithState("{DOWN}X").status, 3);
-    const BinaryRun inUtf8 = runVrenmess(drive, {.commandLine = "--drafts",
-                                                 .environment = {{"XDG_STATE_HOME", state.root().string()}}});
-    EXPECT_TRUE(inUtf8.output.ends_with("  *>CAF\xC3\xA9 OPEN\n")) << "in UTF-8\n" << inUtf8.output;
+    ASSERT_EQ(runWithState("{DOWN}{DOWN}X").status, 3);
+    const BinaryRun inUtf8 = listDrafts();
+    EXPECT_NE(inUtf8.output.find("  \"CAF\xC3\xA9 OPEN\"  X\n"), std::string::npos) << "in UTF-8\n" << inUtf8.output;
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ TEST_F(NewGameRun, ANameThatDiffersOnlyInCaseIsAnotherPlayer) {
 // A new game stopped while its first message is written: the setup has
 // written the hand-over record back, and the next start, which runs the
 // setup again, offers the draft once the opponent is chosen.
-TEST_F(NewGameRun, AStoppedFirstMessageIsOfferedAfterTheNextSetup) {
+TEST_F(NewGameRun, AStoppedFirstMessageIsOfferedAfterTheNextSetupOnlyToItsAddressee) {
     TempDrive state, oneGo;
     for (const char* file : {"VREN/VREN-CFG.DAT", "VREN/VREN-IN.DAT", "VREN/CHARS.SET", "VREN/FACES/HERO.FCE",
                              "VREN/FACES/NPH.FCE", "VREN/FACES/NPY.FCE", "GFX/COMPOSER.001", "GFX/COMPOSER.002",
@@ -238,18 +238,29 @@ TEST_F(NewGameRun, AStoppedFirstMessageIsOfferedAfterTheNextSetup) {
     const BinaryRun whole = runVrenmess(oneGo, {.keys = "{ENTER}{ENTER}Hello Alice{ENTER}Second{F2}Yx"});
     ASSERT_EQ(whole.status, 0) << whole.errors;
 
-    const std::map<std::string, std::string> withState = {{"XDG_STATE_HOME", state.root().string()}};
+    const std::map<std::string, std::string> withState = {{"XDG_STATE_HOME", state.root().string()},
+                                                          {"VREN_DRAFTS", "on"}};
     const BinaryRun stopped = runVrenmess(drive, {.keys = "{ENTER}{ENTER}Hello Alice{ENTER}Sec",
                                                   .environment = withState});
     ASSERT_EQ(stopped.status, 3) << stopped.errors;
     ASSERT_NE(drive.read("VREN/VREN-IN.DAT"), newGameHandover()) << "the setup wrote the record back";
 
+    // Another opponent chosen: the draft to the first one is not offered.
     const auto question = drive.path("question.png");
+    const BinaryRun other = runVrenmess(drive, {.keys = "{DOWN}{ENTER}{ENTER}{SHOT question.png}",
+                                                .environment = withState});
+    EXPECT_EQ(other.status, 3) << other.errors;
+    EXPECT_FALSE(showsText(readScreenshot(question), 6, 10, "Restore", 14)) << "not to another addressee";
+    std::vector<std::string> waiting;
+    for (const auto& entry : std::filesystem::directory_iterator(state.root() / "vrenmess")) {
+        waiting.push_back(entry.path().extension().string());
+    }
+    EXPECT_EQ(waiting, std::vector<std::string>{".txt"}) << "the draft waits, neither taken nor set aside";
+
     const BinaryRun resumed = runVrenmess(drive, {.keys = "{ENTER}{ENTER}{SHOT question.png}Yond{F2}Yx",
                                                   .environment = withState});
     ASSERT_EQ(resumed.status, 0) << resumed.errors;
-    EXPECT_TRUE(showsText(readScreenshot(question), 6, 10,
-                          "Restore the message you were writing at 14.05 ? (Y or N)", 14));
+    EXPECT_TRUE(showsText(readScreenshot(question), 6, 10, "Restore your message to ALICE of 14.05 ? (Y or N)", 14));
     EXPECT_EQ(drive.read("VREN/VREN-OUT.DAT"), oneGo.read("VREN/VREN-OUT.DAT"));
     EXPECT_EQ(drive.read("VREN/VREN-IN.DAT"), oneGo.read("VREN/VREN-IN.DAT"));
     EXPECT_FALSE(std::filesystem::exists(state.root() / "vrenmess") &&

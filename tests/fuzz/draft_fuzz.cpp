@@ -11,8 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(fuzz::asText(data, size));
     const auto draft = parseDraft(text);
     (void)draftListing("/state/vrenmess", {{"/state/vrenmess/draft-0.txt", text}});
+    const auto plain = draftAsPlainText(text);
+    fuzz::require(plain.has_value() == draft.has_value(), "plain text for what is no draft, or none for a draft");
     if (!draft) return 0;
     fuzz::require(parseDraft(encodeDraft(*draft)) == draft, "a draft that does not read back the same");
+    for (const char ch : *plain) fuzz::require(static_cast<unsigned char>(ch) >= 0x20 || ch == '\n', "a control character shown raw");
     for (const std::string& line : draft->lines) fuzz::require(line.size() <= 70, "a line longer than 70");
     fuzz::require(draft->subject.size() <= 60, "a subject longer than 60");
     fuzz::require(draft->cursorRow >= 4 && draft->cursorRow <= 14 && draft->topOffset >= 0 &&

@@ -97,3 +97,24 @@ seed telnet_line plain-line "$work/plain-line"
 # Text printed on the screen: incoming text and directory records.
 seed terminal_frame reply "$work/reply.dat"
 seed terminal_frame config "$drive/VREN/VREN-CFG.DAT"
+
+# Exchange files of the DOS bridge, laid out as VRENMESS.EXE writes them: a
+# call at the drive root and one in a folder, unanswered, taken and done.
+exchange_call() {  # exchange_call NAME FOLDER TAIL [STATE]
+  {
+    printf 'VRENXCH11A2B3C4DC'
+    printf "\\$(printf %03o ${#2})%s" "$2"; head -c $((64 - ${#2})) /dev/zero
+    printf "\\$(printf %03o ${#3})%s" "$3"; head -c $((127 - ${#3})) /dev/zero
+    head -c 46 /dev/zero
+    if [ -n "${4:-}" ]; then
+      printf 'VRENANS11A2B3C4D%s\000\377\001' "$4"; head -c 236 /dev/zero
+    else
+      head -c 256 /dev/zero
+    fi
+  } >"$work/$1"
+  seed exchange "$1" "$work/$1"
+}
+exchange_call root '' ' \GFX\'
+exchange_call folder 'GAMES\VREN' ' \GFX\'
+exchange_call taken 'GAMES' ' \GFX\' T
+exchange_call done '' ' \GFX\' D

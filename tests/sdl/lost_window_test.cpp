@@ -30,13 +30,16 @@ protected:
                            .environment = {{"VREN_DISPLAY", "sdl"},
                                            {"DISPLAY", server.display()},
                                            {"SDL_VIDEODRIVER", "x11"},
-                                           {"XDG_STATE_HOME", state.root().string()}}};
+                                           {"XDG_STATE_HOME", state.root().string()},
+                                           {"VREN_DRAFTS", "on"}}};
         return std::async(std::launch::async, [this, options] { return runVrenmess(drive, options); });
     }
     std::filesystem::path draftFile() const {
         const auto folder = state.root() / "vrenmess";
         if (!std::filesystem::exists(folder)) return {};
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) return entry.path();
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() == ".txt") return entry.path();  // not the session's lock
+        }
         return {};
     }
     std::string draft() const {
@@ -63,7 +66,8 @@ protected:
         copySampleDrive(oneGo);
         ASSERT_EQ(runVrenmess(oneGo, {.keys = "Hello{ENTER}world{F2}Y{ENTER}"}).status, 0);
         const BinaryRun resumed = runVrenmess(
-            drive, {.keys = "{F12}Yld{F2}Y{ENTER}", .environment = {{"XDG_STATE_HOME", state.root().string()}}});
+            drive, {.keys = "Yld{F2}Y{ENTER}",
+                    .environment = {{"XDG_STATE_HOME", state.root().string()}, {"VREN_DRAFTS", "on"}}});
         EXPECT_EQ(resumed.status, 0) << resumed.errors;
         EXPECT_EQ(drive.read("VREN/VREN-OUT.DAT"), oneGo.read("VREN/VREN-OUT.DAT"));
         EXPECT_TRUE(draftFile().empty()) << "sent: no draft left";

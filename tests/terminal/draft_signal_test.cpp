@@ -19,7 +19,7 @@
 namespace vren::test {
 namespace {
 
-const std::string kQuestion = "Restore the message you were writing at 14.05 ? (Y or N)";
+const std::string kQuestion = "Restore your message to DESMOND of 14.05 ? (Y or N)";
 
 std::map<std::string, std::string> filesBelow(const std::filesystem::path& root) {
     std::map<std::string, std::string> files;
@@ -77,11 +77,19 @@ protected:
         ASSERT_TRUE(pane.waitFor("wor")) << pane.screen();
         ASSERT_TRUE(pane.waitFor("C  2 L  4")) << "the keys are taken\n" << pane.screen();
     }
+    // The one draft file (besides the session locks); empty when there is none.
     std::filesystem::path draftFile() const {
         const auto folder = state.root() / "vrenmess";
         if (!std::filesystem::exists(folder)) return {};
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) return entry.path();
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() == ".txt") return entry.path();
+        }
         return {};
+    }
+    // A headless run beside the terminal's, on the same drive and state folder.
+    BinaryRun headless(const std::string& keys) const {
+        return runVrenmess(drive, {.keys = keys, .environment = {{"XDG_STATE_HOME", state.root().string()},
+                                                                 {"VREN_DRAFTS", "on"}}});
     }
     std::string draft() const { return draftFile().empty() ? std::string() : readWholeFile(draftFile()); }
 
@@ -147,6 +155,33 @@ TEST_F(DraftInTmux, SigkillKeepsTheLinesUpToTheLastEnter) {
     EXPECT_EQ(statusOf("kill"), 128 + SIGKILL);
     EXPECT_NE(draft().find(kFirstLine), std::string::npos) << draft();
     EXPECT_EQ(draft().find("wor"), std::string::npos) << "the half line was never left\n" << draft();
+}
+
+// Two sessions at once on one drive and hand-over: the second is not
+// offered the live session's draft and keeps its own beside it; once the
+// first is killed, a later start is offered what it had typed.
+TEST_F(DraftInTmux, ALiveSessionsDraftIsNobodyElsesUntilItEnds) {
+    const auto pane = start("live");
+    typeALineAndAHalf(*pane);
+    const std::filesystem::path live = draftFile();
+    ASSERT_FALSE(live.empty()) << "the line left with Enter is written";
+    const std::string typed = draft();
+
+    const auto shot = work / "second.png";
+    const BinaryRun second = headless("{SHOT " + shot.string() + "}Bye{ENTER}{SHOT " + (work / "kept.png").string() +
+                                      "}{F6}Y");
+    EXPECT_EQ(second.status, 0) << second.errors;
+    EXPECT_NE(textAt(screenFromShot(shot), 6, 10, 7), "Restore") << "not offered the live session's text";
+    EXPECT_EQ(readWholeFile(live), typed) << "the live session's draft is as it wrote it";
+    EXPECT_EQ(draftFile(), live) << "the second's own draft went with its quit, the first's stays";
+
+    ASSERT_EQ(::kill(pidOf("live"), SIGKILL), 0);
+    EXPECT_EQ(statusOf("live"), 128 + SIGKILL);
+    const BinaryRun later = headless("{SHOT " + shot.string() + "}Y{SHOT " + (work / "restored.png").string() + "}");
+    EXPECT_EQ(later.status, 3) << later.errors;
+    const Screen asked = screenFromShot(shot);
+    EXPECT_EQ(textAt(asked, 6, 10, static_cast<int>(kQuestion.size())), kQuestion);
+    EXPECT_EQ(textAt(screenFromShot(work / "restored.png"), 4, 6, 9), "HelloGOT,") << "what the killed one typed";
 }
 
 TEST_F(DraftInTmux, CtrlCIsCtrlBreakAndKeepsTheDraft) {

@@ -3,7 +3,9 @@
 // the sample drive's reply typed in full by a key script, then the accept
 // dialog. The xterm window, its cell scale undone, shows the headless
 // screenshot of the same keys pixel for pixel, each colour within two
-// levels (sixel gives colours in percent).
+// levels (sixel gives colours in percent). Its font is 10 x 20, cells
+// larger than the picture's 8 x 14, so that the text too is picture (with
+// smaller cells it goes as the terminal's own characters).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,7 +94,9 @@ TEST(TerminalSixel, XtermShowsTheExactPictureAfterAWholeReply) {
     std::ofstream(work / "run.sh") << "cd " << shellQuoted(drive.root().string()) << "\n"
                                    << "export VREN_DISPLAY=terminal VREN_DRIVE=" << shellQuoted(drive.root().string())
                                    << " VREN_KEYS=" << shellQuoted((work / "keys.txt").string())
-                                   << " VREN_CLOCK=1993-12-24T14:05:09 LANG=C.UTF-8\n"
+                                   << " VREN_CLOCK=1993-12-24T14:05:09 LANG=C.UTF-8"
+                                   // xterm's own cursor, a block over the answer's cell, is no part of the picture.
+                                   << " VREN_TERMINAL_CURSOR=off\n"
                                    << "unset VREN_SCREENSHOT VREN_TERMINAL_PICTURES TMUX COLORTERM NO_COLOR LC_ALL\n"
                                    << "exec " << shellQuoted(VRENMESS_BIN) << " '\\GFX\\' 2>"
                                    << shellQuoted((work / "errors.txt").string()) << "\n";
@@ -100,7 +104,7 @@ TEST(TerminalSixel, XtermShowsTheExactPictureAfterAWholeReply) {
     if (xterm == 0) {
         ::setenv("DISPLAY", server.display().c_str(), 1);
         const std::string script = (work / "run.sh").string();
-        ::execlp("xterm", "xterm", "-ti", "vt340", "-geometry", "80x25+0+0", "-b", "0", "-bw", "0", "-T",
+        ::execlp("xterm", "xterm", "-ti", "vt340", "-fn", "10x20", "-geometry", "80x25+0+0", "-b", "0", "-bw", "0", "-T",
                  kComposerTitle, "-xrm", "XTerm*allowWindowOps: true", "-e", "sh", script.c_str(),
                  static_cast<char*>(nullptr));
         ::_exit(127);

@@ -28,13 +28,15 @@ inline int occurrences(std::string_view text, std::string_view part) {
 inline bool haveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 // One tmux server of its own with one pane running `script`; the server is
-// killed when the pane goes. Every tmux call has a time limit.
+// killed when the pane goes. Every tmux call has a time limit. `options` are
+// set on the server before the pane starts ("-wg alternate-screen off").
 class TmuxPane {
 public:
-    TmuxPane(const std::filesystem::path& socket, int columns, int rows, const std::string& script)
+    TmuxPane(const std::filesystem::path& socket, int columns, int rows, const std::string& script,
+             const std::string& options = "")
         : socket_(socket) {
-        tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
-             shellQuoted("sh " + shellQuoted(script)));
+        tmux((options.empty() ? "" : "start-server \\; set-option " + options + " \\; ") + "new-session -d -x " +
+             std::to_string(columns) + " -y " + std::to_string(rows) + " " + shellQuoted("sh " + shellQuoted(script)));
     }
     ~TmuxPane() { tmux("kill-server"); }
 
@@ -49,6 +51,12 @@ public:
     std::string colouredScreen() const { return tmux("capture-pane -p -e -N"); }
     std::string display(const std::string& format) const { return tmux("display-message -p " + shellQuoted(format)); }
     void sendKeys(const std::string& keys) const { tmux("send-keys " + keys); }
+    // Pastes the text of `file` as the terminal pastes: bracketed where the
+    // program asked for bracketed paste, line breaks as carriage returns.
+    void paste(const std::filesystem::path& file) const {
+        tmux("load-buffer -b paste " + shellQuoted(file.string()));
+        tmux("paste-buffer -p -d -b paste");
+    }
     void resize(int columns, int rows) const {
         tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
     }

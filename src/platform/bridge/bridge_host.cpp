@@ -1,5 +1,7 @@
 // The bridge's file calls that every system has: the exchange file read
 // whole, rewritten in place, and whether a folder lies inside the drive.
+// The exchange file is never a link: the DOS side cannot make one, and a
+// link would point the bridge's writes at a file outside the drive.
 #include "platform/bridge/bridge_host.h"
 
 #include <algorithm>
@@ -10,7 +12,7 @@ namespace vren {
 
 std::optional<ExchangeFile> readExchangeFile(const std::filesystem::path& file, std::size_t limit_bytes) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) return std::nullopt;
     const auto written = std::filesystem::last_write_time(file, ec);
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
@@ -26,6 +28,8 @@ std::optional<ExchangeFile> readExchangeFile(const std::filesystem::path& file, 
 }
 
 bool rewriteInPlace(const std::filesystem::path& file, std::size_t offset, std::string_view bytes) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) return false;
     std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);  // never creates, never truncates
     if (!out) return false;
     out.seekp(static_cast<std::streamoff>(offset));

@@ -62,10 +62,10 @@ private:
 };
 
 // The file's bytes (at most `limit_bytes` + 1, so a longer one shows it is
-// longer), or nothing when there is none.
+// longer), or nothing when there is none or it is no plain file (a link).
 std::optional<ExchangeFile> readExchangeFile(const std::filesystem::path& file, std::size_t limit_bytes);
-// Writes `bytes` at `offset` of an existing file, never creating nor
-// shortening it; false when that fails.
+// Writes `bytes` at `offset` of an existing plain file (no link), never
+// creating nor shortening it; false when that fails.
 bool rewriteInPlace(const std::filesystem::path& file, std::size_t offset, std::string_view bytes);
 // An existing folder whose real place (links followed) lies inside `root`'s.
 bool folderInside(const std::filesystem::path& root, const std::filesystem::path& folder);

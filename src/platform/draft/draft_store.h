@@ -1,8 +1,16 @@
 // Where the drafts of unsent messages are kept: one folder of the player's
 // own (vrenmess/ in $XDG_STATE_HOME, by default ~/.local/state), never the
 // drive, so the game system's folders stay as the composer leaves them.
-// Each draft is one file, mode 0600, always written whole: a temporary file
-// beside it, renamed over it.
+//
+// Each session has a draft file of its own, "PREFIX-TAG.txt" (the prefix
+// names the drive and hand-over, draftFilePrefix in core/draft.h; the tag is
+// the session's), mode 0600, always written whole: a temporary file beside
+// it, renamed over it. Beside it, "PREFIX-TAG.live" is the session's lock
+// (session_lock.h), held from its first write to its end: a draft whose lock
+// nobody holds is one its session has left. A later session claims such a
+// draft by taking its lock, and then takes it over, sets it aside (renamed
+// to end in ".set-aside" or ".unreadable", gone after kSetAsideDays) or
+// leaves it for a later run.
 //
 // The logic keeps the store current (keep() after every key, with the line
 // being typed in its place) and asks for a write where a line is left; what
@@ -20,29 +28,60 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/draft/session_lock.h"
+
 namespace vren {
+
+// A draft is a few kilobytes; anything much larger is no draft of ours.
+inline constexpr std::uintmax_t kLargestDraft_bytes = 64 * 1024;
+inline constexpr int kSetAsideDays = 30;
+inline constexpr std::string_view kSetAsideMark = ".set-aside";
+inline constexpr std::string_view kUnreadableMark = ".unreadable";
+
+// A draft file as found: its path and its text, none when it is larger than
+// any draft (tooLarge) or cannot be read.
+struct FoundDraft {
+    std::filesystem::path file;
+    std::optional<std::string> text;
+    bool tooLarge = false;
+};
+
+// One draft file, read as the store reads it: a regular file of at most
+// kLargestDraft_bytes, anything else refused before a byte is read.
+FoundDraft readDraftFile(const std::filesystem::path& file);
 
 class DraftStore {
 public:
     // `folder` empty: no place for drafts was found; nothing is ever written.
-    explicit DraftStore(std::filesystem::path folder);
+    // `base`: the folder that must exist for the store to make `folder` and
+    // the folders between; none above it is ever made.
+    explicit DraftStore(std::filesystem::path folder, std::filesystem::path base = {});
     ~DraftStore();
     DraftStore(const DraftStore&) = delete;
     DraftStore& operator=(const DraftStore&) = delete;
 
     const std::filesystem::path& folder() const { return folder_; }
-    // The draft file of this run, by its name in the folder. Until one is
-    // chosen nothing is written.
-    void choose(const std::string& fileName);
+    // This session's draft file, "PREFIX-TAG.txt". Until one is chosen
+    // nothing is written.
+    void choose(const std::string& prefix);
     // The chosen file; empty when none is chosen or there is no folder.
     std::filesystem::path file() const { return file_; }
 
-    // The chosen file's text, when it exists and can be read.
-    std::optional<std::string> read() const;
-    // Makes `text` (or the pieces joined) what a write puts in the file;
-    // writes nothing.
-    void keep(std::string_view text) { keep({text}); }
-    void keep(std::initializer_list<std::string_view> pieces);
+    // The drafts of `prefix` that other sessions left, newest first, each
+    // claimed for this session until it is settled (below) or the store goes.
+    std::vector<FoundDraft> claimLeftDrafts(const std::string& prefix);
+    // A claimed draft whose text this session has taken: it goes.
+    void takeOver(const std::filesystem::path& left);
+    // Renames a claimed draft to end in `mark`, out of every session's way,
+    // its time now; the new path, or empty when it failed.
+    std::filesystem::path setAside(const std::filesystem::path& left, std::string_view mark);
+    // Lets go of every claim still held: those drafts wait for a later run.
+    void releaseClaims();
+    // Removes the set-aside drafts older than kSetAsideDays.
+    void forgetOldSetAside();
+
+    // Makes `text` what a write puts in the file; writes nothing.
+    void keep(std::string_view text);
     bool keeps() const { return kept_.load() >= 0; }
     // Writes the kept text now. A failure is one line on standard error
     // (only the first of a run) and false; the run goes on.
@@ -50,9 +89,6 @@ public:
     // Forgets the kept text and removes the chosen file (a system call only
     // when the file may be there).
     void remove();
-    // Renames the chosen file to the same name with `suffix` added, out of
-    // the way of this run's drafts; the new path, or empty when it failed.
-    std::filesystem::path setAside(const std::string& suffix);
 
     // For the handlers: writes the text of the store that lives now, with
     // calls that are safe in a signal handler. False when there is none or
@@ -63,23 +99,28 @@ public:
 
 private:
     bool writeWith(const std::string& temporary) const;
+    void makeFolders() const;
 
-    std::filesystem::path folder_;
+    std::filesystem::path folder_, base_;
     std::filesystem::path file_;
     std::string folderText_, fileText_, temporaryText_, signalTemporaryText_;
     std::array<std::string, 2> texts_;
     std::atomic<int> kept_{-1};  // the buffer that holds the kept text, -1 none
-    mutable std::atomic<bool> mayBeOnDisk_{true};  // until a removal says it is not
+    mutable std::atomic<bool> mayBeOnDisk_{false};  // set before a write, cleared by a removal
     bool complained_ = false;
+    SessionLock live_;
+    std::vector<std::pair<std::filesystem::path, SessionLock>> claims_;
 };
 
-// A draft file found in the folder: its path and its text.
+// What a draft file in the folder is to the listing.
+enum class DraftFileState { kept, running, setAside, unreadable };
 struct StoredDraft {
     std::filesystem::path file;
-    std::string text;
+    std::optional<std::string> text;  // none: larger than any draft, or unreadable
+    DraftFileState state = DraftFileState::kept;
 };
-// The draft files in `folder` ("draft-*.txt"), in name order; none when the
-// folder is missing.
+// The draft files in `folder` ("draft-*.txt", and those set aside), in name
+// order; none when the folder is missing.
 std::vector<StoredDraft> storedDrafts(const std::filesystem::path& folder);
 
 }  // namespace vren

@@ -106,6 +106,11 @@ bool folderWritable(const std::filesystem::path& folder);
 // Flushes a folder's entries (after a create, rename or removal in it).
 void syncFolder(const std::filesystem::path& folder);
 
+// The plain form of a path, which the standard library's path operations
+// take: on Windows a path in the extended form (\\?\C:\..., \\?\UNC\server\...)
+// without its prefix; elsewhere the path as it is.
+std::filesystem::path plainPath(const std::filesystem::path& path);
+
 // Ends this process at once, as a kill would: no clean-up, no flushing.
 [[noreturn]] void killSelf();
 

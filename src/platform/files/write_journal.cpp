@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/fnv1a.h"
+
 namespace vren {
 namespace {
 
@@ -22,11 +24,7 @@ std::uint64_t getWord(std::string_view in, std::size_t word) {
     return value;
 }
 
-std::uint64_t checksum(std::string_view bytes) {
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
-    for (unsigned char ch : bytes) hash = (hash ^ ch) * 1099511628211ull;
-    return hash;
-}
+std::uint64_t checksum(std::string_view bytes) { return fnv1a64(bytes); }
 
 // The whole journal file, or nothing when there is none; 0 or the errno.
 int readJournal(const std::filesystem::path& journal, std::optional<std::string>& into) {

@@ -62,6 +62,13 @@ PictureChoice picturesOf(const TerminalEnvironment& e) {
     return e.tmux && *e.tmux ? PictureChoice::blocks : PictureChoice::ask;
 }
 
+bool showsCursor(const TerminalEnvironment& e) {
+    const std::string_view value = e.cursor ? e.cursor : "";
+    if (value.empty() || value == "on") return true;
+    if (value == "off") return false;
+    throw SettingsError("VREN_TERMINAL_CURSOR must be on or off, not \"" + std::string(value) + "\"");
+}
+
 ColourMode coloursOf(const TerminalEnvironment& e, Characters characters) {
     // Any value of NO_COLOR but the empty one asks for no colours.
     if (e.noColor && *e.noColor) return ColourMode::none;
@@ -79,14 +86,16 @@ ColourMode colourModeFor(const char* colorterm) {
 
 TerminalAbilities terminalAbilities(const TerminalEnvironment& environment) {
     const Characters characters = charactersOf(environment);
-    return {coloursOf(environment, characters), characters, picturesOf(environment)};
+    TerminalAbilities abilities{coloursOf(environment, characters), characters, picturesOf(environment)};
+    abilities.showCursor = showsCursor(environment);
+    return abilities;
 }
 
 TerminalEnvironment processEnvironment() {
     return {std::getenv("TERM"),         std::getenv("COLORTERM"),
             std::getenv("NO_COLOR"),     std::getenv("VREN_CHARSET"),
             std::getenv("VREN_TERMINAL_PICTURES"), std::getenv("TMUX"),
-            environmentCodeset()};
+            std::getenv("VREN_TERMINAL_CURSOR"), environmentCodeset()};
 }
 
 std::string environmentCodeset() {

@@ -1,7 +1,8 @@
 // What the terminal can show, from what its environment says about it: the
 // colours (TERM, COLORTERM, NO_COLOR), the characters it takes (the
 // locale's character set, or VREN_CHARSET) and how pictures are drawn
-// (VREN_TERMINAL_PICTURES, TMUX). A pure decision, so that each case is a
+// (VREN_TERMINAL_PICTURES, TMUX) and whether its own cursor follows the
+// typing (VREN_TERMINAL_CURSOR). A pure decision, so that each case is a
 // test.
 #pragma once
 
@@ -38,6 +39,9 @@ struct TerminalAbilities {
     ColourMode colours;
     Characters characters;
     PictureChoice pictures = PictureChoice::ask;
+    // The terminal's own cursor stands where the typing goes (screen readers
+    // follow it); off: it stays hidden, and only the drawn cursor shows.
+    bool showCursor = true;
     friend bool operator==(const TerminalAbilities&, const TerminalAbilities&) = default;
 };
 
@@ -49,11 +53,12 @@ struct TerminalEnvironment {
     const char* charset = nullptr;   // VREN_CHARSET: cp437, utf-8 or ascii; else the locale's
     const char* pictures = nullptr;  // VREN_TERMINAL_PICTURES: sixel or blocks; else asked
     const char* tmux = nullptr;      // TMUX: inside tmux, which passes no sixel on
+    const char* cursor = nullptr;    // VREN_TERMINAL_CURSOR: on (the default) or off
     std::string codeset;             // the locale's character set ("UTF-8", "ANSI_X3.4-1968", ...)
 };
 
-// Throws SettingsError for a VREN_CHARSET or VREN_TERMINAL_PICTURES it
-// does not know.
+// Throws SettingsError for a VREN_CHARSET, VREN_TERMINAL_PICTURES or
+// VREN_TERMINAL_CURSOR it does not know.
 TerminalAbilities terminalAbilities(const TerminalEnvironment& environment);
 // The environment of this process.
 TerminalEnvironment processEnvironment();

@@ -32,8 +32,9 @@ public:
 
     // The bytes that switch to the composer's screen: the alternate screen
     // (where `ownScreen`), the cursor hidden, no automatic wrap at the right
-    // margin. Without a screen of its own (a BBS client has none), leaving
-    // clears the screen, so that nothing of the picture stays.
+    // margin. Leaving clears the screen, so that nothing of the picture
+    // stays where the alternate screen is not there after all (GNU screen);
+    // without a screen of its own (a BBS client has none) it is only that.
     std::string showScreenSequence(bool ownScreen);
 
     // Sends as much of `bytes` as the terminal takes now and removes it from

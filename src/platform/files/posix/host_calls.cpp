@@ -193,4 +193,6 @@ void killSelf() {
     ::_exit(137);
 }
 
+std::filesystem::path plainPath(const std::filesystem::path& path) { return path; }
+
 }  // namespace vren::host

@@ -1,0 +1,109 @@
+// The bridge against exchange files written here in place of the DOS
+// program: refusals, a call left on the drive, a folder outside the drive,
+// and a call that comes while the composer still runs for one whose
+// emulator was closed.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "bridge/exchange_file.h"
+#include "bridge_fixture.h"
+#include "test_helpers.h"
+
+namespace vren::test {
+namespace {
+
+using bridge::AnswerState;
+using bridge::Call;
+using bridge::callBytes;
+using bridge::kAnswerOffset;
+
+class BridgeCalls : public BridgeDrive {
+protected:
+    // The DOS program's part: the whole file written at once.
+    void call(const std::string& bytes) {
+        std::ofstream(work.path("call.tmp"), std::ios::binary) << bytes;
+        std::filesystem::rename(work.path("call.tmp"), drive.path("VRENMESS.XCH"));
+    }
+    static std::string callFor(const std::string& id, const std::string& folder = "", const std::string& tail = " \\GFX\\") {
+        return callBytes(Call{id, 'C', folder, tail});
+    }
+    // The answer in the file now: the state, and the status when done or refused.
+    std::string answer() {
+        const std::string bytes = drive.read("VRENMESS.XCH");
+        const bridge::ExchangeRead read = bridge::readExchange(bytes);
+        if (!read.answered) return "none";
+        const std::string status = std::to_string(static_cast<unsigned char>(bytes[kAnswerOffset + 17]));
+        return std::string(1, static_cast<char>(*read.answered)) + " " + status;
+    }
+};
+
+TEST_F(BridgeCalls, ADamagedFileIsRefusedOnceAndTheCallerGets255) {
+    BridgeProcess bridge(drive.root(), headless(kReplyKeys));
+    std::string damaged = callFor("0000000A");
+    damaged[230] = 'X';
+    call(damaged);
+    EXPECT_NE(callLine(bridge).find("refused \\VRENMESS.XCH: its reserved bytes are not zero (status 255)"),
+              std::string::npos);
+    EXPECT_EQ(answer(), "R 255");
+    // The next good call's line comes next: the refusal was said once.
+    call(callFor("0000000B"));
+    EXPECT_NE(callLine(bridge).find("vrenmess \\GFX\\  status 0"), std::string::npos);
+    EXPECT_EQ(answer(), "D 0");
+}
+
+TEST_F(BridgeCalls, AnExchangeFileThatIsALinkIsNeverReadNorWritten) {
+    const std::string target = callFor("0000000A");
+    work.write("target", target);
+    std::filesystem::create_symlink(work.path("target"), drive.path("VRENMESS.XCH"));
+    BridgeProcess bridge(drive.root(), headless(kReplyKeys));
+    std::filesystem::remove(drive.path("VRENMESS.XCH"));
+    call(callFor("0000000B"));
+    EXPECT_NE(callLine(bridge).find("vrenmess \\GFX\\  status 0"), std::string::npos);
+    EXPECT_EQ(work.read("target"), target);
+}
+
+TEST_F(BridgeCalls, ACallLeftOnTheDriveBeforeTheBridgeStartedIsNotRun) {
+    call(callFor("0000000A", "", " \\OLD\\"));
+    std::filesystem::last_write_time(drive.path("VRENMESS.XCH"),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
+    BridgeProcess bridge(drive.root(), headless(kReplyKeys));
+    call(callFor("0000000B"));
+    EXPECT_NE(callLine(bridge).find("vrenmess \\GFX\\  status 0"), std::string::npos);
+}
+
+TEST_F(BridgeCalls, TheComposerRunsOnlyInFoldersInsideTheDrive) {
+    std::filesystem::create_directory_symlink(work.root(), drive.path("OUTSIDE"));
+    std::filesystem::rename(drive.path("GFX"), drive.path("gfx"));  // found without regard to case
+    BridgeProcess bridge(drive.root(), headless(kReplyKeys));
+    call(callFor("0000000A", "OUTSIDE"));
+    EXPECT_NE(callLine(bridge).find("refused \\VRENMESS.XCH: its folder C:\\OUTSIDE is no folder inside"),
+              std::string::npos);
+    EXPECT_EQ(answer(), "R 255");
+    call(callFor("0000000B", "NOWHERE"));
+    EXPECT_NE(callLine(bridge).find("its folder C:\\NOWHERE is no folder inside"), std::string::npos);
+    call(callFor("0000000C", "GFX", " ..\\GFX\\"));
+    EXPECT_NE(callLine(bridge).find("C:\\GFX  vrenmess ..\\GFX\\  status 0"), std::string::npos);
+}
+
+TEST_F(BridgeCalls, ACallWhileAnEarlierCallsComposerRunsIsToldBusyAndServedNext) {
+    auto environment = headless(kReplyKeys);
+    // Each composer waits, once it has the hand-over record open, until "go" exists.
+    environment["LD_PRELOAD"] = HELD_LOCK_LIBRARY;
+    environment["VREN_TEST_LOCK_FILE"] = "VREN-IN.DAT";
+    environment["VREN_TEST_LOCK_REACHED"] = work.path("reached").string();
+    environment["VREN_TEST_LOCK_GO"] = work.path("go").string();
+    BridgeProcess bridge(drive.root(), environment);
+    call(callFor("0000000A"));
+    ASSERT_TRUE(waitForChange(work.root(), [&] { return work.exists("reached"); }));
+    // The emulator of the first call is closed; a new one calls.
+    call(callFor("0000000B"));
+    ASSERT_TRUE(waitForChange(drive.root(), [&] { return answer() == "B 0"; }));
+    std::ofstream(work.path("go")).put('\n');
+    EXPECT_NE(callLine(bridge).find("status 0 (its caller is gone)"), std::string::npos);
+    EXPECT_NE(callLine(bridge).find("vrenmess \\GFX\\  status 0"), std::string::npos);
+    EXPECT_EQ(answer(), "D 0");
+}
+
+}  // namespace
+}  // namespace vren::test
