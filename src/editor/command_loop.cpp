@@ -1,8 +1,8 @@
 // The editor loop: the line editor edits the current line, the line is
 // stored, and the key that ended the edit is carried out. The run ends only
-// in the accept and quit dialogs, and the loop returns then. Each change to the message (the run of
-// typing on the line, then what the key did) is recorded in the history
-// that Ctrl+Z and Ctrl+Y go back and forth through.
+// in the accept and quit dialogs, and the loop returns then. Each change to
+// the message (the run of typing on the line, then what the key did) is
+// recorded in the history that Ctrl+Z and Ctrl+Y go back and forth through.
 #include "editor/command_loop.h"
 
 #include <algorithm>
