@@ -93,6 +93,7 @@ TEST_F(BridgeCalls, ACallWhileAnEarlierCallsComposerRunsIsToldBusyAndServedNext)
     environment["VREN_TEST_LOCK_FILE"] = "VREN-IN.DAT";
     environment["VREN_TEST_LOCK_REACHED"] = work.path("reached").string();
     environment["VREN_TEST_LOCK_GO"] = work.path("go").string();
+    environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";  // the preload comes before a sanitized build's runtime
     BridgeProcess bridge(drive.root(), environment);
     call(callFor("0000000A"));
     ASSERT_TRUE(waitForChange(work.root(), [&] { return work.exists("reached"); }));

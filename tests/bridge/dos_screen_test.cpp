@@ -69,6 +69,7 @@ TEST_F(DosScreen, OneLineWhileTheComposerRunsAndTheScreenAsItWasAfterwards) {
     environment["VREN_TEST_LOCK_FILE"] = "VREN-IN.DAT";
     environment["VREN_TEST_LOCK_REACHED"] = work.path("reached").string();
     environment["VREN_TEST_LOCK_GO"] = work.path("go").string();
+    environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";  // the preload comes before a sanitized build's runtime
     BridgeProcess bridge(drive.root(), environment);
     // A connection of the test's own first: Xvfb starts afresh when its last
     // client leaves, and dosbox's SDL opens and closes one before it opens
