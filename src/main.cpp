@@ -193,7 +193,7 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const auto status = answerInfoRequest(arguments)) return *status;
-    if (arguments.size() == 2 && arguments[0] == "--bridge") return bridge::runBridge(arguments[1], std::cout);
+    if (arguments.size() == 2 && arguments[0] == "--bridge") return bridge::runBridge(arguments[1], std::cout, std::cerr);
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a full disk, not a crash
 #endif

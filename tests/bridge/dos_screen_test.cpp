@@ -61,6 +61,9 @@ protected:
 };
 
 TEST_F(DosScreen, OneLineWhileTheComposerRunsAndTheScreenAsItWasAfterwards) {
+    // The composer is held by a preloaded flock(); a sanitized program's own
+    // flock() comes before it.
+    if (kSanitized) GTEST_SKIP() << "the held composer needs a build without sanitizers";
     XServer x(800, 600);
     if (!x.running()) GTEST_SKIP() << "no Xvfb";
     auto environment = headless(kReplyKeys);
@@ -69,7 +72,6 @@ TEST_F(DosScreen, OneLineWhileTheComposerRunsAndTheScreenAsItWasAfterwards) {
     environment["VREN_TEST_LOCK_FILE"] = "VREN-IN.DAT";
     environment["VREN_TEST_LOCK_REACHED"] = work.path("reached").string();
     environment["VREN_TEST_LOCK_GO"] = work.path("go").string();
-    environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";  // the preload comes before a sanitized build's runtime
     BridgeProcess bridge(drive.root(), environment);
     // A connection of the test's own first: Xvfb starts afresh when its last
     // client leaves, and dosbox's SDL opens and closes one before it opens
