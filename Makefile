@@ -20,10 +20,10 @@ FUZZ_SECONDS ?= 300
 # program of the bridge.
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libspng-dev libfreetype-dev fonts-pc nasm
 # The tests: GoogleTest; a private X server with a window manager for the
-# window tests; tmux for the terminal tests, socat for a BBS client's line,
+# window tests, xclip to set its clipboard; tmux for the terminal tests, socat for a BBS client's line,
 # xterm and its default font for sixel pictures; the package check's tools;
 # dosbox for the DOS bridge's road from a game system in an emulator.
-TEST_PACKAGES := libgtest-dev xvfb xauth openbox tmux dpkg-dev man-db lintian socat xterm xfonts-base dosbox
+TEST_PACKAGES := libgtest-dev xvfb xauth openbox xclip tmux dpkg-dev man-db lintian socat xterm xfonts-base dosbox
 # The sanitizer build and its fuzz targets: clang with libFuzzer.
 FUZZ_PACKAGES := clang-16
 # With the tests: ccache, which every build compiles through where it is
@@ -31,8 +31,9 @@ FUZZ_PACKAGES := clang-16
 # compiles again only what changed.
 CACHE_PACKAGES := ccache
 # The Windows build: mingw-w64 (posix threads), GoogleTest's sources for its
-# tests, wine to run them, xdotool to type into its window.
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xdotool
+# tests, wine to run them, xdotool to type into its window, xwininfo (x11-utils)
+# to read its title.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xdotool x11-utils
 # ---------------------------------------------------------------------------
 
 # make's own "Entering/Leaving directory" lines say nothing here.
@@ -136,6 +137,7 @@ windows-test: native deps-windows deps-test
 	WINEPREFIX=$(WINEPREFIX) tests/windows/compare_with_linux.sh $(BUILD) $(WINDOWS_BUILD)
 	WINEPREFIX=$(WINEPREFIX) tests/windows/window_under_xvfb.sh $(BUILD) $(WINDOWS_BUILD)
 	WINEPREFIX=$(WINEPREFIX) tests/bridge/wine_bridge.sh $(BUILD) $(WINDOWS_BUILD)
+	WINEPREFIX=$(WINEPREFIX) wineserver -k || true
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)

@@ -33,9 +33,16 @@ if(VREN_TESTS)
   add_subdirectory(${VREN_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endif()
 
-# The composer with its Windows backends linked in, and the zip that
-# `make windows` packs.
+# The composer with its Windows backends linked in, twice: vrenmess.exe, a
+# console program, for cmd, PowerShell, scripts and the game system (they
+# wait for it, see its output and get its exit status), and vrenmessw.exe,
+# the same composer as a window program, for Explorer, shortcuts and the
+# demo's start (no console opens behind its window). A window program that
+# attached to its parent's console would not be waited for: cmd and
+# PowerShell would go on at once, the failure lines would land among the
+# next prompt and the exit status would be lost.
 macro(vren_windows_programs)
+  enable_language(RC)
   # The window (gdi/) and the console, which shares the terminal's frame writer.
   file(GLOB VREN_GDI_SOURCES CONFIGURE_DEPENDS src/platform/backends/gdi/*.cpp src/platform/backends/terminal/windows/*.cpp)
   add_library(vren_backends STATIC src/platform/backends/backend_maker.cpp src/platform/backends/terminal/terminal_frame.cpp
@@ -43,39 +50,90 @@ macro(vren_windows_programs)
   target_link_libraries(vren_backends PUBLIC vren_platform user32 gdi32)
   add_executable(vrenmess src/main.cpp)
   target_link_libraries(vrenmess PRIVATE vren_run vren_backends)
+  add_executable(vrenmessw WIN32 src/main.cpp)
+  target_link_libraries(vrenmessw PRIVATE vren_run vren_backends vren_bridge)
+  vren_windows_resources(vrenmess vrenmess.exe "VREN message composer")
+  vren_windows_resources(vrenmessw vrenmessw.exe "VREN message composer (window)")
+  # The demo's two starts (packaging/windows/demo_launcher.cpp).
+  add_executable(vren_demo_reply WIN32 packaging/windows/demo_launcher.cpp)
+  add_executable(vren_demo_newgame WIN32 packaging/windows/demo_launcher.cpp)
+  target_compile_definitions(vren_demo_newgame PRIVATE VREN_DEMO_NEW_GAME)
+  set_target_properties(vren_demo_reply PROPERTIES OUTPUT_NAME "Start vrenmess demo")
+  set_target_properties(vren_demo_newgame PROPERTIES OUTPUT_NAME "Start new-game demo")
+  target_link_libraries(vren_demo_reply PRIVATE user32)
+  target_link_libraries(vren_demo_newgame PRIVATE user32)
+  vren_windows_resources(vren_demo_reply "Start vrenmess demo.exe" "VREN message composer: the reply demo")
+  vren_windows_resources(vren_demo_newgame "Start new-game demo.exe" "VREN message composer: the new-game demo")
+  # The tools are made further on (tools/): theirs when the whole project is read.
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vren_windows_tool_resources)
   vren_windows_zip()
 endmacro()
 
-# vrenmess-VERSION-windows-x86_64.zip: the three programs, the sample drive
-# with the demo key scripts, the DOS bridge's dos/VRENMESS.EXE, the README and the licences of what is linked
-# in (the GCC runtime, mingw-w64's threads) and of the font, as text.
+function(vren_windows_tool_resources)
+  vren_windows_resources(vren-image vren-image.exe "VREN image data files and PNG")
+  vren_windows_resources(vren-records vren-records.exe "VREN record files as text, drive check and set-up")
+endfunction()
+
+# The icon, the manifest (packaging/windows/vrenmess.manifest) and the
+# version information of `target`, whose file is `file`.
+function(vren_windows_resources target file description)
+  set(VREN_RC_FILE ${file})
+  set(VREN_RC_NAME ${target})
+  set(VREN_RC_DESCRIPTION ${description})
+  set(VREN_RC_ICON ${CMAKE_SOURCE_DIR}/packaging/windows/vrenmess.ico)
+  set(VREN_RC_MANIFEST ${CMAKE_SOURCE_DIR}/packaging/windows/vrenmess.manifest)
+  string(REPLACE "." "," VREN_RC_VERSION "${PROJECT_VERSION}.0")
+  set(rc ${CMAKE_BINARY_DIR}/resources/${target}.rc)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/program.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+  set_property(SOURCE ${rc} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS ${VREN_RC_ICON} ${VREN_RC_MANIFEST})
+endfunction()
+
+# vrenmess-VERSION-windows-x86_64.zip: the demo's two starts and README.txt
+# on top, the composer (console and window program) and the tools, the
+# sample drive with the new-game record and the demo key scripts, the DOS
+# program of the bridge in dos\ (beside vrenmess.exe it would be the same
+# name to Windows, which does not tell capitals from small letters), the
+# project's licence and those of what is linked in (the GCC runtime,
+# mingw-w64's threads) and of the font, as text with Windows' line ends.
 function(vren_windows_zip)
   set(name vrenmess-${PROJECT_VERSION}-windows-x86_64)
   set(stage ${CMAKE_BINARY_DIR}/zip/${name})
   set(zip ${CMAKE_BINARY_DIR}/${name}.zip)
   set(licences
-    /usr/share/doc/gcc-mingw-w64-base/copyright gcc-runtime.txt
-    /usr/share/doc/mingw-w64-common/copyright mingw-w64.txt
-    /usr/share/doc/fonts-pc/copyright ega-font.txt)
-  set(copy_licences)
+    ${CMAKE_SOURCE_DIR}/LICENSE LICENSE.txt
+    /usr/share/doc/gcc-mingw-w64-base/copyright licences/gcc-runtime.txt
+    /usr/share/doc/mingw-w64-common/copyright licences/mingw-w64.txt
+    /usr/share/doc/fonts-pc/copyright licences/ega-font.txt
+    ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt README.txt)
+  set(copy_texts)
+  set(text_sources)
   while(licences)
     list(POP_FRONT licences from to)
-    list(APPEND copy_licences COMMAND ${CMAKE_COMMAND} -E copy ${from} ${stage}/licences/${to})
+    list(APPEND copy_texts COMMAND ${CMAKE_COMMAND} -DFROM=${from} -DTO=${stage}/${to}
+         -P ${CMAKE_SOURCE_DIR}/packaging/windows/crlf_text.cmake)
+    list(APPEND text_sources ${from})
   endwhile()
+  set(programs vrenmess vrenmessw vren-image vren-records vren_demo_reply vren_demo_newgame)
+  set(program_files)
+  set(staged_programs)
+  foreach(program ${programs})
+    list(APPEND program_files $<TARGET_FILE:${program}>)
+    list(APPEND staged_programs ${stage}/$<TARGET_FILE_NAME:${program}>)
+  endforeach()
   add_custom_command(
     OUTPUT ${zip}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/zip ${zip}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/licences ${stage}/demo
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:vrenmess> $<TARGET_FILE:vren-image> $<TARGET_FILE:vren-records> ${stage}
-    COMMAND ${CMAKE_STRIP} ${stage}/vrenmess.exe ${stage}/vren-image.exe ${stage}/vren-records.exe
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/licences ${stage}/demo ${stage}/scenarios/newgame ${stage}/dos
+    COMMAND ${CMAKE_COMMAND} -E copy ${program_files} ${stage}
+    COMMAND ${CMAKE_STRIP} ${staged_programs}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${VREN_NATIVE_BUILD}/sample-drive ${stage}/sample-drive
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/dos
+    COMMAND ${CMAKE_COMMAND} -E copy ${VREN_NATIVE_BUILD}/sample-drive-scenarios/newgame/VREN-IN.DAT ${stage}/scenarios/newgame
     COMMAND ${CMAKE_COMMAND} -E copy ${VREN_DOS_PROGRAM} ${stage}/dos/VRENMESS.EXE
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/demo/reply.keys ${CMAKE_SOURCE_DIR}/assets/demo/newgame.keys ${stage}/demo
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/README.md ${stage}/README.txt
-    ${copy_licences}
+    ${copy_texts}
     COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip ${name}
-    DEPENDS vrenmess vren-image vren-records ${CMAKE_SOURCE_DIR}/README.md dos_program ${VREN_DOS_PROGRAM}
+    DEPENDS ${programs} dos_program ${VREN_DOS_PROGRAM} ${text_sources} ${CMAKE_SOURCE_DIR}/packaging/windows/crlf_text.cmake
     COMMENT "Packing ${name}.zip")
   add_custom_target(windows_zip ALL DEPENDS ${zip})
 endfunction()

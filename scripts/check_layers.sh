@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the one direction between the folders of src/: a folder includes
 # only itself and the folders below it, in this order from the bottom:
-#   platform/files  platform/picture  platform/keys  platform/draft  platform/bridge
+#   platform/files  platform/picture  platform/keys  platform/draft  platform/bridge  platform/process
 #                   (the services: peers, none includes another)
 #   platform        (the root: the bundle, the backend interface, settings;
 #                    its folder window/ is part of it)
@@ -25,7 +25,7 @@
 #   scripts/check_layers.sh [SRC-DIR]      exit 1 and one line a fault
 set -euo pipefail
 src=${1:-$(dirname "$0")/../src}
-services=(platform/files platform/picture platform/keys platform/draft platform/bridge)
+services=(platform/files platform/picture platform/keys platform/draft platform/bridge platform/process)
 logic=(core graphics exchange editor setup run bridge)
 system_headers='unistd\.h|fcntl\.h|termios\.h|poll\.h|dlfcn\.h|signal\.h|dirent\.h|pwd\.h|grp\.h|sys/|io\.h|direct\.h|windows\.h|wincodec\.h'
 library_headers='SDL|spng\.h|ft2build\.h'
@@ -41,7 +41,7 @@ folder_of() {
   case $rel in
     platform/backends/*/*) rest=${rel#platform/backends/}; REPLY="platform/backends/${rest%%/*}" ;;
     platform/backends/*) REPLY=platform/backends ;;
-    platform/files/* | platform/picture/* | platform/keys/* | platform/draft/* | platform/bridge/*) rest=${rel#platform/}; REPLY="platform/${rest%%/*}" ;;
+    platform/files/* | platform/picture/* | platform/keys/* | platform/draft/* | platform/bridge/* | platform/process/*) rest=${rel#platform/}; REPLY="platform/${rest%%/*}" ;;
     platform/*) REPLY=platform ;;
     */*) REPLY="${rel%%/*}" ;;
     *) REPLY=main ;;
@@ -50,7 +50,7 @@ folder_of() {
 rank_of() {
   local i
   case $1 in
-    platform/files | platform/picture | platform/keys | platform/draft | platform/bridge) REPLY=0; return ;;
+    platform/files | platform/picture | platform/keys | platform/draft | platform/bridge | platform/process) REPLY=0; return ;;
     platform) REPLY=1; return ;;
     platform/backends/*) REPLY=2; return ;;
     platform/backends) REPLY=3; return ;;

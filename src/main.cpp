@@ -19,7 +19,9 @@
 #include "platform/backends/backend_maker.h"
 #include "platform/draft/draft_store.h"
 #include "platform/draft/end_signals.h"
+#include "platform/files/files.h"
 #include "platform/picture/png_file.h"
+#include "platform/process/process.h"
 #include "platform/run_end.h"
 #include "core/composer.h"
 #include "run/draft_list.h"
@@ -35,27 +37,32 @@ constexpr int kStatusSettings = 2;
 constexpr int kStatusScriptEnded = 3;
 constexpr int kStatusFailure = 255;
 
-constexpr const char* kUsage =
-    "usage: vrenmess DIRECTORY\\\n"
-    "The message composer of the VREN game system. DIRECTORY holds the backdrop\n"
-    "files COMPOSER.001-004; the hand-over record is \\VREN\\VREN-IN.DAT.\n"
-    "Settings come from the environment: VREN_DRIVE, VREN_DISPLAY (sdl, terminal,\n"
-    "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, VREN_DRAFTS (on, off),\n"
-    "VREN_WRAP (on: a word typed across column 70 goes on to the next line),\n"
-    "VREN_IDLE (minutes without a key before the run ends), and for a terminal\n"
-    "VREN_CHARSET (cp437 for a BBS client) and VREN_TERMINAL_PICTURES (sixel,\n"
-    "blocks). Drafts of unsent messages are kept in $XDG_STATE_HOME/vrenmess/\n"
-    "(~/.local/state/vrenmess/); a key script's run keeps none unless\n"
-    "VREN_DRAFTS=on.\n"
-    "  -h, --help   show this text (only as the single argument)\n"
-    "  --version    show the version (only as the single argument)\n"
-    "  --drafts     list the drafts of unsent messages (only as the single argument)\n"
-    "  --draft-text FILE\n"
-    "               show a draft file's message as plain text\n"
-    "  --bridge FOLDER  serve VRENMESS.EXE, the composer of a DOS game system whose\n"
-    "               drive is the host folder FOLDER (an emulator, a virtual machine\n"
-    "               or a DOS PC sharing it), until Ctrl-C\n"
-    "See vrenmess(6).\n";
+// The help text; where the drafts are and where more is told are the host
+// system's (hostHelp()).
+std::string usage() {
+    const HostHelp host = hostHelp();
+    return std::string("usage: vrenmess DIRECTORY\\\n"
+                       "The message composer of the VREN game system. DIRECTORY holds the backdrop\n"
+                       "files COMPOSER.001-004; the hand-over record is \\VREN\\VREN-IN.DAT.\n"
+                       "Settings come from the environment: VREN_DRIVE, VREN_DISPLAY (sdl, terminal,\n"
+                       "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, VREN_DRAFTS (on, off),\n"
+                       "VREN_WRAP (on: a word typed across column 70 goes on to the next line),\n"
+                       "VREN_IDLE (minutes without a key before the run ends), and for a terminal\n"
+                       "VREN_CHARSET (cp437 for a BBS client) and VREN_TERMINAL_PICTURES (sixel,\n"
+                       "blocks). Drafts of unsent messages are kept in ") +
+           host.draftFolder +
+           "; a key script's run keeps none unless\n"
+           "VREN_DRAFTS=on.\n"
+           "  -h, --help   show this text (only as the single argument)\n"
+           "  --version    show the version (only as the single argument)\n"
+           "  --drafts     list the drafts of unsent messages (only as the single argument)\n"
+           "  --draft-text FILE\n"
+           "               show a draft file's message as plain text\n"
+           "  --bridge FOLDER  serve VRENMESS.EXE, the composer of a DOS game system whose\n"
+           "               drive is the host folder FOLDER (an emulator, a virtual machine\n"
+           "               or a DOS PC sharing it), until Ctrl-C\n" +
+           host.moreHelp;
+}
 
 constexpr const char* kUsageLine = "usage: vrenmess DIRECTORY\\  (vrenmess --help tells more)\n";
 
@@ -76,7 +83,7 @@ std::optional<int> answerInfoRequest(const std::vector<std::string>& arguments) 
     if (arguments.size() == 2 && arguments[0] == "--draft-text") return showDraftText(arguments[1]);
     if (arguments.size() != 1) return std::nullopt;
     if (arguments[0] == "-h" || arguments[0] == "--help") {
-        std::cout << kUsage;
+        std::cout << usage();
         return kStatusNormal;
     }
     if (arguments[0] == "--version") {
@@ -84,9 +91,9 @@ std::optional<int> answerInfoRequest(const std::vector<std::string>& arguments) 
         return kStatusNormal;
     }
     if (arguments[0] == "--drafts") {
-        const std::filesystem::path folder = draftPlace([](const char* name) { return std::getenv(name); }).folder;
+        const std::filesystem::path folder = draftPlace(environmentValue).folder;
         if (folder.empty()) {
-            std::cerr << "vrenmess: no draft folder: neither XDG_STATE_HOME nor HOME is set\n";
+            std::cerr << "vrenmess: no draft folder: " << hostHelp().noDraftFolder << "\n";
             return kStatusSettings;
         }
         std::cout << draftListing(folder, storedDrafts(folder));
@@ -97,7 +104,7 @@ std::optional<int> answerInfoRequest(const std::vector<std::string>& arguments) 
 
 void saveScreenshot(const Screen& screen, const std::string& file) {
     try {
-        writeIndexedPng(file, kScreenWidth, kScreenHeight, screen.page(0));
+        writeIndexedPng(hostPath(file), kScreenWidth, kScreenHeight, screen.page(0));
     } catch (const PngError& e) {
         std::cerr << "vrenmess: screenshot: " << e.what() << "\n";
     }
@@ -111,10 +118,10 @@ struct RunOutcome {
 };
 
 // The drive as the draft names it: its full host path.
-std::string driveName(const std::filesystem::path& drive) {
+std::string driveName(const Files& files, const std::filesystem::path& drive) {
     std::error_code ec;
-    const std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(drive, ec), ec);
-    return (ec ? drive : full).string();
+    const std::filesystem::path absolute = std::filesystem::absolute(drive, ec);
+    return ec ? drive.string() : files.realFolder(absolute).string();
 }
 
 // Every end but the normal one keeps the draft, with the line being typed.
@@ -183,7 +190,7 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
     std::optional<DraftStore> drafts;
     if (settings.keepDrafts) drafts.emplace(settings.drafts.folder, settings.drafts.base);
     composer.draft.store = drafts ? &*drafts : nullptr;
-    composer.draft.ties.drive = driveName(settings.drive);
+    composer.draft.ties.drive = driveName(assembled.files, settings.drive);
     composer.wordWrap = settings.wordWrap;
     return runToItsEnd(composer, drafts);
 }
@@ -191,9 +198,11 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = commandArguments(argc, argv);
     if (const auto status = answerInfoRequest(arguments)) return *status;
-    if (arguments.size() == 2 && arguments[0] == "--bridge") return bridge::runBridge(arguments[1], std::cout, std::cerr);
+    if (arguments.size() == 2 && arguments[0] == "--bridge") {
+        return bridge::runBridge(hostPath(arguments[1]), std::cout, std::cerr);
+    }
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a full disk, not a crash
 #endif
@@ -201,18 +210,23 @@ int main(int argc, char** argv) {
     // The run ends at once, silently and with status 0, without a command
     // line; this line tells a person who typed the bare name why.
     const std::string commandLine = formCommandLine(arguments);
-    if (commandLine.empty()) std::cerr << kUsageLine;
+    if (commandLine.empty()) {
+        std::cerr << kUsageLine;
+        tellWhereNoConsoleIs(kUsageLine);
+    }
 
     Settings settings;
     Screen screen;
     std::unique_ptr<Backend> backend;
     try {
-        settings = readSettings([](const char* name) { return std::getenv(name); });
+        settings = readSettings(environmentValue);
         // An empty command line ends the run before anything is shown.
         backend = makeBackend(commandLine.empty() ? DisplayKind::headless : settings.display,
                               settings.keyScript.has_value(), screen);
     } catch (const std::runtime_error& e) {
-        std::cerr << "vrenmess: " << e.what() << "\n";
+        const std::string line = std::string("vrenmess: ") + e.what() + "\n";
+        std::cerr << line;
+        tellWhereNoConsoleIs(line);
         return kStatusSettings;
     }
     const RunOutcome outcome = runOnce(settings, *backend, screen, commandLine);

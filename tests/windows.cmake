@@ -40,4 +40,10 @@ vren_windows_tests(windows vren_backends)
 add_executable(file_holder windows/file_holder.cpp)
 target_link_libraries(file_holder PRIVATE vren_platform)
 set_target_properties(file_holder PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests VREN_TEST_HOOKS ON)
-add_dependencies(test_windows file_holder)
+add_dependencies(test_windows file_holder vrenmess vrenmessw)
+# The composer's runs take the sample drive from beside the test programs.
+add_custom_command(TARGET test_windows POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${VREN_NATIVE_BUILD}/sample-drive ${CMAKE_BINARY_DIR}/tests/sample-drive)
+
+# The zip's layout, line ends, subsystems and resources (no wine needed).
+add_test(NAME windows_zip COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/zip_contents.sh ${CMAKE_BINARY_DIR})

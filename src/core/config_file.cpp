@@ -6,14 +6,9 @@
 #include "platform/run_end.h"
 
 namespace vren {
-namespace {
-
-// A directory record: kind "R", the mark, the name in 25 characters.
 std::string directoryRecordBytes(char mark, std::string_view name) {
     return configRecordBytes('R', std::string(1, mark) + padded(name, kPlayerNameWidth));
 }
-
-}  // namespace
 
 std::string configRecordBytes(char kind, std::string_view text) {
     return std::string(1, kind) + padded(text, ConfigRecord::kTextWidth);
@@ -33,10 +28,13 @@ std::vector<std::string> readConfigRecords(Composer& c, RecordFile::Access acces
     RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength, access);
     const std::int64_t count = recordCount(file.length(), ConfigRecord::kLength);
     file.expectRecords(count);
+    const std::string bytes = file.readRecords(1, count);
+    c.platform.files.closeAllFiles();
     std::vector<std::string> records;
     records.reserve(static_cast<std::size_t>(count));
-    for (std::int64_t n = 1; n <= count; ++n) records.push_back(file.read(n));
-    c.platform.files.closeAllFiles();
+    for (std::size_t at = 0; at < bytes.size(); at += ConfigRecord::kLength) {
+        records.push_back(bytes.substr(at, ConfigRecord::kLength));
+    }
     return records;
 }
 

@@ -39,6 +39,9 @@ struct ConfigRecord {
 // The record's 80 bytes: the kind, then the text cut or padded with blanks to 79.
 std::string configRecordBytes(char kind, std::string_view text);
 
+// A directory record's 80 bytes: kind "R", the mark, the name in 25 characters.
+std::string directoryRecordBytes(char mark, std::string_view name);
+
 // The file length in records, rounded to the nearest whole number, a half to
 // the even one (120 bytes give 2 records, 200 bytes give 2).
 std::int64_t recordCount(std::int64_t lengthBytes, int recordLength);

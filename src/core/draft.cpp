@@ -145,6 +145,7 @@ bool readCursor(std::string_view value, Draft& d) {
 std::string handoverIdentity(const HandoverRecord& asRead) {
     HandoverRecord record = asRead;
     record.bytes.resize(HandoverRecord::kLength, '\0');
+    record.padWhatTheFileLacked();  // as a short record is written back
     if (asksForNewGame(record)) {
         for (const auto field : {HandoverRecord::kPacketFileName, HandoverRecord::kBoardC}) {
             record.bytes.replace(field.offset, field.width, field.width, '\0');

@@ -61,10 +61,10 @@ struct Draft {
 };
 
 // The hand-over record's identity: 16 hex digits of a hash of its bytes as
-// read at the start of the run. The new-game setup writes packetFileName
-// and boardC back into the record; those two fields are left out of a
-// new-game record's identity, so a run stopped after the setup finds its
-// draft again. Whether the record asks for a new game is decided as the run
+// read at the start of the run, the padding a short file lacks as blanks.
+// The new-game setup writes packetFileName and boardC back into the record
+// (whole, so padded); those two fields are left out of a new-game record's
+// identity, so a run stopped after the setup finds its draft again. Whether the record asks for a new game is decided as the run
 // decides it, from the bytes the file held.
 std::string handoverIdentity(const HandoverRecord& asRead);
 

@@ -35,6 +35,14 @@ struct HandoverRecord {
         return static_cast<int>(std::clamp<std::int64_t>(fileLength, 0, kLength));
     }
 
+    // The padding a short file lacks, as blanks: a record written back so
+    // reads as the short one did ("NEW GAME" and nothing after it stays a
+    // new game), where zero bytes would make it another.
+    void padWhatTheFileLacked() {
+        bytes.replace(heldBytes, kLength - heldBytes, kLength - heldBytes, ' ');
+        heldBytes = kLength;
+    }
+
     std::string get(Field f) const { return bytes.substr(f.offset, f.width); }
     // Copies at most the field's width and pads the rest with blanks.
     void set(Field f, std::string_view value) { bytes.replace(f.offset, f.width, padded(value, f.width)); }

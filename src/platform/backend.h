@@ -42,6 +42,17 @@ public:
     virtual void endWaitsBy(std::chrono::steady_clock::time_point deadline) { static_cast<void>(deadline); }
 };
 
+// A window's title: the composer's name, then the note (a standard-error
+// line, without the program's name it starts with) when there is one.
+inline std::string windowTitleWith(std::string_view note) {
+    constexpr std::string_view kTitle = "VREN message composer";
+    constexpr std::string_view kProgram = "vrenmess: ";
+    if (note.starts_with(kProgram)) note.remove_prefix(kProgram.size());
+    while (!note.empty() && (note.back() == '\n' || note.back() == '\r')) note.remove_suffix(1);
+    if (note.empty()) return std::string(kTitle);
+    return std::string(kTitle) + " - " + std::string(note);
+}
+
 struct BackendError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

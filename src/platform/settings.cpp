@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <fstream>
 
+#include "platform/files/files.h"
+
 namespace vren {
 namespace {
 
@@ -25,24 +27,25 @@ DisplayKind readDisplay(const std::string& text) {
 // byte is read, and so is a file that would fill the memory.
 constexpr std::uintmax_t kLargestKeyScriptBytes = 64u << 20;
 
-std::string keyScriptText(const std::string& file) {
+std::string keyScriptText(const std::string& name) {
+    const std::filesystem::path file = hostPath(name);
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(status)) throw SettingsError("VREN_KEYS: cannot read " + file + ": no such file");
+    if (ec || !std::filesystem::exists(status)) throw SettingsError("VREN_KEYS: cannot read " + name + ": no such file");
     if (!std::filesystem::is_regular_file(status)) {
-        throw SettingsError("VREN_KEYS: " + file + " is not a regular file (a folder, a pipe or a device)");
+        throw SettingsError("VREN_KEYS: " + name + " is not a regular file (a folder, a pipe or a device)");
     }
-    const auto tooLarge = [&] { return SettingsError("VREN_KEYS: " + file + " is larger than 64 MiB"); };
+    const auto tooLarge = [&] { return SettingsError("VREN_KEYS: " + name + " is larger than 64 MiB"); };
     if (std::filesystem::file_size(file, ec) > kLargestKeyScriptBytes) throw tooLarge();
     std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) throw SettingsError("VREN_KEYS: cannot read " + file);
+    if (!in.is_open()) throw SettingsError("VREN_KEYS: cannot read " + name);
     std::string text;
     char chunk[1 << 16];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
         text.append(chunk, static_cast<std::size_t>(in.gcount()));
         if (text.size() > kLargestKeyScriptBytes) throw tooLarge();  // it grew since
     }
-    if (in.bad()) throw SettingsError("VREN_KEYS: cannot read " + file);
+    if (in.bad()) throw SettingsError("VREN_KEYS: cannot read " + name);
     return text;
 }
 
@@ -78,13 +81,13 @@ KeyScript readKeyScript(const std::string& file) {
 // folders above it; a home is never made.
 DraftPlace draftPlace(const std::function<const char*(const char*)>& getenv) {
 #if defined(_WIN32)
-    const std::filesystem::path state = value(getenv, "LOCALAPPDATA");
+    const std::filesystem::path state = hostPath(value(getenv, "LOCALAPPDATA"));
     if (state.is_absolute()) return {state / "vrenmess", state};
     return {};
 #else
-    const std::filesystem::path state = value(getenv, "XDG_STATE_HOME");
+    const std::filesystem::path state = hostPath(value(getenv, "XDG_STATE_HOME"));
     if (state.is_absolute()) return {state / "vrenmess", state.parent_path()};
-    const std::filesystem::path home = value(getenv, "HOME");
+    const std::filesystem::path home = hostPath(value(getenv, "HOME"));
     if (home.is_absolute()) return {home / ".local" / "state" / "vrenmess", home};
     return {};
 #endif
@@ -105,8 +108,10 @@ Settings readSettings(const std::function<const char*(const char*)>& getenv) {
     Settings s;
     if (const std::string drive = value(getenv, "VREN_DRIVE"); !drive.empty()) {
         std::error_code ec;
-        if (!std::filesystem::is_directory(drive, ec)) throw SettingsError("VREN_DRIVE: " + drive + " is not a directory");
-        s.drive = drive;
+        if (!std::filesystem::is_directory(hostPath(drive), ec)) {
+            throw SettingsError("VREN_DRIVE: " + drive + " is not a directory");
+        }
+        s.drive = hostPath(drive);
         s.driveGiven = true;
     } else {
         // As on DOS, the root of the current drive: "/" here, "C:\" on Windows.

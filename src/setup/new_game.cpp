@@ -30,6 +30,7 @@ void writeBackHandover(Composer& c, std::string_view packetFileName, std::string
         RecordFile file(c.platform.files, HandoverRecord::kPath, HandoverRecord::kLength);
         c.handover.bytes = file.read(1);
         c.handover.heldBytes = HandoverRecord::heldBytesIn(file.length());
+        c.handover.padWhatTheFileLacked();
         c.handover.set(HandoverRecord::kPacketFileName, packetFileName);
         c.handover.set(HandoverRecord::kBoardC, boardC);
         file.replace(1, c.handover.bytes);

@@ -398,6 +398,54 @@ TEST_F(FileSharing, AGameSystemWritingInPlaceUnderTheLockLosesNothing) {
     }
 }
 
+// The operator beside composers that add players: dump, edit and write
+// back (again from a new dump whenever the file changed since), and one
+// player added with `vren-records player`. Nobody's player is lost.
+TEST_F(FileSharing, TheOperatorsWritesBesideComposersLoseNoPlayer) {
+    const fs::path records = fs::path(VRENMESS_BIN).parent_path() / "vren-records";
+    const auto tool = [&](std::string command, std::vector<std::string> args) {
+        return runVrenmess(drive, {.commandLine = std::move(command), .moreArguments = std::move(args),
+                                   .program = records});
+    };
+    constexpr int kComposers = 5;
+    const std::string before = drive.read("VREN/VREN-CFG.DAT");
+    const std::string config = drive.path("VREN/VREN-CFG.DAT").string();
+    const std::string edited = drive.root().string() + "-edited.txt";
+    std::vector<std::future<BinaryRun>> runs;
+    for (int i = 0; i < kComposers; ++i) {
+        runs.push_back(std::async(std::launch::async, [&, i] {
+            return run({.keys = "aplayer " + std::string(1, static_cast<char>('a' + i)) + "{ENTER}" +
+                                kChooseAndSendKeys});
+        }));
+    }
+    int refusals = 0;
+    for (const char* name : {"OPERATOR A", "OPERATOR B", "OPERATOR C"}) {
+        for (;;) {
+            const BinaryRun dump = tool("dump", {"config", config});
+            ASSERT_EQ(dump.status, 0) << dump.errors;
+            std::ofstream(edited, std::ios::binary | std::ios::trunc) << dump.output << "RN" << name << "\n";
+            const BinaryRun written = tool("config", {edited, config});
+            if (written.status == 0) break;
+            ASSERT_NE(written.errors.find("changed since the dump"), std::string::npos) << written.errors;
+            ++refusals;
+        }
+    }
+    const BinaryRun added = tool("player", {"add", config, "operator d"});
+    EXPECT_EQ(added.status, 0) << added.errors;
+    for (auto& r : runs) {
+        const BinaryRun done = r.get();
+        EXPECT_EQ(done.status, 0) << done.output << done.errors;
+    }
+    fs::remove(edited);
+    const std::string after = drive.read("VREN/VREN-CFG.DAT");
+    std::vector<std::string> names = {"OPERATOR A", "OPERATOR B", "OPERATOR C", "OPERATOR D"};
+    for (int i = 0; i < kComposers; ++i) names.push_back("PLAYER " + std::string(1, static_cast<char>('A' + i)));
+    for (const std::string& name : names) {
+        EXPECT_NE(after.find("RN" + padded(name, 25)), std::string::npos) << name << " lost (" << refusals << " refusals)";
+    }
+    EXPECT_EQ(after.size(), before.size() + 80 * names.size());
+}
+
 // The first composer opens the directory to add DAVE and is held before it
 // locks it; a second adds EVE meanwhile, through a new copy renamed into
 // place. The first must notice that its file has lost its name.

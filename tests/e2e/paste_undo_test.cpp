@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "reply_fixture.h"
+#include "test_helpers.h"
 
 namespace vren::test {
 namespace {
@@ -44,6 +45,29 @@ TEST_F(WritingNow, AnUndoneSlipSendsTheMessageAsBeforeTheSlip) {
         EXPECT_EQ(sent(kWritten + slip.slip + "{CTRL-Z}" + kAccept), asWritten) << slip.name << ": undone";
         EXPECT_EQ(sent(kWritten + slip.slip + "{CTRL-Z}{CTRL-Y}" + kAccept), slipped) << slip.name << ": done again";
     }
+}
+
+// The draft of the unsent message follows an undo: a run that ends after
+// F5 and Ctrl+Z keeps the message as before F5.
+TEST_F(WritingNow, TheDraftFollowsAnUndo) {
+    const TempDrive state;
+    const auto draftAfter = [&](const std::string& keys) {
+        std::filesystem::remove_all(state.path("vrenmess"));
+        const BinaryRun run = runVrenmess(
+            drive, {.keys = keys + "{BREAK}",
+                    .environment = {{"XDG_STATE_HOME", state.root().string()}, {"VREN_DRAFTS", "on"}}});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        std::string text;
+        if (!std::filesystem::exists(state.path("vrenmess"))) return text;
+        for (const auto& entry : std::filesystem::directory_iterator(state.path("vrenmess"))) {
+            if (entry.path().extension() != ".live") text += readWholeFile(entry.path());
+        }
+        return text;
+    };
+    EXPECT_EQ(draftAfter(kWritten + "{F5}").find("Dear Desmond,"), std::string::npos) << "F5 cleared it";
+    const std::string undone = draftAfter(kWritten + "{F5}{CTRL-Z}");
+    EXPECT_NE(undone.find("Dear Desmond,"), std::string::npos) << undone;
+    EXPECT_NE(undone.find("the gate is ours."), std::string::npos) << undone;
 }
 
 TEST_F(WritingNow, WordWrapMovesTheWordTypedAcrossColumnSeventyOnlyWhenAsked) {

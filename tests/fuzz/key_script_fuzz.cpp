@@ -1,6 +1,8 @@
 // The settings a run reads from its environment: a key script (VREN_KEYS)
 // parsed and typed to its end, and a clock (VREN_CLOCK). Either may be
-// refused with a reason; a parsed script types only keys readKey can return.
+// refused with a reason; a parsed script types only keys readKey can return,
+// and a paste's text holds PC characters with no control character but its
+// line breaks.
 #include "fuzz_platform.h"
 #include "platform/clock.h"
 #include "platform/keys/key_script.h"
@@ -18,6 +20,12 @@ void typeWholeScript(vren::KeyScript script) {
             const std::string key = keys.readKey();
             vren::fuzz::require(key.size() <= 2, "a key of more than two characters");
             vren::fuzz::require(key.size() < 2 || key[0] == '\0', "a two-character key without its NUL");
+            const vren::PastedText paste = keys.takePaste();
+            vren::fuzz::require(paste.text.empty() || key == vren::pasteKey(), "a paste's text without its key");
+            for (const char ch : paste.text) {
+                const auto code = static_cast<unsigned char>(ch);
+                vren::fuzz::require(ch == '\n' || (code >= 32 && code != 127), "a control character in a paste");
+            }
         }
         vren::fuzz::require(false, "a script that is still typing after every step");
     } catch (const vren::BreakRequested&) {

@@ -88,6 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const GridPlacement place = placeGrid(screen, terminal);
         if (!place.whole) continue;
         requireSixelOnly(sixelUpdate(&before.page(0), screen.page(0), place, {7, 13}, terminal));
+        // With the text over the picture as characters: its cells get no image.
+        const TextOverPicture text{textCells(screen), textCells(before)};
+        requireSixelOnly(sixelUpdate(&before.page(0), screen.page(0), place, {6, 13}, terminal, &text));
     }
     return 0;
 }

@@ -3,9 +3,11 @@
 // byte or asks for more, never more than it was given, and a finished input
 // is decided to its last byte. The answers to the picture question are
 // taken out of the same bytes: what stays is the input's own bytes in their
-// order, less the answers.
+// order, less the answers. A bracketed paste is taken to its end marker
+// whichever way the bytes are cut into reads.
 #include "fuzz_platform.h"
 #include "platform/backends/terminal/terminal_keys.h"
+#include "platform/backends/terminal/terminal_paste.h"
 #include "platform/backends/terminal/terminal_replies.h"
 
 namespace {
@@ -27,6 +29,27 @@ void decodeAll(std::string_view input, vren::MoreInput more, vren::TypedBytes by
     }
 }
 
+// The input after a paste's start, fed in reads of `step` bytes: the paste
+// ends where the end marker first stands, and what is left after it is the
+// input's own tail.
+void takePaste(std::string_view input, std::size_t step) {
+    vren::BracketedPaste paste;
+    std::string pending;
+    bool ended = false;
+    std::size_t fed = 0;
+    while (fed < input.size() && !ended) {
+        const std::size_t part = std::min(step, input.size() - fed);
+        pending.append(input.substr(fed, part));
+        fed += part;
+        ended = paste.takeFrom(pending);
+    }
+    const std::size_t end = input.find("\x1b[201~");
+    vren::fuzz::require(ended == (end != std::string_view::npos), "a paste ended without its end marker, or not at it");
+    if (ended) vren::fuzz::require(pending + std::string(input.substr(fed)) == input.substr(end + 6), "bytes lost after a paste");
+    const vren::PastedText text = paste.take(vren::TypedBytes::utf8);
+    vren::fuzz::require(text.text.size() <= vren::kLongestPasteBytes, "a paste longer than the longest");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         decodeAll(input, vren::MoreInput::mayFollow, bytes);
         decodeAll(input, vren::MoreInput::none, bytes);
     }
+    for (const std::size_t step : {std::size_t{1}, std::size_t{7}, input.size() + 1}) takePaste(input, step);
     std::string rest(input);
     vren::TerminalAnswers answers;
     vren::takeAnswers(rest, answers);

@@ -203,6 +203,7 @@ TEST(PastedTextTest, UnicodeBecomesThePcCharacterSetOrItsPlainForm) {
         {"letters outside it lose their accents, those in it stay", "\xC3\x80 \xC5\x81\xC3\xB3" "d\xC5\xBA", {"A L\xA2" "dz", 0}},
         {"invisible characters vanish", "\xEF\xBB\xBFok\xE2\x80\x8B!", {"ok!", 0}},
         {"no plain form: left out and counted", "a\xE2\x82\xAC\xF0\x9F\x98\x80" "b", {"ab", 2}},
+        {"the PC's symbols of control codes are no control characters", "\xE2\x80\xA2 \xE2\x97\x99", {"* ", 1}},
         {"control characters are left out", std::string("a\x1b[31mb\x07", 8), {"a[31mb", 2}},
         {"a malformed sequence counts once", "a\xC3(\xFF" "b", {"a(b", 2}},
     };

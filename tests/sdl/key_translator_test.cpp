@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backends/sdl/key_translator.h"
+#include "platform/keys/keyboard.h"
 
 namespace vren::sdl {
 namespace {
@@ -72,12 +73,31 @@ TEST(KeyTranslator, KeysComeOutOnceAndInTypingOrder) {
         {"Ctrl+Scroll Lock is Ctrl-Break", {Press{SDLK_SCROLLLOCK, KMOD_RCTRL}}, {}, {Action::ctrlBreak}},
         {"Pause alone is nothing", {Press{SDLK_PAUSE}}, {}, {}},
         {"after focus loss no text is swallowed", {Press{SDLK_a, KMOD_LALT}, FocusLost{}, Text{"z"}}, {kAltA, "z"}, {}},
+        {"Ctrl+V asks for the clipboard and types nothing", {Press{SDLK_v, KMOD_LCTRL}, Text{"v"}}, {},
+         {Action::paste}},
+        {"Ctrl+Shift+V and Ctrl+Alt+V are no paste", {Press{SDLK_v, KMOD_LCTRL | KMOD_LSHIFT}, Press{SDLK_v, KMOD_LCTRL | KMOD_LALT}},
+         {std::string(1, '\x16'), std::string{'\0', 47}}, {}},
     };
     for (const Case& c : cases) {
         const Outcome got = translate(c.events);
         EXPECT_EQ(got.keys, c.keys) << c.name;
         EXPECT_EQ(got.actions, c.actions) << c.name;
     }
+}
+
+TEST(KeyTranslator, APasteKeepsItsPlaceAmongTheKeysAndHandsOverItsText) {
+    KeyTranslator translator;
+    translator.keyDown(SDLK_a, KMOD_NONE);
+    translator.text("a");
+    translator.pushPaste("caf\xC3\xA9 \xE2\x80\x94 ok");
+    translator.keyDown(SDLK_b, KMOD_NONE);
+    translator.text("b");
+    EXPECT_EQ(translator.takeKey(), "a");
+    EXPECT_EQ(translator.takePaste(), PastedText{}) << "no paste key handed out yet";
+    EXPECT_EQ(translator.takeKey(), pasteKey());
+    EXPECT_EQ(translator.takeKey(), "b");
+    EXPECT_EQ(translator.takePaste(), (PastedText{"caf\x82 - ok", 0}));
+    EXPECT_EQ(translator.takePaste(), PastedText{});
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the ends without writing and the write-back of the hand-over record.
 #include <gtest/gtest.h>
 
+#include "core/draft.h"
+#include "core/handover_record.h"
 #include "setup/new_game.h"
 #include "setup_fixtures.h"
 
@@ -64,6 +66,27 @@ TEST_F(NewGameFlowTest, TheRecordIsWrittenBackAsTheFileHoldsItNow) {
     changed.replace(1673, 3, "H1 ");
     EXPECT_EQ(handoverFile(), changed);
     EXPECT_EQ(t.c.incomingLines[1], "OTHER:SECOND:THIRD");
+}
+
+// A file that ends right after "NEW GAME": written back whole, the padding
+// it lacked as blanks, so the record reads as the short one did, a new game
+// of the same hand-over.
+TEST_F(NewGameFlowTest, AShortRecordIsWrittenBackAsTheWholeOneItStoodFor) {
+    const std::string shortFile = handover.substr(0, HandoverRecord::kGameName.offset + 8);
+    t.tp.drive.write("VREN/VREN-IN.DAT", shortFile);
+    HandoverRecord asRead;
+    asRead.bytes = shortFile + std::string(HandoverRecord::kLength - shortFile.size(), '\0');
+    asRead.heldBytes = static_cast<int>(shortFile.size());
+    ASSERT_TRUE(asksForNewGame(asRead));
+    run("{ENTER}{ENTER}");
+    std::string expected = shortFile + std::string(HandoverRecord::kLength - shortFile.size(), ' ');
+    expected.replace(0, 12, "HOMER.QWK   ");
+    expected.replace(1673, 3, "H1 ");
+    EXPECT_EQ(handoverFile(), expected);
+    HandoverRecord again;
+    again.bytes = handoverFile();
+    EXPECT_TRUE(asksForNewGame(again)) << "the record written back asks for the same new game";
+    EXPECT_EQ(handoverIdentity(again), handoverIdentity(asRead)) << "and is the same hand-over to a draft";
 }
 
 TEST_F(NewGameFlowTest, EscapeOrAnEmptyChoiceEndsTheRunWithNothingWritten) {

@@ -180,6 +180,52 @@ TEST_F(TerminalBackendTest, TheFirstFrameAsksForSixelAndKeepsTypedKeys) {
     }
 }
 
+// xterm with its 6 x 13 font: the picture still goes out in sixel, and the
+// text as characters over it (scaled down, its letters would lose columns);
+// with cells as large as the picture's, the text is part of the picture.
+TEST_F(TerminalBackendTest, WithSmallCellsTheTextGoesAsCharactersOverTheSixelPicture) {
+    const struct {
+        const char* name;
+        const char* answer;
+        bool textAsCharacters;
+    } cases[] = {
+        {"6 x 13", "\x1b[6;13;6t\x1b[?63;1;4c", true},
+        {"8 x 16", "\x1b[6;16;8t\x1b[?63;1;4c", false},
+    };
+    for (const auto& k : cases) {
+        const auto backend = makeTerminalBackendOn(screen, pty.path, {ColourMode::ansi16, Characters::utf8});
+        screen.enterGraphicsMode();
+        screen.fillBox(0, 0, 639, 349, 4);
+        screen.setTextColor(15);
+        screen.moveCursor(22, 58);
+        screen.printText("F7-Subj ");
+        const Later terminal(50, [&] {
+            pty.output();
+            pty.type(k.answer);
+        });
+        backend->present();
+        const std::string first = pty.output();
+        EXPECT_NE(first.find("\x1bP9;1q"), std::string::npos) << k.name << ": the picture in sixel";
+        EXPECT_EQ(first.find("F7-Subj") != std::string::npos, k.textAsCharacters) << k.name;
+        if (k.textAsCharacters) {
+            screen.moveCursor(10, 10);
+            screen.printText("X");
+            backend->present();
+            const std::string typed = pty.output();
+            EXPECT_NE(typed.find("\x1b[10;10H"), std::string::npos) << typed;
+            EXPECT_NE(typed.find('X'), std::string::npos) << typed;
+            EXPECT_EQ(typed.find("\x1bP"), std::string::npos) << "no image for a text cell: " << typed;
+            screen.fillBox(72, 126, 79, 139, 2);  // the X's cell becomes picture again
+            backend->present();
+            const std::string drawn = pty.output();
+            EXPECT_NE(drawn.find("\x1b[10;10H\x1bP9;1q"), std::string::npos) << "its image: " << drawn;
+        }
+        backend->restore();
+        pty.output();
+        screen = Screen();
+    }
+}
+
 TEST_F(TerminalBackendTest, AFrameIsSentOnceAndThenOnlyWhatChanged) {
     const auto backend = open();
     backend->present();
@@ -225,6 +271,35 @@ TEST_F(TerminalBackendTest, RestoreGivesTheTerminalBackAsItWas) {
     EXPECT_EQ(after.c_oflag, before.c_oflag);
     backend->restore();
     EXPECT_EQ(pty.output(), "") << "a second restore does nothing";
+}
+
+TEST_F(TerminalBackendTest, BracketedPasteIsAskedForWithTheScreenAndGivenBack) {
+    for (const Characters characters : {Characters::utf8, Characters::cp437}) {
+        const auto backend =
+            makeTerminalBackendOn(screen, pty.path, {ColourMode::ansi16, characters, PictureChoice::blocks});
+        screen.enterGraphicsMode();
+        screen.printText(characters == Characters::utf8 ? "a" : "b");
+        backend->present();
+        EXPECT_NE(pty.output().find("\x1b[?2004h"), std::string::npos) << "asked for at the start";
+        backend->restore();
+        EXPECT_NE(pty.output().find("\x1b[?2004l"), std::string::npos) << "given back at the end";
+    }
+}
+
+TEST_F(TerminalBackendTest, APasteArrivesWholeBetweenTheKeysAroundIt) {
+    const auto backend = open();
+    Keyboard& keys = *backend->deviceKeyboard();
+    pty.type("a\x1b[200~Dear \xE2\x80\x9C" "Anne\xE2\x80\x9D,\r\n\r\nsee you\x1b[20");
+    const Later rest(100, [&] { pty.type("1~b"); });  // the end marker cut in two
+    EXPECT_EQ(waitForKey(keys), "a");
+    EXPECT_EQ(waitForKey(keys), pasteKey()) << "once the rest of the paste has come";
+    EXPECT_EQ(keys.takePaste(), (PastedText{"Dear 'Anne',\n\nsee you", 0}));
+    EXPECT_EQ(keys.takePaste(), PastedText{}) << "taken once";
+    EXPECT_EQ(waitForKey(keys), "b");
+    pty.type("\x1b[200~\x1b[201~\x1b[200~x\x1b[201~");
+    EXPECT_EQ(waitForKey(keys), pasteKey());
+    EXPECT_EQ(waitForKey(keys), pasteKey());
+    EXPECT_EQ(keys.takePaste(), (PastedText{"x", 0})) << "the text of the paste key handed out last";
 }
 
 TEST_F(TerminalBackendTest, ARunThatNeverDrewLeavesTheScreenAlone) {

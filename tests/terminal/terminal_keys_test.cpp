@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/backends/terminal/terminal_keys.h"
+#include "platform/backends/terminal/terminal_paste.h"
 #include "platform/keys/keyboard.h"
 #include "test_helpers.h"
 
@@ -163,6 +164,60 @@ TEST(TerminalKeys, ABbsClientsBytesArePcCharacters) {
         EXPECT_EQ(d.keys, k.keys) << k.name;
         EXPECT_EQ(d.left, "") << k.name;
     }
+}
+
+TEST(TerminalKeys, TheStartOfABracketedPasteIsFound) {
+    const DecodedInput start = decodeTerminalInput("\x1b[200~text", MoreInput::mayFollow);
+    EXPECT_EQ(start.kind, DecodedInput::Kind::pasteStart);
+    EXPECT_EQ(start.usedBytes, 6u);
+    EXPECT_EQ(decodeTerminalInput("\x1b[20", MoreInput::mayFollow).kind, DecodedInput::Kind::needMore);
+    EXPECT_EQ(decodeTerminalInput("\x1b[201~", MoreInput::mayFollow).kind, DecodedInput::Kind::dropped)
+        << "an end with no start is no key";
+}
+
+struct PasteBytesCase {
+    const char* name;
+    std::vector<std::string> reads;  // the input as it arrives, the start marker taken
+    TypedBytes bytes;
+    PastedText paste;
+    std::string after;  // what is left for the key decoder
+};
+
+TEST(TerminalPaste, APasteIsTakenUpToItsEndAcrossReads) {
+    const PasteBytesCase cases[] = {
+        {"in one read", {"one\rtwo\x1b[201~x"}, TypedBytes::utf8, {"one\ntwo", 0}, "x"},
+        {"the end marker cut anywhere", {"ab\x1b", "[2", "01", "~y"}, TypedBytes::utf8, {"ab", 0}, "y"},
+        {"a UTF-8 character cut in two", {"caf\xC3", "\xA9\x1b[201~"}, TypedBytes::utf8, {"caf\x82", 0}, ""},
+        {"an escape sequence inside is no key", {"a\x1b[Ab\x1b[201~"}, TypedBytes::utf8, {"a[Ab", 1}, ""},
+        {"a BBS client's PC characters", {"caf\x82\r\n\x1b[201~"}, TypedBytes::pc, {"caf\x82\n", 0}, ""},
+    };
+    for (const PasteBytesCase& test : cases) {
+        BracketedPaste paste;
+        std::string input;
+        bool done = false;
+        for (const std::string& read : test.reads) {
+            ASSERT_FALSE(done) << test.name << ": ended early";
+            input += read;
+            done = paste.takeFrom(input);
+        }
+        ASSERT_TRUE(done) << test.name;
+        EXPECT_EQ(paste.take(test.bytes), test.paste) << test.name;
+        EXPECT_EQ(input, test.after) << test.name;
+    }
+}
+
+TEST(TerminalPaste, AnEndlessPasteKeepsItsLongestAndCountsTheRest) {
+    BracketedPaste paste;
+    std::string input;
+    for (int i = 0; i < 100; ++i) {
+        input += std::string(1024, 'a');
+        EXPECT_FALSE(paste.takeFrom(input));
+    }
+    input += "\x1b[201~";
+    ASSERT_TRUE(paste.takeFrom(input));
+    const PastedText text = paste.take(TypedBytes::utf8);
+    EXPECT_EQ(text.text.size(), kLongestPasteBytes);
+    EXPECT_EQ(text.leftOut, 100 * 1024 - static_cast<int>(kLongestPasteBytes));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // the sample drive's reply typed in full by a key script, then the accept
 // dialog. The xterm window, its cell scale undone, shows the headless
 // screenshot of the same keys pixel for pixel, each colour within two
-// levels (sixel gives colours in percent).
+// levels (sixel gives colours in percent). Its font is 10 x 20, cells
+// larger than the picture's 8 x 14, so that the text too is picture (with
+// smaller cells it goes as the terminal's own characters).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,7 +104,7 @@ TEST(TerminalSixel, XtermShowsTheExactPictureAfterAWholeReply) {
     if (xterm == 0) {
         ::setenv("DISPLAY", server.display().c_str(), 1);
         const std::string script = (work / "run.sh").string();
-        ::execlp("xterm", "xterm", "-ti", "vt340", "-geometry", "80x25+0+0", "-b", "0", "-bw", "0", "-T",
+        ::execlp("xterm", "xterm", "-ti", "vt340", "-fn", "10x20", "-geometry", "80x25+0+0", "-b", "0", "-bw", "0", "-T",
                  kComposerTitle, "-xrm", "XTerm*allowWindowOps: true", "-e", "sh", script.c_str(),
                  static_cast<char*>(nullptr));
         ::_exit(127);

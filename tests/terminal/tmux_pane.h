@@ -51,6 +51,12 @@ public:
     std::string colouredScreen() const { return tmux("capture-pane -p -e -N"); }
     std::string display(const std::string& format) const { return tmux("display-message -p " + shellQuoted(format)); }
     void sendKeys(const std::string& keys) const { tmux("send-keys " + keys); }
+    // Pastes the text of `file` as the terminal pastes: bracketed where the
+    // program asked for bracketed paste, line breaks as carriage returns.
+    void paste(const std::filesystem::path& file) const {
+        tmux("load-buffer -b paste " + shellQuoted(file.string()));
+        tmux("paste-buffer -p -d -b paste");
+    }
     void resize(int columns, int rows) const {
         tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
     }

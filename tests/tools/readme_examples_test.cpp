@@ -59,6 +59,7 @@ TEST(ReadmeExamples, WorkOnACopyOfTheSampleDrive) {
     ASSERT_FALSE(drive.empty()) << "the examples made no drive";
     const std::string config = readWholeFile(drive / "VREN/VREN-CFG.DAT");
     EXPECT_NE(config.find(configRecordBytes('R', "NOLGA PETROVA")), std::string::npos) << "the player added";
+    EXPECT_NE(config.find(configRecordBytes('R', "NIVAN PETROV")), std::string::npos) << "and the one written back";
     HandoverRecord handover;
     handover.bytes = readWholeFile(drive / "VREN/VREN-IN.DAT");
     EXPECT_TRUE(asksForNewGame(handover));

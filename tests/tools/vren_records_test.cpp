@@ -413,5 +413,98 @@ TEST_F(VrenRecords, RecordsTheComposerWroteReadBackByteForByte) {
     EXPECT_TRUE(readsBack("outgoing", newGame.path("VREN/VREN-OUT.DAT")));
 }
 
+// What is no record file is refused before a byte is read: a device that
+// never ends, a FIFO nobody writes, a large sparse file, a folder.
+TEST_F(VrenRecords, DevicesFifosAndHugeFilesAreRefusedBeforeReading) {
+    drive.makeDirectory("in");
+    ASSERT_EQ(::mkfifo(drive.path("in/fifo").c_str(), 0600), 0);
+    { std::ofstream(drive.path("in/sparse.dat")); }
+    std::filesystem::resize_file(drive.path("in/sparse.dat"), std::uintmax_t{40} << 30);
+    const struct {
+        std::vector<std::string> args;
+        std::string why;
+    } cases[] = {
+        {{"dump", "handover", "/dev/zero"}, "/dev/zero: not a regular file (a folder, a FIFO or a device)"},
+        {{"dump", "--force", "config", drive.path("in/fifo").string()}, ": not a regular file"},
+        {{"dump", "config", drive.path("in/sparse.dat").string()}, ": larger than any record file (64 MiB); not read"},
+        {{"dump", "config", drive.path("in").string()}, ": not a regular file"},
+        {{"config", "/dev/zero", drive.path("out.dat").string()}, "/dev/zero: not a regular file"},
+        {{"handover", drive.path("in/sparse.dat").string(), drive.path("out.dat").string()}, ": larger than any"},
+    };
+    for (const auto& k : cases) {
+        const auto started = std::chrono::steady_clock::now();
+        const ToolRun r = tool(k.args);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << k.args[2];
+        EXPECT_EQ(r.status, 1) << k.args[2];
+        EXPECT_NE(r.errors.find(k.why), std::string::npos) << r.errors;
+        EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+        EXPECT_FALSE(drive.exists("out.dat"));
+    }
+}
+
+// A dump written back over its own file refuses it once it has changed,
+// under the lock the write takes; written elsewhere, or after a new dump, it
+// is written.
+TEST_F(VrenRecords, ADumpIsWrittenBackOnlyOverTheBytesItWasMadeFrom) {
+    const std::string config = configRecordBytes('A', "MARGOT") + configRecordBytes('R', "NDESMOND");
+    drive.write("VREN-CFG.DAT", config);
+    const std::string file = drive.path("VREN-CFG.DAT").string();
+    const ToolRun dump = tool({"dump", "config", file});
+    ASSERT_EQ(dump.status, 0) << dump.errors;
+    EXPECT_NE(dump.output.find("\n# fingerprint 160 bytes "), std::string::npos) << dump.output;
+    std::string edited = dump.output + "RNVIKTOR\n";
+    drive.write("edited.txt", edited);
+
+    drive.write("VREN-CFG.DAT", config + configRecordBytes('R', "NEVE"));  // a composer added EVE meanwhile
+    const ToolRun refused = tool({"config", drive.path("edited.txt").string(), file});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.errors, "vren-records: " + file +
+                                  ": changed since the dump (160 bytes then, 240 now, 1 record of 80 bytes more); "
+                                  "nothing was written; dump it again and make the change there\n");
+    EXPECT_EQ(drive.read("VREN-CFG.DAT"), config + configRecordBytes('R', "NEVE")) << "EVE stays";
+
+    const ToolRun elsewhere = tool({"config", drive.path("edited.txt").string(), drive.path("COPY.DAT").string()});
+    EXPECT_EQ(elsewhere.status, 0) << elsewhere.errors;
+    EXPECT_EQ(drive.read("COPY.DAT"), config + configRecordBytes('R', "NVIKTOR"));
+
+    const ToolRun again = tool({"dump", "config", file});
+    drive.write("edited.txt", again.output + "RNVIKTOR\n");
+    const ToolRun written = tool({"config", drive.path("edited.txt").string(), file});
+    EXPECT_EQ(written.status, 0) << written.errors;
+    EXPECT_EQ(drive.read("VREN-CFG.DAT"),
+              config + configRecordBytes('R', "NEVE") + configRecordBytes('R', "NVIKTOR"));
+}
+
+TEST_F(VrenRecords, OnePlayerIsAddedRenamedOrDeletedInOneWrite) {
+    const std::string config = configRecordBytes('A', "MARGOT") + configRecordBytes('R', "YDAVE") +
+                               configRecordBytes('R', "NDESMOND");
+    drive.write("VREN-CFG.DAT", config);
+    const std::string file = drive.path("VREN-CFG.DAT").string();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string said;
+    } steps[] = {
+        {{"player", "add", file, "viktor"}, 0, "Added VIKTOR as record 4.\n"},
+        {{"player", "add", file, "Desmond"}, 1, ": DESMOND is listed already, as record 3\n"},
+        {{"player", "add", file, "dave"}, 0, "Added DAVE as record 5.\n"},
+        {{"player", "rename", file, "desmond", "des"}, 0, "Renamed DESMOND to DES in record 3.\n"},
+        {{"player", "delete", file, "viktor"}, 0, "Marked VIKTOR deleted in record 4.\n"},
+        {{"player", "delete", file, "viktor"}, 1, ": no listed player VIKTOR; nothing was written\n"},
+        {{"player", "add", file, "a:b"}, 1, "a ':' in 'A:B' would split a message\n"},
+        {{"player", "add", file, std::string(26, 'x')}, 1, "longer than a player's name (25 characters)\n"},
+        {{"player", "move", file, "x"}, 2, "player takes add FILE NAME"},
+    };
+    for (const auto& k : steps) {
+        const ToolRun r = tool(k.args);
+        EXPECT_EQ(r.status, k.status) << k.args[1] << " " << k.args.back() << r.errors;
+        EXPECT_NE((k.status == 0 ? r.output : r.errors).find(k.said), std::string::npos)
+            << k.args[1] << " " << k.args.back() << ": " << r.output << r.errors;
+    }
+    EXPECT_EQ(drive.read("VREN-CFG.DAT"), configRecordBytes('A', "MARGOT") + configRecordBytes('R', "YDAVE") +
+                                              configRecordBytes('R', "NDES") + configRecordBytes('R', "YVIKTOR") +
+                                              configRecordBytes('R', "NDAVE"));
+}
+
 }  // namespace
 }  // namespace vren::test

@@ -5,7 +5,10 @@
 # run); then keys typed into it with xdotool (the arrows, Home, End, Insert, Delete,
 # PgUp, PgDn, F1-F7, Alt with a letter, text) must reach the editor as the PC
 # keys they are, so the message it writes is the one the Linux build writes
-# from the same keys in a key script.
+# from the same keys in a key script. Then a failure in the window names its
+# file and reason in the title (read with xwininfo), and the zip's demo
+# start, on a fresh profile, copies the sample drive once into the profile
+# and opens the window on the copy, leaving the unzipped folder as it was.
 #   tests/windows/window_under_xvfb.sh NATIVE-BUILD WINDOWS-BUILD
 # WINEPREFIX should name a private prefix that exists (wine_prefix.sh).
 set -euo pipefail
@@ -71,13 +74,38 @@ rm -rf "${WINEPREFIX:-$HOME/.wine}"/drive_c/users/*/AppData/Local/vrenmess
 VREN_DISPLAY=sdl VREN_DRIVE="$(winepath -w "$work/windows/drive")" VREN_CLOCK=$clock \
   wine "$windows/bin/vrenmess.exe" '\GFX\' </dev/null >/dev/null 2>&1 &
 vren_pid=$!
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --name "VREN message composer" 2>/dev/null | head -1) && [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "$window" ] || { echo "no window appeared" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
+# The composer's window once it is there, in $window.
+await_window() {
+  window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --name "VREN message composer" 2>/dev/null | head -1) && [ -n "$window" ] && break
+    sleep 0.2
+  done
+  [ -n "$window" ] || { echo "no window appeared ($1)" >&2; exit 1; }
+  xdotool windowfocus --sync "$window"
+}
+# Waits for the program $vren_pid to end (within 10 s); its status in $ended.
+program_ends() {
+  for _ in $(seq 100); do kill -0 "$vren_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$vren_pid" 2>/dev/null; then echo "$1 did not end" >&2; exit 1; fi
+  ended=0
+  wait "$vren_pid" || ended=$?
+  vren_pid=
+}
+# Presses the keys in turn, again and again, until $vren_pid has ended: a
+# question drops the keys typed before it, so a key that came too soon is
+# pressed once more.
+press_until_ended() {
+  local key
+  for _ in $(seq 30); do
+    for key in "$@"; do
+      kill -0 "$vren_pid" 2>/dev/null || return 0
+      xdotool key --window "$window" "$key" 2>/dev/null || true
+      sleep 0.3
+    done
+  done
+}
+await_window "typed keys"
 sleep 1  # the window's first picture
 for k in "${keys[@]}"; do
   action=${k%%|*}
@@ -87,15 +115,8 @@ for k in "${keys[@]}"; do
   esac
   sleep 0.1
 done
-windows_status=0
-for _ in $(seq 100); do kill -0 "$vren_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$vren_pid" 2>/dev/null; then
-  echo "the Windows run did not end after the last key" >&2
-  exit 1
-fi
-wait "$vren_pid" || windows_status=$?
-vren_pid=
-[ "$windows_status" = 0 ] || { echo "the Windows run ended with status $windows_status" >&2; exit 1; }
+program_ends "the Windows run after the last key"
+[ "$ended" = 0 ] || { echo "the Windows run ended with status $ended" >&2; exit 1; }
 
 for file in VREN-OUT.DAT VREN-IN.DAT VREN-CFG.DAT; do
   if ! cmp -s "$work/linux/drive/VREN/$file" "$work/windows/drive/VREN/$file"; then
@@ -103,4 +124,56 @@ for file in VREN-OUT.DAT VREN-IN.DAT VREN-CFG.DAT; do
     exit 1
   fi
 done
-echo "The window under wine shows page 0 pixel for pixel, and keys typed into it wrote the Linux build's message (${#keys[@]} keys)."
+
+# A failure in the window: the title names the file and the reason while the
+# failure waits for a key.
+VREN_DISPLAY=sdl VREN_DRIVE="$(winepath -w "$work/windows/drive")" VREN_CLOCK=$clock \
+  wine "$windows/bin/vrenmessw.exe" '\NOPE\' </dev/null >/dev/null 2>&1 &
+vren_pid=$!
+await_window "a failure"
+title=
+for _ in $(seq 50); do
+  title=$(xwininfo -id "$window" | sed -n 's/^xwininfo: Window id: [^ ]* "\(.*\)"$/\1/p')
+  [[ $title == *" - "* ]] && break
+  sleep 0.1
+done
+want='VREN message composer - \NOPE\COMPOSER.001 ('
+[[ $title == "$want"*"): Path not found" ]] || { echo "the failing window's title is \"$title\"" >&2; exit 1; }
+press_until_ended space
+program_ends "the failing window"
+[ "$ended" = 255 ] || { echo "the failure ended with status $ended, not 255" >&2; exit 1; }
+
+# The demo's start on a fresh profile, twice: the copy is made once, the
+# window opens on it, and the unzipped folder stays as it was.
+zip=$(echo "$windows"/zip/vrenmess-*-windows-x86_64)
+local_data=$(echo "${WINEPREFIX:-$HOME/.wine}"/drive_c/users/*/AppData/Local)
+rm -rf "$local_data/vrenmess"
+listing() { (cd "$zip" && find . -type f -exec md5sum {} + | sort); }
+before=$(listing)
+for start in first second; do
+  wine "$zip/Start vrenmess demo.exe" </dev/null >/dev/null 2>&1 &
+  vren_pid=$!
+  await_window "the demo's $start start"
+  [ -e "$local_data/vrenmess/demo/VREN/VREN-CFG.DAT" ] || { echo "no copy of the sample drive" >&2; exit 1; }
+  if [ $start = first ]; then
+    echo mine >"$local_data/vrenmess/demo/VREN/MINE.TXT"
+  elif [ ! -e "$local_data/vrenmess/demo/VREN/MINE.TXT" ]; then
+    echo "the second start copied the sample drive again" >&2
+    exit 1
+  fi
+  press_until_ended Escape y
+  program_ends "the demo's $start start"
+  [ "$ended" = 0 ] || { echo "the demo's $start start ended with status $ended" >&2; exit 1; }
+done
+wine "$zip/Start new-game demo.exe" </dev/null >/dev/null 2>&1 &
+vren_pid=$!
+await_window "the new-game demo"
+cmp -s "$zip/scenarios/newgame/VREN-IN.DAT" "$local_data/vrenmess/newgame-demo/VREN/VREN-IN.DAT" ||
+  { echo "the new-game demo's copy has no new-game record" >&2; exit 1; }
+press_until_ended Escape  # the player list: Escape ends the run
+program_ends "the new-game demo"
+[ "$ended" = 0 ] || { echo "the new-game demo ended with status $ended" >&2; exit 1; }
+[ "$(listing)" = "$before" ] || { echo "a demo run changed the unzipped folder" >&2; exit 1; }
+
+echo "The window under wine shows page 0 pixel for pixel, and keys typed into it wrote the Linux build's message (${#keys[@]} keys);"
+echo "a failure is named in its title; the demo's starts copy the sample drive once and leave the zip's folder as it was."

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/files/files.h"
+#include "started_program.h"
 #include "test_helpers.h"
 #include "test_platform.h"
 
@@ -16,50 +17,11 @@ namespace vren::test {
 namespace {
 
 // The other program: file_holder.exe beside this test program.
-class OtherProgram {
+class OtherProgram : public StartedProgram {
 public:
-    explicit OtherProgram(const std::wstring& arguments) {
-        wchar_t self[MAX_PATH];
-        ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-        const std::wstring program = (std::filesystem::path(self).parent_path() / L"file_holder.exe").wstring();
-        std::wstring line = L"\"" + program + L"\" " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
-        if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                              &process)) {
-            ADD_FAILURE() << "cannot start file_holder.exe";
-            return;
-        }
-        ::CloseHandle(process.hThread);
-        process_ = process.hProcess;
-    }
-    ~OtherProgram() {
-        if (!process_) return;
-        ::TerminateProcess(process_, 1);
-        ::WaitForSingleObject(process_, INFINITE);
-        ::CloseHandle(process_);
-    }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-
-    // Waits for it to end; its exit status.
-    DWORD finish() {
-        DWORD status = 255;
-        if (!process_) return status;
-        ::WaitForSingleObject(process_, INFINITE);
-        ::GetExitCodeProcess(process_, &status);
-        ::CloseHandle(process_);
-        process_ = nullptr;
-        return status;
-    }
-    void kill() { ::TerminateProcess(process_, 1), finish(); }
-
-private:
-    HANDLE process_ = nullptr;
+    explicit OtherProgram(const std::vector<std::wstring>& arguments, const Environment& environment = {})
+        : StartedProgram(testProgramFolder() / L"file_holder.exe", arguments, environment) {}
 };
-
-std::wstring wide(const std::filesystem::path& path) { return L"\"" + path.wstring() + L"\""; }
 
 bool appears(const std::filesystem::path& file) {
     for (int i = 0; i < 200 && !std::filesystem::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -77,7 +39,7 @@ protected:
 
 TEST_F(WindowsFiles, ALockAnotherProgramHoldsRefusesAndThenClears) {
     const ShortLockPatience shortWait;
-    OtherProgram holder(L"hold " + wide(file()) + L" 20000");
+    OtherProgram holder({L"hold", file().wstring(), L"20000"});
     ASSERT_TRUE(appears(file().string() + ".held"));
     EXPECT_EQ(expectFailure([&] { RecordFile held(files, "\\VREN\\VREN-CFG.DAT", 80); }).text, "Permission denied");
     holder.kill();
@@ -85,10 +47,34 @@ TEST_F(WindowsFiles, ALockAnotherProgramHoldsRefusesAndThenClears) {
     EXPECT_EQ(free.read(2), std::string(80, 'b'));
 }
 
+// Another program that has the file open without sharing it (a virus
+// scanner, a backup) is waited for as a lock is: held 1 s, the file opens
+// once it is let go; held past the patience, the run stops with "Permission
+// denied" and the detail names the file.
+TEST_F(WindowsFiles, AFileOpenWithoutSharingIsWaitedForAsALockIs) {
+    OtherProgram holder({L"share", file().wstring(), L"1000"});
+    ASSERT_TRUE(appears(file().string() + ".held"));
+    const auto start = std::chrono::steady_clock::now();
+    RecordFile record(files, "\\VREN\\VREN-CFG.DAT", 80);
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << "opened while held";
+    EXPECT_EQ(record.read(2), std::string(80, 'b'));
+    EXPECT_EQ(holder.finish(), 0u);
+}
+
+TEST_F(WindowsFiles, AFileHeldWithoutSharingPastThePatienceIsPermissionDeniedAndNamed) {
+    OtherProgram holder({L"share", file().wstring(), L"6000"});
+    ASSERT_TRUE(appears(file().string() + ".held"));
+    const auto start = std::chrono::steady_clock::now();
+    const FailureStop failure = expectFailure([&] { RecordFile held(files, "\\VREN\\VREN-CFG.DAT", 80); });
+    EXPECT_GE(std::chrono::steady_clock::now() - start, RecordFile::kLockPatience - std::chrono::milliseconds(100));
+    EXPECT_EQ(failure.text, "Permission denied");
+    EXPECT_NE(failure.detail.find("\\VREN\\VREN-CFG.DAT"), std::string::npos) << failure.detail;
+    EXPECT_NE(failure.detail.find(drive.root().string()), std::string::npos) << failure.detail;
+}
+
 TEST_F(WindowsFiles, ASideRecordAKilledRunLeftIsFinishedByTheNextOpener) {
-    ::SetEnvironmentVariableW(L"VREN_TEST_STOP_AT", L"space-made");
-    OtherProgram writer(L"replace " + wide(drive.root()) + L" \\VREN\\VREN-CFG.DAT 80 2 " + std::wstring(80, L'n'));
-    ::SetEnvironmentVariableW(L"VREN_TEST_STOP_AT", nullptr);
+    OtherProgram writer({L"replace", drive.root().wstring(), L"\\VREN\\VREN-CFG.DAT", L"80", L"2", std::wstring(80, L'n')},
+                        {{L"VREN_TEST_STOP_AT", L"space-made"}});
     EXPECT_EQ(writer.finish(), 137u) << "killed at the step";
     EXPECT_TRUE(drive.exists("VREN/.VREN-CFG.DAT.vren-journal"));
     EXPECT_EQ(drive.read("VREN/VREN-CFG.DAT").substr(80), std::string(80, 'b')) << "not yet written";

@@ -10,6 +10,8 @@
 
 #include "commands.h"
 #include "tool_error.h"
+#include "platform/files/files.h"
+#include "platform/process/process.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ struct UsageError {
 
 // The words of a subcommand's command line, split into options and files.
 struct Arguments {
-    std::vector<std::string_view> files;
+    std::vector<std::filesystem::path> files;
     bool nearest = false;
     std::optional<std::string_view> crop;
     bool help = false;
@@ -135,7 +137,7 @@ Arguments parseArguments(const Subcommand& command, const std::vector<std::strin
         } else if (!optionsEnded && word.size() > 1 && word.front() == '-') {
             takeOption(a, word, words, i, command.takesEncodeOptions);
         } else {
-            a.files.push_back(word);
+            a.files.push_back(vren::hostPath(word));
         }
     }
     if (!a.help && static_cast<int>(a.files.size()) != command.fileCount) {
@@ -185,7 +187,8 @@ int runTool(const std::vector<std::string_view>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> words(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = vren::commandArguments(argc, argv);
+    const std::vector<std::string_view> words(arguments.begin(), arguments.end());
     try {
         return runTool(words);
     } catch (const ToolError& e) {

@@ -64,6 +64,7 @@ std::vector<SamplePlace> samplePlaces(const fs::path& programDirectory) {
     return {
         {up / "share/vrenmess/sample-drive", up / "share/vrenmess/scenarios/newgame"},
         {up / "sample-drive", up / "sample-drive-scenarios/newgame"},
+        {programDirectory / "sample-drive", programDirectory / "scenarios/newgame"},
     };
 }
 

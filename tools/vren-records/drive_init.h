@@ -12,7 +12,8 @@ namespace vren::records {
 
 // Where a sample drive may lie beside the program in `programDirectory`:
 // installed (PREFIX/games/ and PREFIX/share/vrenmess/) and in the build tree
-// (build/bin/ and build/sample-drive/). Each is the sample drive and the
+// (build/bin/ and build/sample-drive/), and the Windows zip (the programs
+// beside sample-drive/ and scenarios/). Each is the sample drive and the
 // folder of its new-game hand-over record.
 struct SamplePlace {
     std::filesystem::path drive;

@@ -21,7 +21,8 @@ constexpr const char* kConfigHelp =
     "Every fault is reported with its line; nothing is written then.\n"
     "OUTPUT is written as the composer writes it: a lock another program holds\n"
     "is waited for up to 2 seconds (then nothing is written, status 1), links,\n"
-    "owner, group and mode stay, and a missing folder is not made.\n";
+    "owner, group and mode stay, and a missing folder is not made. A text that\n"
+    "'dump' made is written only over the bytes it was dumped from (see dump).\n";
 
 constexpr const char* kHandoverHelp =
     "usage: vren-records handover SOURCE OUTPUT\n"
@@ -40,7 +41,8 @@ constexpr const char* kHandoverHelp =
     "keep it anyway. Every fault is reported with its line; nothing is written.\n"
     "OUTPUT is written as the composer writes it: a lock another program holds\n"
     "is waited for up to 2 seconds (then nothing is written, status 1), links,\n"
-    "owner, group and mode stay, and a missing folder is not made.\n";
+    "owner, group and mode stay, and a missing folder is not made. A text that\n"
+    "'dump' made is written only over the bytes it was dumped from (see dump).\n";
 
 constexpr const char* kOutgoingHelp =
     "usage: vren-records outgoing SOURCE OUTPUT\n"
@@ -54,7 +56,8 @@ constexpr const char* kOutgoingHelp =
     "reported with its line; nothing is written then.\n"
     "OUTPUT is written as the composer writes it: a lock another program holds\n"
     "is waited for up to 2 seconds (then nothing is written, status 1), links,\n"
-    "owner, group and mode stay, and a missing folder is not made.\n";
+    "owner, group and mode stay, and a missing folder is not made. A text that\n"
+    "'dump' made is written only over the bytes it was dumped from (see dump).\n";
 
 constexpr const char* kDumpHelp =
     "usage: vren-records dump [--force] config|handover|outgoing FILE\n"
@@ -69,7 +72,29 @@ constexpr const char* kDumpHelp =
     "the command then fails.\n"
     "A file whose size does not fit the kind (a configuration file is whole\n"
     "records of 80 bytes, a hand-over record 1676 bytes, an outgoing message\n"
-    "1526 to 1676 bytes) is refused with exit status 1; --force dumps it anyway.\n";
+    "1526 to 1676 bytes) is refused with exit status 1; --force dumps it anyway.\n"
+    "The text carries a fingerprint of the bytes it was made from ('#\n"
+    "fingerprint' line): writing it back refuses, with exit status 1 and one\n"
+    "line saying what changed, a file that has changed since (a composer added\n"
+    "a player meanwhile); dump it again then. Remove the line to write the text\n"
+    "whatever the file holds. 'vren-records player' changes one player without\n"
+    "a dump.\n"
+    "A device, a FIFO or a folder, and a file larger than 64 MiB (far larger\n"
+    "than any record file), is refused before a byte is read.\n";
+
+constexpr const char* kPlayerHelp =
+    "usage: vren-records player add FILE NAME\n"
+    "       vren-records player rename FILE NAME NEWNAME\n"
+    "       vren-records player delete FILE NAME\n"
+    "Changes one player of the directory in the configuration file FILE\n"
+    "(VREN-CFG.DAT) in one write under the file's lock, as the composer's\n"
+    "player directory does: add writes NAME as a new last record (kind R, in\n"
+    "force), rename writes NEWNAME over the first listed player NAME, delete\n"
+    "marks that record deleted (Y). Names are taken in capitals, at most 25\n"
+    "characters, without ':'. Nothing else in the file changes, so composers\n"
+    "and the game system may run meanwhile. A name already listed (add) or not\n"
+    "listed (rename, delete) is refused with exit status 1; so is a lock that\n"
+    "another program holds for more than 2 seconds.\n";
 
 constexpr const char* kInitHelp =
     "usage: vren-records init DIRECTORY\n"
@@ -113,6 +138,8 @@ const char* const kUsage =
     "       vren-records outgoing SOURCE OUTPUT   write \\VREN\\VREN-OUT.DAT\n"
     "       vren-records dump [--force] KIND FILE a record file as text (KIND:\n"
     "                                             config, handover, outgoing)\n"
+    "       vren-records player add|rename|delete FILE NAME [NEWNAME]\n"
+    "                                             one player of VREN-CFG.DAT\n"
     "       vren-records init DIRECTORY           lay a new drive from the sample\n"
     "       vren-records check DRIVE [DIRECTORY]  what a run would fail on\n"
     "       vren-records --version | -h | --help\n"
@@ -125,6 +152,7 @@ const char* commandHelp(std::string_view command) {
     if (command == "outgoing") return kOutgoingHelp;
     if (command == "dump") return kDumpHelp;
     if (command == "init") return kInitHelp;
+    if (command == "player") return kPlayerHelp;
     if (command == "check") return kCheckHelp;
     return nullptr;
 }

@@ -6,16 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "bounded_read.h"
 #include "config_source.h"
+#include "core/config_file.h"
+#include "dump_fingerprint.h"
 #include "drive_check.h"
 #include "drive_init.h"
 #include "field_source.h"
 #include "help_texts.h"
+#include "player_command.h"
 #include "record_size.h"
 #include "record_write.h"
 #include "source_text.h"
 #include "vren-image/image_data_file.h"
 #include "vren-image/tool_error.h"
+#include "platform/files/files.h"
+#include "platform/process/process.h"
 
 namespace {
 
@@ -27,9 +33,14 @@ constexpr int kStatusUsage = 2;
 
 // Whole files in; record files out through the composer's record layer
 // (record_write.h).
-std::string readText(const std::filesystem::path& file) {
-    const std::vector<std::uint8_t> bytes = vren::image_tool::readFileBytes(file);
-    return {bytes.begin(), bytes.end()};
+std::string readText(const std::filesystem::path& file, std::uintmax_t largestBytes) {
+    return readBounded(file, largestBytes);
+}
+
+std::string fullPath(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto full = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
+    return (ec ? std::filesystem::absolute(file) : full).string();
 }
 
 bool isRecordKind(std::string_view word) { return word == "config" || word == "handover" || word == "outgoing"; }
@@ -41,10 +52,11 @@ const RecordLayout* fieldLayout(std::string_view kind) {
 }
 
 int writeRecord(const std::string& kind, const std::filesystem::path& source, const std::filesystem::path& output) {
-    const std::string text = readText(source);
+    const std::string text = readText(source, kLargestSourceBytes);
     try {
         const RecordLayout* layout = fieldLayout(kind);
-        writeRecordFile(output, layout ? fieldRecordBytes(*layout, text) : configFileBytes(text));
+        writeRecordFile(output, layout ? fieldRecordBytes(*layout, text) : configFileBytes(text), fingerprintIn(text),
+                        layout ? 1 : vren::ConfigRecord::kLength);
     } catch (const SourceFaults& e) {
         for (const SourceFault& fault : e.faults) {
             std::cerr << "vren-records: " << source.string() << ":" << fault.line << ": " << fault.what << "\n";
@@ -55,14 +67,15 @@ int writeRecord(const std::string& kind, const std::filesystem::path& source, co
 }
 
 int dumpRecord(const std::string& kind, const std::filesystem::path& file, bool force) {
-    const std::string bytes = readText(file);
+    const std::string bytes = readText(file, kLargestRecordFileBytes);
     if (const auto misfit = sizeMisfit(kind, bytes.size()); misfit && !force) {
         std::cerr << "vren-records: " << file.string() << ": " << *misfit << "; not dumped as " << kind
                   << " (--force dumps it anyway)\n";
         return kStatusFailed;
     }
     std::cout << "# " << file.string() << " as text; 'vren-records " << kind
-              << " SOURCE OUTPUT' writes it back\n";
+              << " SOURCE OUTPUT' writes it back\n"
+              << fingerprintLine(fingerprintOf(bytes, fullPath(file)));
     if (const RecordLayout* layout = fieldLayout(kind)) {
         std::cout << fieldRecordSource(*layout, bytes);
         return kStatusDone;
@@ -95,9 +108,8 @@ int checkDriveCommand(const std::filesystem::path& drive, const std::string& dir
 // The sample drive beside this program, installed or in the build tree.
 SamplePlace findSample() {
     std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     std::string looked;
-    for (const SamplePlace& place : samplePlaces(program.parent_path())) {
+    for (const SamplePlace& place : samplePlaces(vren::programFile().parent_path())) {
         if (std::filesystem::is_directory(place.drive, ec)) return place;
         looked += (looked.empty() ? "" : " or ") + place.drive.string();
     }
@@ -118,36 +130,50 @@ int usageError(const std::string& message) {
     return kStatusUsage;
 }
 
+int playerCommand(const std::vector<std::string>& args) {
+    const std::string what = args.size() > 1 ? args[1] : "";
+    const std::size_t operands = what == "rename" ? 3 : 2;
+    if ((what != "add" && what != "rename" && what != "delete") || args.size() != 2 + operands) {
+        return usageError("player takes add FILE NAME, rename FILE NAME NEWNAME or delete FILE NAME");
+    }
+    const PlayerChange change = what == "add" ? PlayerChange::add
+                                : what == "rename" ? PlayerChange::rename
+                                                   : PlayerChange::remove;
+    std::cout << changePlayer(args[2], change, args[3], operands == 3 ? args[4] : "") << "\n";
+    return kStatusDone;
+}
+
 int runCommand(const std::vector<std::string>& args) {
     const std::string& command = args[0];
     const std::size_t operands = args.size() - 1;
     if (isRecordKind(command)) {
         if (operands != 2) return usageError(command + " takes SOURCE OUTPUT");
-        return writeRecord(command, args[1], args[2]);
+        return writeRecord(command, vren::hostPath(args[1]), vren::hostPath(args[2]));
     }
     if (command == "dump") {
         const bool force = operands == 3 && args[1] == "--force";
         if (operands != 2 && !force) return usageError("dump takes [--force] KIND FILE");
         const std::string& kind = args[force ? 2 : 1];
         if (!isRecordKind(kind)) return usageError("no record kind '" + kind + "' (config, handover, outgoing)");
-        return dumpRecord(kind, args[force ? 3 : 2], force);
+        return dumpRecord(kind, vren::hostPath(args[force ? 3 : 2]), force);
     }
+    if (command == "player") return playerCommand(args);
     if (command == "init") {
         if (operands != 1) return usageError("init takes DIRECTORY");
-        return initCommand(args[1]);
+        return initCommand(vren::hostPath(args[1]));
     }
     if (operands < 1 || operands > 2) return usageError("check takes DRIVE [DIRECTORY]");
     const std::string directory = operands == 2 ? args[2] : "\\GFX\\";
     if (directory.find_first_not_of(' ') == std::string::npos) {
         return usageError("an empty DIRECTORY ends a run of the composer at once; there is nothing to check");
     }
-    return checkDriveCommand(args[1], directory);
+    return checkDriveCommand(vren::hostPath(args[1]), directory);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = vren::commandArguments(argc, argv);
     if (args.empty()) return usageError("no command");
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "--version") {

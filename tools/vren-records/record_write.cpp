@@ -1,5 +1,6 @@
 #include "record_write.h"
 
+#include "bounded_read.h"
 #include "platform/files/files.h"
 #include "platform/run_end.h"
 #include "vren-image/tool_error.h"
@@ -18,12 +19,22 @@ std::string whatToDo(const std::string& failure) {
 
 }  // namespace
 
-void writeRecordFile(const std::filesystem::path& file, std::string_view bytes) {
+void writeRecordFile(const std::filesystem::path& file, std::string_view bytes,
+                     const std::optional<Fingerprint>& dumped, int recordLength) {
     const std::filesystem::path host = std::filesystem::absolute(file);
     Files files(host.parent_path(), host.parent_path());
     try {
         // The record length plays no part in writing a whole file.
         RecordFile record(files, FileName{file.string(), host}, 1);
+        std::error_code ec;
+        if (dumped && std::filesystem::weakly_canonical(host, ec) == std::filesystem::path(dumped->file)) {
+            const Fingerprint now = fingerprintOf(record.readWhole(kLargestRecordFileBytes));
+            if (!now.sameBytes(*dumped)) {
+                throw image_tool::ToolError(file.string() + ": changed since the dump (" +
+                                            changeSince(*dumped, now, recordLength) +
+                                            "); nothing was written; dump it again and make the change there");
+            }
+        }
         record.replaceAll(bytes);
         record.close();
     } catch (const FailureStop& stop) {

@@ -17,7 +17,10 @@ public:
         }
         if (point == U'\t') return put(' ');
         if (point >= 32 && point != 127) {
-            if (const auto code = unicodeToCp437(point)) return put(static_cast<char>(*code));
+            // The PC draws symbols for its control codes (7 is a bullet, 10 a
+            // circle), but in a paste those codes would be control characters.
+            const auto code = unicodeToCp437(point);
+            if (code && *code >= 32 && *code != 127) return put(static_cast<char>(*code));
             if (const auto plain = plainForm(point)) {
                 for (char ch : *plain) put(ch);
                 return;

@@ -14,11 +14,11 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/keys/key_queue.h"
 #include "platform/keys/scan_keys.h"
 #include "platform/picture/picture_scaler.h"
 
@@ -39,7 +39,10 @@ public:
     // The window is the player's screen, however the program was started.
     bool failureWaitsForKey(bool) const override { return true; }
     std::string readKey() override;
+    // The note (which file failed, and why) joins the window's title.
+    void showNote(std::string_view note) override;
     void setCloseKey(std::string key) override { closeKey_ = std::move(key); }
+    PastedText takePaste() override { return keys_.takePaste(); }
 
     // For tests: the window (nullptr before the first drawing), whether it
     // covers its monitor, and the picture's place in it.
@@ -59,6 +62,7 @@ private:
     void keyDown(const MSG& press);
     void character(wchar_t unit);
     void closeRequested();
+    void pasteClipboard();
     void toggleFullScreen();
     void layOut(int width, int height);
     void drawChanges();
@@ -74,9 +78,10 @@ private:
     WindowPixels pixels_{};
     PictureScaler scaler_;
     std::uint32_t colours_[16] = {};
-    std::deque<std::string> keys_;
+    KeyQueue keys_;
     pc::Utf16Keys characters_;
     std::string closeKey_;  // what closing the window types; empty: Ctrl-Break
+    std::wstring title_;
     bool fullScreen_ = false;
     LONG_PTR windowedStyle_ = 0;
     WINDOWPLACEMENT windowedPlace_{};

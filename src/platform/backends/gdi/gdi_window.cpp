@@ -13,7 +13,6 @@ namespace vren::gdi {
 namespace {
 
 constexpr const wchar_t* kWindowClass = L"VrenComposerWindow";
-constexpr const wchar_t* kWindowTitle = L"VREN message composer";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 constexpr PixelArea kWholePage{0, 0, kScreenWidth - 1, kScreenHeight - 1};
 
@@ -78,9 +77,18 @@ pc::Modifiers heldModifiers() {
 
 bool isKeyDown(UINT type) { return type == WM_KEYDOWN || type == WM_SYSKEYDOWN; }
 
+// The title in UTF-16; the note's text is UTF-8 (a path in any language).
+std::wstring wideTitle(std::string_view note) {
+    const std::string title = windowTitleWith(note);
+    const int size = static_cast<int>(title.size());
+    std::wstring wide(static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, title.data(), size, nullptr, 0)), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, title.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
 }  // namespace
 
-GdiBackend::GdiBackend(Screen& screen) : screen_(screen) {
+GdiBackend::GdiBackend(Screen& screen) : screen_(screen), title_(wideTitle("")) {
     becomeDpiAware();
     registerClass();
     for (int i = 0; i < 16; ++i) colours_[i] = kPalette[i];  // the DIB's pixels are 0x00RRGGBB
@@ -94,13 +102,18 @@ void GdiBackend::openWindow() {
     const SIZE outer = outerSize(inside.width, inside.height);
     const int x = area.left + std::max(0L, (area.right - area.left - outer.cx) / 2);
     const int y = area.top + std::max(0L, (area.bottom - area.top - outer.cy) / 2);
-    window_ = ::CreateWindowExW(0, kWindowClass, kWindowTitle, kWindowStyle, x, y, outer.cx, outer.cy, nullptr,
+    window_ = ::CreateWindowExW(0, kWindowClass, title_.c_str(), kWindowStyle, x, y, outer.cx, outer.cy, nullptr,
                                 nullptr, ::GetModuleHandleW(nullptr), this);
     if (!window_) cannotOpen("no window");
     ::ShowWindow(window_, SW_SHOW);
     RECT client{};
     ::GetClientRect(window_, &client);
     layOut(client.right, client.bottom);
+}
+
+void GdiBackend::showNote(std::string_view note) {
+    title_ = wideTitle(note);
+    if (window_) ::SetWindowTextW(window_, title_.c_str());
 }
 
 void GdiBackend::restore() {
@@ -128,10 +141,7 @@ std::string GdiBackend::readKey() {
         drawChanges();
         if (keys_.empty() && !breakPending()) waitForMessage();
     }
-    if (keys_.empty()) return {};
-    std::string key = std::move(keys_.front());
-    keys_.pop_front();
-    return key;
+    return keys_.take();
 }
 
 // Key presses are taken here, before they are dispatched: a press that
@@ -199,6 +209,11 @@ void GdiBackend::keyDown(const MSG& press) {
         if (!repeated) toggleFullScreen();  // holding Alt+Enter must not flicker
         return;
     }
+    const bool ctrlOnly = ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0 && ::GetKeyState(VK_SHIFT) >= 0;
+    if (press.wParam == 'V' && ctrlOnly) {
+        if (!repeated) pasteClipboard();  // holding Ctrl+V pastes once
+        return;
+    }
     if (press.wParam == VK_CANCEL) {
         requestBreak();
         return;
@@ -206,14 +221,14 @@ void GdiBackend::keyDown(const MSG& press) {
     pc::Press key = pc::pressOf(scanCode, extended, heldModifiers());
     switch (key.kind) {
     case pc::Press::Kind::text: ::TranslateMessage(&press); break;
-    case pc::Press::Kind::key: keys_.push_back(std::move(key.code)); break;
+    case pc::Press::Kind::key: keys_.push(std::move(key.code)); break;
     case pc::Press::Kind::ctrlBreak: requestBreak(); break;
     case pc::Press::Kind::nothing: break;
     }
 }
 
 void GdiBackend::character(wchar_t unit) {
-    if (auto key = characters_.take(static_cast<char16_t>(unit))) keys_.push_back(std::move(*key));
+    if (auto key = characters_.take(static_cast<char16_t>(unit))) keys_.push(std::move(*key));
 }
 
 // Where the composer takes closing as a key (the editor: the quit question)
@@ -224,7 +239,24 @@ void GdiBackend::closeRequested() {
         requestBreak();
         return;
     }
-    keys_.push_back(std::exchange(closeKey_, std::string()));
+    keys_.push(std::exchange(closeKey_, std::string()));
+}
+
+// Ctrl+V: the clipboard's text, if it holds any, as one paste.
+void GdiBackend::pasteClipboard() {
+    if (!::IsClipboardFormatAvailable(CF_UNICODETEXT) || !::OpenClipboard(window_)) return;
+    std::string utf8;
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
+            const int length = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+            utf8.resize(static_cast<std::size_t>(std::max(length, 1)));
+            ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), length, nullptr, nullptr);
+            utf8.pop_back();  // the terminating NUL
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    if (!utf8.empty()) keys_.pushPaste(pastedFromUtf8(utf8));
 }
 
 // Full screen is the window without its frame over the whole monitor it

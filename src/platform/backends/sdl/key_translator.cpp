@@ -11,9 +11,14 @@ KeyTranslator::Action KeyTranslator::keyDown(SDL_Keycode key, std::uint16_t modi
         swallowText_ = true;
         return Action::toggleFullScreen;
     }
+    const bool ctrlOnly = (modifiers & KMOD_CTRL) && !(modifiers & (KMOD_ALT | KMOD_SHIFT));
+    if (key == SDLK_v && ctrlOnly) {
+        swallowText_ = true;
+        return Action::paste;
+    }
     PcKey pc = pcKeyFor(key, modifiers);
     swallowText_ = pc.kind != PcKey::Kind::text;
-    if (pc.kind == PcKey::Kind::key) keys_.push_back(std::move(pc.code));
+    if (pc.kind == PcKey::Kind::key) keys_.push(std::move(pc.code));
     return pc.kind == PcKey::Kind::ctrlBreak ? Action::ctrlBreak : Action::none;
 }
 
@@ -22,14 +27,7 @@ void KeyTranslator::text(std::string_view utf8) {
         swallowText_ = false;
         return;
     }
-    for (std::string& key : pcKeysOfText(utf8)) keys_.push_back(std::move(key));
-}
-
-std::string KeyTranslator::takeKey() {
-    if (keys_.empty()) return {};
-    std::string key = std::move(keys_.front());
-    keys_.pop_front();
-    return key;
+    for (std::string& key : pcKeysOfText(utf8)) keys_.push(std::move(key));
 }
 
 }  // namespace vren::sdl

@@ -65,6 +65,7 @@ public:
     bool failureWaitsForKey(bool) const override { return true; }
     std::string readKey() override;
     void setCloseKey(std::string key) override { closeKey_ = std::move(key); }
+    PastedText takePaste() override { return keys_.takePaste(); }
     void showNote(std::string_view note) override;
 
     // For tests: the frames shown so far, the window (nullptr before the
@@ -86,6 +87,7 @@ private:
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKeyDown(const SDL_KeyboardEvent& key);
     void closeRequested();
+    void pasteClipboard();
     void toggleFullScreen();
     void showFrameIfDue();
     void drawChanges();

@@ -15,7 +15,6 @@
 namespace vren::sdl {
 namespace {
 
-constexpr const char* kWindowTitle = "VREN message composer";
 constexpr int kDefaultRefresh_Hz = 60;
 constexpr PixelSize kFallbackDesktop{1024, 768};
 constexpr PixelArea kWholePage{0, 0, kScreenWidth - 1, kScreenHeight - 1};
@@ -40,13 +39,7 @@ SDL_Rect toSdl(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
 
 }  // namespace
 
-std::string windowTitle(std::string_view note) {
-    constexpr std::string_view kProgram = "vrenmess: ";
-    if (note.starts_with(kProgram)) note.remove_prefix(kProgram.size());
-    while (!note.empty() && (note.back() == '\n' || note.back() == '\r')) note.remove_suffix(1);
-    if (note.empty()) return kWindowTitle;
-    return std::string(kWindowTitle) + " - " + std::string(note);
-}
+std::string windowTitle(std::string_view note) { return windowTitleWith(note); }
 
 void SdlBackend::showNote(std::string_view note) {
     title_ = windowTitle(note);
@@ -155,8 +148,19 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
         if (!key.repeat) toggleFullScreen();  // holding Alt+Enter must not flicker
         break;
     case KeyTranslator::Action::ctrlBreak: requestBreak(); break;
+    case KeyTranslator::Action::paste:
+        if (!key.repeat) pasteClipboard();  // holding Ctrl+V pastes once
+        break;
     case KeyTranslator::Action::none: break;
     }
+}
+
+// Ctrl+V: the clipboard's text, if it holds any, as one paste.
+void SdlBackend::pasteClipboard() {
+    if (!SDL_HasClipboardText()) return;
+    char* text = SDL_GetClipboardText();
+    if (text != nullptr && *text != '\0') keys_.pushPaste(text);
+    SDL_free(text);
 }
 
 // Where the composer takes closing as a key (the editor: the quit question)

@@ -77,17 +77,25 @@ bool cellChanged(const Page& shown, const Page& next, int row, int column) {
 
 std::string cursorTo(int row, int column) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H"; }
 
+// Whether the cell at row, column gets its image again.
+bool drawnAgain(const Page* shown, const Page& next, const TextOverPicture* text, int row, int column) {
+    const int i = (row - 1) * kTextColumns + column - 1;
+    if (text && text->now[i]) return false;
+    return !shown || (text && text->before[i]) || cellChanged(*shown, next, row, column);
+}
+
 // The images of the changed cells of grid row `row`, at terminal row
 // `terminalRow`.
-std::string changedRuns(const Page* shown, const Page& next, int row, int terminalRow, int left, PixelSize cell) {
+std::string changedRuns(const Page* shown, const Page& next, const TextOverPicture* text, int row, int terminalRow,
+                        int left, PixelSize cell) {
     std::string out;
     for (int column = 1; column <= kTextColumns;) {
-        if (shown && !cellChanged(*shown, next, row, column)) {
+        if (!drawnAgain(shown, next, text, row, column)) {
             ++column;
             continue;
         }
         int last = column;
-        while (last < kTextColumns && (!shown || cellChanged(*shown, next, row, last + 1))) ++last;
+        while (last < kTextColumns && drawnAgain(shown, next, text, row, last + 1)) ++last;
         out += cursorTo(terminalRow, left + column) + sixelImage(next, row, column, last, cell);
         column = last + 1;
     }
@@ -132,7 +140,7 @@ std::string sixelImage(const Page& page, int row, int first, int last, PixelSize
 }
 
 std::string sixelUpdate(const Page* shown, const Page& next, const GridPlacement& place, PixelSize cell,
-                        TerminalSize size) {
+                        TerminalSize size, const TextOverPicture* text, bool* bottomRowMoved) {
     std::string out;
     int bottomGridRow = 0, aboveBottom = 0;
     for (int row = 1; row <= kTextRows; ++row) {
@@ -140,12 +148,13 @@ std::string sixelUpdate(const Page* shown, const Page& next, const GridPlacement
         if (terminalRow == 0) continue;
         if (terminalRow == size.rows - 1) aboveBottom = row;
         if (terminalRow < size.rows || size.rows < 2) {
-            out += changedRuns(shown, next, row, terminalRow, place.left, cell);
-        } else if (!shown || changedRuns(shown, next, row, terminalRow, place.left, cell) != "") {
+            out += changedRuns(shown, next, text, row, terminalRow, place.left, cell);
+        } else if (!shown || changedRuns(shown, next, text, row, terminalRow, place.left, cell) != "") {
             bottomGridRow = row;
         }
     }
     if (bottomGridRow != 0) out += bottomRow(next, bottomGridRow, aboveBottom, place, cell, size.rows);
+    if (bottomRowMoved) *bottomRowMoved = bottomGridRow != 0;
     return out;
 }
 

@@ -23,10 +23,21 @@ namespace vren {
 // (from 1) of `page`, each cell `cell` pixels large on the terminal.
 std::string sixelImage(const Page& page, int row, int first, int last, PixelSize cell);
 
+// Where text goes over the picture as characters (cells smaller than the
+// picture's 8 x 14 would make it illegible): the cells that get no image
+// now, and those that had none before, which get theirs even if their
+// pixels are as they were.
+struct TextOverPicture {
+    GridMask now{};
+    GridMask before{};
+};
+
 // The bytes that bring a terminal of `size` showing `shown` (nullptr:
 // nothing of the picture, as after clearing) to `next`, the grid placed as
-// `place`; "" when no cell differs.
+// `place`; "" when no cell differs. With `text`, its cells are left out.
+// `bottomRowMoved` (when given) is set when the terminal's last two rows
+// were drawn by way of the scroll above: characters on them must go again.
 std::string sixelUpdate(const Page* shown, const Page& next, const GridPlacement& place, PixelSize cell,
-                        TerminalSize size);
+                        TerminalSize size, const TextOverPicture* text = nullptr, bool* bottomRowMoved = nullptr);
 
 }  // namespace vren

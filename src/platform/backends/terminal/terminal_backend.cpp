@@ -6,8 +6,8 @@
 #include <optional>
 
 #include <cstdlib>
-#include <deque>
 #include <string_view>
+#include <utility>
 
 #include "platform/backends/terminal/escape_wait.h"
 #include "platform/backends/terminal/held_output.h"
@@ -15,8 +15,10 @@
 #include "platform/backends/terminal/telnet_line.h"
 #include "platform/backends/terminal/terminal_device.h"
 #include "platform/backends/terminal/terminal_keys.h"
+#include "platform/backends/terminal/terminal_paste.h"
 #include "platform/backends/terminal/terminal_wake.h"
 #include "platform/backends/terminal/typing_cell.h"
+#include "platform/keys/key_queue.h"
 #include "platform/run_end.h"
 
 namespace vren {
@@ -29,6 +31,8 @@ constexpr int kNoTimeLimit = -1;
 // How long the terminal has to answer what it can draw; every terminal
 // answers at once, one that does not costs no more than this at the start.
 constexpr int kAnswerWait_ms = 300;
+// A character no cell holds: a cell whose shown character is not known.
+constexpr char32_t kUnknownCharacter = U'\uFFFF';
 
 class TerminalBackend;
 
@@ -36,6 +40,7 @@ class TerminalKeyboard final : public Keyboard {
 public:
     explicit TerminalKeyboard(TerminalBackend& backend) : backend_(backend) {}
     std::string readKey() override;
+    PastedText takePaste() override;
 
 private:
     TerminalBackend& backend_;
@@ -56,6 +61,7 @@ public:
     bool promptOnDisplayOnly() const override { return held_.fd() >= 0; }
     void endWaitsBy(KeyClock::time_point deadline) override { keyDeadline_ = deadline; }
     std::string readKey();
+    PastedText takePaste() { return keys_.takePaste(); }
 
 private:
     std::string nextKey(bool mayWait);
@@ -68,6 +74,7 @@ private:
     std::string nextFrame(TerminalSize size);
     std::string cursorUpdate(TerminalSize size, bool frameSent);
     std::string nextPicture(TerminalSize size, const GridPlacement& place);
+    TerminalFrame textOverPicture(TerminalSize size, const GridPlacement& place, const GridMask& text);
     void askForPictures(TerminalSize size);
     void send();
     void send(std::string& bytes);
@@ -88,18 +95,21 @@ private:
     std::optional<PixelSize> sixelCell_;  // a cell's size on the terminal, when pictures are sixel images
     TerminalFrame shown_;  // what the terminal shows once `unsent_` is out (its size only, for a picture)
     std::optional<Page> shownPage_;  // the picture it shows, when sixel images
+    GridMask shownText_{};           // the cells shown as characters over the sixel picture
     int shownLeftOut_ = 0;
     std::optional<GridCell> shownCursor_;  // where the terminal's cursor shows, in terminal cells; none: hidden
     std::uint64_t shownRevision_ = 0;
     std::string unsent_;  // the part of the last frame the terminal has not taken yet
     std::string input_;   // bytes read and not yet decoded
-    std::deque<std::string> keys_;
+    KeyQueue keys_;
+    std::optional<BracketedPaste> pasting_;  // inside a bracketed paste
     bool lastPollEmpty_ = false;
     bool gone_ = false;  // the terminal hung up
     bool restored_ = false;
 };
 
 std::string TerminalKeyboard::readKey() { return backend_.readKey(); }
+PastedText TerminalKeyboard::takePaste() { return backend_.takePaste(); }
 
 void TerminalBackend::present() {
     if (restored_ || gone_) return;
@@ -155,16 +165,49 @@ std::string TerminalBackend::nextFrame(TerminalSize size) {
     return bytes;
 }
 
+// The picture as sixel images; where the terminal's cells are smaller than
+// the picture's, the text cells go as characters over it instead, in the
+// terminal's own font.
 std::string TerminalBackend::nextPicture(TerminalSize size, const GridPlacement& place) {
     const bool whole = !shownPage_ || size != shown_.size() || place.leftOutRow != shownLeftOut_;
     if (!whole && screen_.revision() == shownRevision_) return {};
-    std::string bytes = whole ? "\x1b[0m\x1b[2J" + sixelUpdate(nullptr, screen_.page(0), place, *sixelCell_, size)
-                              : sixelUpdate(&*shownPage_, screen_.page(0), place, *sixelCell_, size);
+    const bool textOver = sixelCell_->width < kCellWidth || sixelCell_->height < kCellHeight;
+    std::optional<TextOverPicture> text;
+    if (textOver) text = TextOverPicture{textCells(screen_), whole ? GridMask{} : shownText_};
+    bool bottomRowMoved = false;
+    std::string bytes = whole ? "\x1b[0m\x1b[2J" : "";
+    bytes += sixelUpdate(whole ? nullptr : &*shownPage_, screen_.page(0), place, *sixelCell_, size,
+                         text ? &*text : nullptr, &bottomRowMoved);
+    TerminalFrame next(size);
+    if (text) {
+        next = textOverPicture(size, place, text->now);
+        TerminalFrame before = whole ? TerminalFrame(size) : shown_;
+        // The scroll that puts the bottom row in place moved the characters
+        // of the last two rows, and their images went over them.
+        for (int row = std::max(1, size.rows - 1); bottomRowMoved && row <= size.rows; ++row) {
+            for (int column = 1; column <= size.columns; ++column) before.at(row, column).ch = kUnknownCharacter;
+        }
+        bytes += frameUpdate(before, next, abilities_);
+        shownText_ = text->now;
+    }
     shownPage_ = screen_.page(0);
-    shown_ = TerminalFrame(size);
+    shown_ = std::move(next);
     shownLeftOut_ = place.leftOutRow;
     shownRevision_ = screen_.revision();
     return bytes;
+}
+
+// The frame of the text cells alone; the rest is left to the picture.
+TerminalFrame TerminalBackend::textOverPicture(TerminalSize size, const GridPlacement& place, const GridMask& text) {
+    TerminalFrame frame = composeFrame(screen_, size);
+    for (int row = 1; row <= kTextRows; ++row) {
+        const int shownRow = place.terminalRow(row);
+        if (shownRow == 0) continue;
+        for (int column = 1; column <= kTextColumns; ++column) {
+            if (!text[(row - 1) * kTextColumns + column - 1]) frame.at(shownRow, place.left + column) = {kLeftToPicture};
+        }
+    }
+    return frame;
 }
 
 // Asks the terminal whether it draws sixel images and how large its cells
@@ -215,10 +258,7 @@ std::string TerminalBackend::nextKey(bool mayWait) {
         waitForInput(mayWait ? waitLimit_ms() : 0);
         takeInput();
     }
-    if (keys_.empty()) return {};
-    std::string key = std::move(keys_.front());
-    keys_.pop_front();
-    return key;
+    return keys_.take();
 }
 
 // A wait ends when the escape wait of an unfinished sequence is over, and
@@ -276,12 +316,19 @@ void TerminalBackend::takeInput() {
     const bool mayFollow = escapeWaitLeft(lastByteAt_, KeyClock::now(), escapeWait_).count() > 0;
     if (!mayFollow) telnet_.dropWait(input_);
     while (!input_.empty()) {
+        if (pasting_) {
+            if (!pasting_->takeFrom(input_)) return;  // the rest of the paste is still to come
+            keys_.pushPaste(pasting_->take(typedBytes_));
+            pasting_.reset();
+            continue;
+        }
         DecodedInput decoded = decodeTerminalInput(input_, mayFollow ? MoreInput::mayFollow : MoreInput::none,
                                                    typedBytes_);
         if (decoded.kind == DecodedInput::Kind::needMore) return;
         input_.erase(0, decoded.usedBytes);
-        if (decoded.kind == DecodedInput::Kind::key) keys_.push_back(std::move(decoded.key));
+        if (decoded.kind == DecodedInput::Kind::key) keys_.push(std::move(decoded.key));
         if (decoded.kind == DecodedInput::Kind::breakKey) requestBreak();
+        if (decoded.kind == DecodedInput::Kind::pasteStart) pasting_.emplace();
     }
 }
 

@@ -17,15 +17,17 @@
 namespace vren {
 namespace {
 
-constexpr std::string_view kShowOwnScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+// Each also asks for bracketed paste ("ESC [ ? 2004 h", terminal_paste.h)
+// and gives it back when leaving ("ESC [ ? 2004 l").
+constexpr std::string_view kShowOwnScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?2004h";
 // The screen is cleared before it is left: where there is no alternate
 // screen after all (GNU screen as it comes, tmux with alternate-screen off,
 // a terminal set not to have one) the switch back does nothing, and the
 // picture would stay under the prompt; where there is one, what is cleared
 // is the composer's own screen, which goes anyway.
-constexpr std::string_view kLeaveOwnScreen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[2J\x1b[H\x1b[?1049l";
-constexpr std::string_view kShowOnScreen = "\x1b[?25l\x1b[?7l";
-constexpr std::string_view kLeaveAndClear = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[2J\x1b[H";
+constexpr std::string_view kLeaveOwnScreen = "\x1b[?2004l\x1b[0m\x1b[?7h\x1b[?25h\x1b[2J\x1b[H\x1b[?1049l";
+constexpr std::string_view kShowOnScreen = "\x1b[?25l\x1b[?7l\x1b[?2004h";
+constexpr std::string_view kLeaveAndClear = "\x1b[?2004l\x1b[0m\x1b[?7h\x1b[?25h\x1b[2J\x1b[H";
 
 
 // Signals that end the process, sent to it or raised by its own faults.

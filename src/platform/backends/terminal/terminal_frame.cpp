@@ -114,7 +114,8 @@ std::string changedCells(const TerminalFrame& shown, const TerminalFrame& next, 
     for (int row = 1; row <= size.rows; ++row) {
         for (int column = 1; column <= size.columns; ++column) {
             const TerminalCell& cell = next.at(row, column);
-            if (cell == shown.at(row, column) || (rollsTheScreen && row == size.rows && column == size.columns)) {
+            if (cell == shown.at(row, column) || cell.ch == kLeftToPicture ||
+                (rollsTheScreen && row == size.rows && column == size.columns)) {
                 continue;
             }
             if (row != cursorRow || column != cursorColumn) {
@@ -184,6 +185,18 @@ Overlay marksOverlay(const Screen& screen) {
 }
 
 }  // namespace
+
+GridMask textCells(const Screen& screen) {
+    const Overlay over = marksOverlay(screen);
+    GridMask text{};
+    for (int row = 1; row <= kTextRows; ++row) {
+        for (int column = 1; column <= kTextColumns; ++column) {
+            const int i = cellIndex(row, column);
+            text[i] = over[i].has_value() || screen.textCell(row, column).printed;
+        }
+    }
+    return text;
+}
 
 char asciiStandIn(char32_t ch) {
     if (ch < 32) return ' ';

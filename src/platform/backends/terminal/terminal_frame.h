@@ -8,6 +8,7 @@
 // slow line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ namespace vren {
 
 // The terminal's own foreground or background, for cells outside the picture.
 constexpr std::uint8_t kTerminalDefaultColour = 16;
+// A cell's character when the cell is left to a sixel image under it: the
+// frame writer sends nothing for it.
+constexpr char32_t kLeftToPicture = U'\0';
 
 struct TerminalCell {
     char32_t ch = U' ';
@@ -82,6 +86,11 @@ GridPlacement placeGrid(const Screen& screen, TerminalSize size);
 // 0 when every row has some.
 int pictureOnlyRow(const Screen& screen);
 
+// Which cells of the 80 x 25 grid show text (printed characters, the bitmap
+// font's, a frame's lines) rather than picture, by (row - 1) * 80 + column - 1.
+using GridMask = std::array<bool, kTextColumns * kTextRows>;
+GridMask textCells(const Screen& screen);
+
 // Page 0 on a terminal of `size`: the 80 x 25 grid in the middle of a
 // terminal that is large enough (80 x 24 leaves out a row of picture alone);
 // else as much of it as fits, from the top left, and the size it needs on
@@ -99,7 +108,7 @@ std::string colourSequence(int foreground, int background, ColourMode mode, bool
 char asciiStandIn(char32_t ch);
 
 // The bytes that turn the terminal from `shown` into `next`: only the cells
-// that differ. When the sizes differ (the first frame, or the terminal was
+// that differ, none that is left to the picture (kLeftToPicture). When the sizes differ (the first frame, or the terminal was
 // resized) the screen is cleared and drawn whole.
 std::string frameUpdate(const TerminalFrame& shown, const TerminalFrame& next, TerminalAbilities abilities);
 

@@ -134,6 +134,7 @@ DecodedInput controlSequence(std::string_view input, MoreInput more) {
     if (at == input.size()) return unfinished(input, more);
     if (input[at] < 0x40 || input[at] > 0x7E) return dropped(at);  // broken off: the stray byte starts anew
     if (parametersEnd != at) return dropped(at + 1);
+    if (input.substr(2, at - 1) == "200~") return {Kind::pasteStart, {}, at + 1};
     const auto key = csiKey(input.substr(2, parametersEnd - 2), input[at]);
     return key ? keyOf(*key, at + 1) : dropped(at + 1);
 }

@@ -22,6 +22,7 @@ struct DecodedInput {
         breakKey,  // Ctrl-C: Ctrl-Break
         dropped,   // bytes that stand for no PC key
         needMore,  // an unfinished sequence: wait for the rest
+        pasteStart,  // "ESC [ 200 ~": what follows up to "ESC [ 201 ~" is pasted (terminal_paste.h)
     };
     Kind kind = Kind::needMore;
     std::string key;

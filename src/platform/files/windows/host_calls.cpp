@@ -4,20 +4,34 @@
 // on Windows: a file another program holds refuses), durable writes with
 // FlushFileBuffers.
 //
-// A new file on Windows takes the security of its folder, not of the file
-// it would stand in for, so canGiveOwner() says no and a record is always
-// changed in place with its side record: the file keeps its security
-// descriptor, its hard links and its identity, and nothing is renamed over
-// a file that is open (which Windows refuses).
+// A record is always changed in place with its side record: the file keeps
+// its security descriptor, its hard links and its identity.
+//
+// Another program that has a file open without sharing it (a virus scanner,
+// a backup, an editor) makes an open fail with a sharing violation: that is
+// the file held by another program, as a lock is, and it gets the patience a
+// lock gets (RecordFile::kLockPatience, shorter for tests that ask), tried
+// again with short waits, before it is reported as held (EWOULDBLOCK,
+// "Permission denied").
+//
+// Paths: the program works with plain paths (plainPath() takes the prefix
+// of the extended form \\?\ off); the calls here give a path too long for
+// the plain form (260 characters) the extended form, so a folder of any
+// depth works.
 #include "platform/files/host_calls.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
+
+#include "platform/files/files.h"
+#include "platform/files/test_hooks.h"
 
 namespace vren::host {
 namespace {
@@ -25,6 +39,38 @@ namespace {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 HANDLE handleOf(const Handle& file) { return reinterpret_cast<HANDLE>(file.native()); }
+
+constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
+constexpr std::wstring_view kLongUncPrefix = L"\\\\?\\UNC\\";
+// Paths this long or longer need the extended form (MAX_PATH, less room for
+// a file name in a folder's own limit).
+constexpr std::size_t kLongestPlainPath = MAX_PATH - 12;
+
+// The path as the wide calls take it: the extended form where it is long.
+std::wstring callForm(const std::filesystem::path& path) {
+    std::wstring plain = path.wstring();
+    if (plain.size() < kLongestPlainPath || plain.starts_with(kLongPrefix)) return plain;
+    std::error_code ec;
+    plain = std::filesystem::absolute(path, ec).lexically_normal().make_preferred().wstring();
+    if (ec) return path.wstring();
+    if (plain.starts_with(L"\\\\")) return std::wstring(kLongUncPrefix) + plain.substr(2);
+    return std::wstring(kLongPrefix) + plain;
+}
+
+// Runs `call` again while it fails with a sharing violation, for up to the
+// patience a lock gets; its last result.
+template <typename Call>
+auto sharingPatiently(Call call) {
+    using namespace std::chrono;
+    const auto giveUpAt = steady_clock::now() + testHooks::lockPatience(RecordFile::kLockPatience);
+    milliseconds wait{5};
+    for (;;) {
+        auto result = call();
+        if (::GetLastError() != ERROR_SHARING_VIOLATION || steady_clock::now() + wait > giveUpAt) return result;
+        std::this_thread::sleep_for(wait);
+        wait = std::min(wait * 2, milliseconds{50});
+    }
+}
 
 // The error number of <cerrno> that says what a Windows error says.
 int errorFrom(DWORD error) {
@@ -65,12 +111,17 @@ int opened(HANDLE handle, Handle& into) {
 
 // Folders open too (backup semantics), so their status can say what they are.
 HANDLE openPath(const std::filesystem::path& path, DWORD access, DWORD disposition, DWORD flags = 0) {
-    return ::CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+    const std::wstring name = callForm(path);
+    return sharingPatiently([&] {
+        const HANDLE handle = ::CreateFileW(name.c_str(), access, kShareAll, nullptr, disposition,
+                                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) ::SetLastError(ERROR_SUCCESS);
+        return handle;
+    });
 }
 
 bool isLink(const std::filesystem::path& path) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(callForm(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
@@ -162,16 +213,14 @@ int openExistingForWriting(const std::filesystem::path& path, Handle& into) {
 
 int createPrivateFile(const std::filesystem::path& path, Handle& into) {
     if (isLink(path)) return ELOOP;
-    return opened(::CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr),
+    const std::wstring name = callForm(path);
+    return opened(sharingPatiently([&] {
+                      const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                      if (handle != INVALID_HANDLE_VALUE) ::SetLastError(ERROR_SUCCESS);
+                      return handle;
+                  }),
                   into);
-}
-
-int createTemporary(std::string& path, Handle& into) {
-    std::wstring wide = std::filesystem::path(path).wstring();
-    const int error = createUnique(wide, into);
-    path = std::filesystem::path(wide).string();
-    return error;
 }
 
 int readAt(const Handle& file, std::span<char> into, std::uint64_t offset, std::size_t& got) {
@@ -234,23 +283,22 @@ int setMode(const Handle& file, std::uint32_t mode) {
     return setAttributes(file, (mode & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : 0);
 }
 
-int giveOwner(const Handle&, const FileStatus&) { return ENOTSUP; }
-
-bool canGiveOwner(const FileStatus&) { return false; }
-
-bool plainAttributes(const Handle&) { return true; }
-
-int replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
-    return lastError();
+int removeFile(const std::filesystem::path& path) {
+    const std::wstring name = callForm(path);
+    return sharingPatiently([&] { return ::DeleteFileW(name.c_str()) != 0; }) ? 0 : lastError();
 }
 
-int removeFile(const std::filesystem::path& path) { return ::DeleteFileW(path.c_str()) ? 0 : lastError(); }
+std::filesystem::path plainPath(const std::filesystem::path& path) {
+    const std::wstring& text = path.native();
+    if (text.starts_with(kLongUncPrefix)) return L"\\\\" + text.substr(kLongUncPrefix.size());
+    if (text.starts_with(kLongPrefix)) return text.substr(kLongPrefix.size());
+    return path;
+}
 
 // Windows says whether a folder takes new files only by trying: a file that
 // goes again when closed.
 bool folderWritable(const std::filesystem::path& folder) {
-    std::wstring probe = (folder.empty() ? std::filesystem::path(".") : folder).wstring() + L"\\.vren-probe-XXXXXX";
+    std::wstring probe = callForm(folder.empty() ? std::filesystem::path(".") : folder) + L"\\.vren-probe-XXXXXX";
     Handle file;
     if (createUnique(probe, file) != 0) return false;
     file.close();

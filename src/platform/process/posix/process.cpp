@@ -1,0 +1,26 @@
+// The process on POSIX systems: arguments and environment are bytes, used as
+// they are; the program's own file is /proc/self/exe where there is one.
+#include "platform/process/process.h"
+
+#include <cstdlib>
+
+namespace vren {
+
+std::vector<std::string> commandArguments(int argc, char** argv) { return {argv + (argc > 0 ? 1 : 0), argv + argc}; }
+
+const char* environmentValue(const char* name) { return std::getenv(name); }
+
+std::filesystem::path programFile() {
+    std::error_code ec;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : program;
+}
+
+void tellWhereNoConsoleIs(const std::string&) {}
+
+HostHelp hostHelp() {
+    return {"$XDG_STATE_HOME/vrenmess/\n(~/.local/state/vrenmess/)", "See vrenmess(6).\n",
+            "neither XDG_STATE_HOME nor HOME is set"};
+}
+
+}  // namespace vren

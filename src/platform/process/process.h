@@ -1,0 +1,39 @@
+// The process as the host system hands it over: its arguments, its
+// environment and its own file, as UTF-8 text. POSIX systems hand over bytes,
+// which stay as they are; Windows hands over UTF-16, which becomes UTF-8
+// here, so a folder named in any language reaches the program whole (the
+// narrow forms of Windows would pass it through the code page and lose what
+// the code page lacks).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vren {
+
+// The arguments after the program's name.
+std::vector<std::string> commandArguments(int argc, char** argv);
+
+// The value of the environment variable `name`, or nullptr when it is not
+// set. The text stays valid for the rest of the run.
+const char* environmentValue(const char* name);
+
+// The program's own file, or an empty path when the system does not say.
+std::filesystem::path programFile();
+
+// Shows `text` (lines for standard error) to a person where standard error
+// reaches nobody: a window program started from Explorer or a shortcut has
+// no console, so Windows gets a message box. Elsewhere it does nothing.
+void tellWhereNoConsoleIs(const std::string& text);
+
+// What the composer's --help says in this system's words: where the drafts
+// are kept, and where more is told.
+struct HostHelp {
+    const char* draftFolder;
+    const char* moreHelp;
+    const char* noDraftFolder;  // why there is none: what is not set
+};
+HostHelp hostHelp();
+
+}  // namespace vren
