@@ -23,13 +23,8 @@ BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libspng-dev l
 # window tests, xclip to set its clipboard; tmux for the terminal tests, socat for a BBS client's line,
 # xterm and its default font for sixel pictures; the package check's tools;
 # dosbox for the DOS bridge's road from a game system in an emulator.
-<<<<<<< HEAD
 TEST_PACKAGES := libgtest-dev xvfb xauth openbox xclip tmux dpkg-dev man-db lintian socat xterm xfonts-base dosbox
-# The fuzz targets: clang with libFuzzer.
-=======
-TEST_PACKAGES := libgtest-dev xvfb xauth openbox tmux dpkg-dev man-db lintian socat xterm xfonts-base dosbox
 # The sanitizer build and its fuzz targets: clang with libFuzzer.
->>>>>>> main
 FUZZ_PACKAGES := clang-16
 # With the tests: ccache, which every build compiles through where it is
 # installed (CMakeLists.txt), so a machine that keeps its cache between runs

@@ -118,10 +118,10 @@ struct RunOutcome {
 };
 
 // The drive as the draft names it: its full host path.
-std::string driveName(const std::filesystem::path& drive) {
+std::string driveName(const Files& files, const std::filesystem::path& drive) {
     std::error_code ec;
-    const std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(drive, ec), ec);
-    return (ec ? drive : full).string();
+    const std::filesystem::path absolute = std::filesystem::absolute(drive, ec);
+    return ec ? drive.string() : files.realFolder(absolute).string();
 }
 
 // Every end but the normal one keeps the draft, with the line being typed.
@@ -190,7 +190,7 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
     std::optional<DraftStore> drafts;
     if (settings.keepDrafts) drafts.emplace(settings.drafts.folder, settings.drafts.base);
     composer.draft.store = drafts ? &*drafts : nullptr;
-    composer.draft.ties.drive = driveName(settings.drive);
+    composer.draft.ties.drive = driveName(assembled.files, settings.drive);
     composer.wordWrap = settings.wordWrap;
     return runToItsEnd(composer, drafts);
 }

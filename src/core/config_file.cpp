@@ -28,10 +28,13 @@ std::vector<std::string> readConfigRecords(Composer& c, RecordFile::Access acces
     RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength, access);
     const std::int64_t count = recordCount(file.length(), ConfigRecord::kLength);
     file.expectRecords(count);
+    const std::string bytes = file.readRecords(1, count);
+    c.platform.files.closeAllFiles();
     std::vector<std::string> records;
     records.reserve(static_cast<std::size_t>(count));
-    for (std::int64_t n = 1; n <= count; ++n) records.push_back(file.read(n));
-    c.platform.files.closeAllFiles();
+    for (std::size_t at = 0; at < bytes.size(); at += ConfigRecord::kLength) {
+        records.push_back(bytes.substr(at, ConfigRecord::kLength));
+    }
     return records;
 }
 

@@ -14,6 +14,9 @@ enum class KeysAhead {
     answer,   // the next key answers, one typed ahead included (the first question of a run)
 };
 
+// The colour of the questions and notes the panel shows.
+constexpr int kQuestionColour = 14;
+
 // Empties the keyboard (unless keysAhead says otherwise), saves page 0 to
 // page 1, shows `prompt` in `colour` inside the panel, waits for a key,
 // restores page 0 and returns the key with a-z turned into capitals.

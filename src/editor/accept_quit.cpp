@@ -10,8 +10,6 @@
 namespace vren {
 namespace {
 
-constexpr int kQuestionColour = 14;
-
 // A message that runs past the outgoing record would lose its end and the
 // closing mark on the way out. The player is told by how much and goes back
 // to the editor to shorten it with any key but "Y"; "Y" sends it cut, which

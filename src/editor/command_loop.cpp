@@ -1,8 +1,8 @@
 // The editor loop: the line editor edits the current line, the line is
 // stored, and the key that ended the edit is carried out. The run ends only
-// in the accept and quit dialogs, and the loop returns then. Each change to the message (the run of
-// typing on the line, then what the key did) is recorded in the history
-// that Ctrl+Z and Ctrl+Y go back and forth through.
+// in the accept and quit dialogs, and the loop returns then. Each change to
+// the message (the run of typing on the line, then what the key did) is
+// recorded in the history that Ctrl+Z and Ctrl+Y go back and forth through.
 #include "editor/command_loop.h"
 
 #include <algorithm>
@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kSubjectRow = 6;
 constexpr int kSubjectColumn = 11;
-constexpr int kNoteColour = 14;
 
 void resetInsertIndicator(Composer& c) {
     c.state.insertIndicator = "OFF";
@@ -170,7 +169,7 @@ void pasteHere(Composer& c, const TypablePaste& paste) {
     const std::string note = pasteNote(pasted.leftOut, paste.leftOut);
     if (note.empty()) return;
     saveDraft(c);  // the paste is kept before the note waits for a key
-    dialogPrompt(c, note, kNoteColour);
+    dialogPrompt(c, note, kQuestionColour);
 }
 
 // Word wrap: the word typed across the last column goes on to the next line;

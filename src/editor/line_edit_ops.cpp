@@ -6,6 +6,7 @@
 #include "platform/keys/cp437.h"
 #include "platform/keys/keyboard.h"
 #include "platform/keys/pc_keys.h"
+#include "platform/letter_case.h"
 #include "core/composer.h"
 #include "core/text.h"
 
@@ -147,9 +148,7 @@ KeyOutcome decideKey(const FieldState& f, std::string_view k, const KeyCodeTable
 namespace {
 
 // A character as the field would take it typed, in capitals where asked.
-char asTyped(char ch, LetterCase letterCase) {
-    return letterCase == LetterCase::inCapitals && ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
+char asTyped(char ch, LetterCase letterCase) { return letterCase == LetterCase::inCapitals ? capital(ch) : ch; }
 
 // The plain form of a refused character when the field takes all of it.
 std::optional<std::string> typablePlainForm(unsigned char ch, LetterCase letterCase) {

@@ -11,8 +11,6 @@
 namespace vren {
 namespace {
 
-constexpr int kQuestionColour = 14;
-
 // hh.mm, as the composer writes times in its message identifiers.
 std::string hoursAndMinutes(const std::string& time) { return time.substr(0, 2) + "." + time.substr(3, 2); }
 

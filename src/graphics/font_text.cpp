@@ -50,6 +50,6 @@ void drawFontText(Composer& c, int y, int x, std::string_view text) {
     c.screen.markFontText(x, y, kFontCellWidth, kGlyphHeight, text);
 }
 
-void drawSubject(Composer& c) { drawFontText(c, 212, 42, c.state.subject); }
+void drawSubject(Composer& c) { drawFontText(c, kSubjectTop, kSubjectLeft, c.state.subject); }
 
 }  // namespace vren

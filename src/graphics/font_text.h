@@ -19,7 +19,10 @@ void drawGlyph(Composer& c, int x, int y, int slot);
 
 // One line of text, cut where it reaches the screen's right edge, with its top row at y and its first cell at x.
 void drawFontText(Composer& c, int y, int x, std::string_view text);
-// The subject in its place: drawFontText(212, 42, subject).
+// Where the subject stands on the screen: its top row and its first cell.
+constexpr int kSubjectTop = 212;
+constexpr int kSubjectLeft = 42;
+// The subject in its place: drawFontText(kSubjectTop, kSubjectLeft, subject).
 void drawSubject(Composer& c);
 
 }  // namespace vren

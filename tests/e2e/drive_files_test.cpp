@@ -74,8 +74,9 @@ TEST(DrivePaths, DotDotAndTheCurrentDirectoryStayInsideTheDrive) {
 }
 
 // A face whose file goes on for 3 GiB after its data loads within a memory
-// limit far below the file's size: the tail is never read.
-TEST(ImageFiles, OnlyTheHeaderAndTheDataAreRead) {
+// limit far below the file's size: nothing past the header and what the
+// face's array holds is read.
+TEST(ImageFiles, NoMoreThanTheArrayHoldsIsRead) {
     TempDrive drive;
     copySampleDrive(drive);
     const fs::path face = drive.path("VREN/FACES/MARGOT.FCE");

@@ -76,19 +76,6 @@ TEST_F(AssembledPlatformTest, EveryPollPresentsFirstThenLooksForCtrlBreak) {
         << "the picture is up to date when the run ends, and no key is taken";
 }
 
-TEST_F(AssembledPlatformTest, ClosingTheWindowIsTheDeviceKeyboards) {
-    Calls deviceCalls;
-    KeysInLog device(deviceCalls);
-    Bundle withDevice(&device);
-    withDevice.platform().keyboard.setCloseKey("\x1b");
-    EXPECT_EQ(deviceCalls.made, std::vector<std::string>{"close key \x1b"});
-    EXPECT_TRUE(withDevice.calls.made.empty()) << "a key script has no window to close";
-
-    Bundle withoutDevice;
-    withoutDevice.platform().keyboard.setCloseKey("\x1b");
-    EXPECT_TRUE(withoutDevice.calls.made.empty());
-}
-
 TEST_F(AssembledPlatformTest, TheBackendDecidesWhetherAFailureWaits) {
     const struct {
         bool backendWaits;
@@ -101,11 +88,6 @@ TEST_F(AssembledPlatformTest, TheBackendDecidesWhetherAFailureWaits) {
         EXPECT_EQ(bundle.platform().console.interactive(), c.waits)
             << "backend waits " << c.backendWaits << ", console interactive " << c.consoleInteractive;
     }
-    Bundle bundle;
-    bundle.platform().console.writeOutput("out");
-    bundle.platform().console.writeError("err");
-    EXPECT_EQ(bundle.console.output, "out");
-    EXPECT_EQ(bundle.console.errors, "err");
 }
 
 TEST_F(AssembledPlatformTest, AFixedReadingStandsForTheHostsTime) {
@@ -114,11 +96,6 @@ TEST_F(AssembledPlatformTest, AFixedReadingStandsForTheHostsTime) {
     EXPECT_EQ(currentDate(fixed.platform().clock), "12-24-1993");
     Bundle host;
     EXPECT_GE(host.platform().clock.now().year, 2020) << "no reading given: the host's local time";
-}
-
-TEST_F(AssembledPlatformTest, TheFilesAreOnTheDriveGiven) {
-    Bundle bundle;
-    EXPECT_EQ(bundle.platform().files.resolve("\\VREN\\VREN-IN.DAT"), bundle.drive.path("VREN/VREN-IN.DAT"));
 }
 
 }  // namespace

@@ -47,6 +47,36 @@ TEST_F(FilesTest, DosPathsResolveInsideTheDriveWithoutRegardToCase) {
     }
 }
 
+// A name not found is looked for again: the run or another program may
+// have created it since, in any case.
+TEST_F(FilesTest, AMissingNameIsLookedForAgain) {
+    drive.makeDirectory("vren");
+    EXPECT_EQ(files.resolve("\\VREN\\NEW.DAT"), drive.root() / "vren/NEW.DAT");
+    drive.write("vren/new.dat", "x");
+    EXPECT_EQ(files.resolve("\\VREN\\NEW.DAT"), drive.root() / "vren/new.dat");
+}
+
+// The real paths the file layer asks for are those of weakly_canonical (a
+// folder) and canonical (a file), links followed, found a component at a time.
+TEST_F(FilesTest, RealPathsFollowLinksAsTheStandardLibraryDoes) {
+    drive.write("real/folder/file.dat", "x");
+    const std::filesystem::path root = drive.root();
+    std::filesystem::create_directory_symlink(root / "real", root / "linked");
+    std::filesystem::create_symlink(root / "real/folder/file.dat", root / "real/link.dat");
+    for (const char* folder : {"real/folder", "linked/folder", "linked/folder/", "linked//folder", "linked/missing/deeper",
+                               "linked/../real", "real/link.dat"}) {
+        EXPECT_EQ(files.realFolder(root / folder), std::filesystem::weakly_canonical(root / folder)) << folder;
+    }
+    for (const char* file : {"real/folder/file.dat", "linked/folder/file.dat", "real/link.dat", "linked/link.dat"}) {
+        std::error_code ec;
+        EXPECT_EQ(files.realPath(root / file, ec), std::filesystem::canonical(root / file)) << file;
+        EXPECT_FALSE(ec) << file;
+    }
+    std::error_code ec;
+    files.realPath(root / "linked/folder/missing.dat", ec);
+    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+}
+
 struct PlaceCase {
     const char* name;
     std::filesystem::path workingDirectory;  // relative to the drive root; "<outside>" for its parent

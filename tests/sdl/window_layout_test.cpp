@@ -191,7 +191,7 @@ TEST_F(WindowLayout, AltEnterWithAWindowManager) {
         ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    std::this_thread::sleep_for(500ms);  // the manager takes the screen
+    ASSERT_TRUE(eventually([&] { return server.windowManagerRuns(); })) << "openbox never took the screen";
     {
         WindowRun run(server, drive, scripted());
         ASSERT_TRUE(showsPicture(server));

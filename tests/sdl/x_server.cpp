@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -160,6 +161,21 @@ XServer::Place XServer::composerWindow() {
     Window child = 0;
     XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &screenX, &screenY, &child);
     return {screenX, screenY, a.width, a.height};
+}
+
+bool XServer::windowManagerRuns() {
+    Display* x = connection();
+    const Atom check = x ? XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", True) : None;
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                          &items, &left, &data) == Success &&
+                       type == XA_WINDOW && items == 1;
+    if (data) XFree(data);
+    return named;
 }
 
 bool XServer::closeComposerWindow() {

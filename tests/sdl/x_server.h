@@ -44,6 +44,9 @@ public:
     };
     std::string composerTitle();
     Place composerWindow();
+    // Whether a window manager has taken the screen: one that follows the
+    // desktop conventions names its window on the root window.
+    bool windowManagerRuns();
     bool closeComposerWindow();
     // Destroys the composer's window from this connection, as any other
     // program on the display may.

@@ -3,6 +3,7 @@
 // Xvfb is not installed.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <memory>
@@ -131,6 +132,24 @@ TEST_F(XWindow, ResizedWindowLetterboxesThePicture) {
     EXPECT_EQ(picture.x0 - x, (1000 - 667) / 2);
     EXPECT_EQ(picture.y0 - y, 0);
     EXPECT_EQ(wrongPixels(image, picture), 0);
+}
+
+// An X error about a window that went away ends the run only when that
+// window is the composer's: one about another program's window (here one
+// made and destroyed on a connection of this process, whose errors reach
+// the same handler) leaves the run alone.
+TEST_F(XWindow, AnErrorAboutAnotherGoneWindowLeavesTheRunAlone) {
+    Display* other = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(other, nullptr);
+    const Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(other, gone);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(other, gone, &attributes);  // BadWindow, about that window
+    XSync(other, False);
+    XCloseDisplay(other);
+    EXPECT_EQ(pendingOutsideEnd(), std::nullopt);
+    settle();
+    EXPECT_FALSE(breakPending()) << "the window stays";
 }
 
 // As the line editor waits: it draws its field again before every poll.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "run_binary.h"
+#include "test_helpers.h"
 #include "test_platform.h"
 
 namespace vren::test {
@@ -34,9 +35,9 @@ protected:
         build.makeDirectory("sample-drive");
         std::filesystem::copy(SAMPLE_DRIVE, build.path("sample-drive"), std::filesystem::copy_options::recursive);
     }
-    DemoRun demo(const std::string& scenario, const std::string& keys) {
+    DemoRun demo(const std::string& scenario, const std::string& keys, const std::string& environment = "") {
         build.write("demo.keys", keys);
-        const std::string line = "VREN_DISPLAY=headless VREN_CLOCK=1993-12-24T14:05:09 VREN_KEYS=" +
+        const std::string line = environment + " VREN_DISPLAY=headless VREN_CLOCK=1993-12-24T14:05:09 VREN_KEYS=" +
                                  build.path("demo.keys").string() + " " + SOURCE_DIR "/scripts/demo.sh " +
                                  build.root().string() + " " + scenario + " >" + build.path("out.txt").string() +
                                  " 2>&1 </dev/null";
@@ -86,6 +87,24 @@ TEST_F(DemoScript, SaysWhetherAMessageWasSent) {
         for (const std::string& text : k.neverSays) EXPECT_EQ(r.output.find(text), std::string::npos) << text;
         if (HasFailure()) ADD_FAILURE() << r.output;
     }
+}
+
+// A run that ran out and left a draft on the demo's drive changes nothing a
+// demo sends: its key script's run neither offers nor keeps drafts.
+TEST_F(DemoScript, TheDemoAfterALeftDraftSendsWhatItAlwaysSends) {
+    TempDrive state;
+    const std::string withState = "XDG_STATE_HOME=" + state.root().string();
+    const std::string keys = readWholeFile(std::filesystem::path(SOURCE_DIR) / "assets/demo/reply.keys");
+    const DemoRun clean = demo("reply", keys, withState);
+    ASSERT_EQ(clean.status, 0) << clean.output;
+    const std::string sent = build.read("demo-drive/VREN/VREN-OUT.DAT");
+    const DemoRun ranOut = demo("reply", "Half a line", withState + " VREN_DRAFTS=on");
+    EXPECT_NE(ranOut.output.find("No message was sent"), std::string::npos) << ranOut.output;
+    ASSERT_FALSE(std::filesystem::is_empty(state.path("vrenmess"))) << "a draft left";
+    const DemoRun again = demo("reply", keys, withState);
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(again.output.find("A message was sent"), std::string::npos) << again.output;
+    EXPECT_EQ(build.read("demo-drive/VREN/VREN-OUT.DAT"), sent) << "the same bytes as after a clean run";
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(ImageInfo, HeaderFieldsAsWritten) {
 TEST(ImageInfo, BytesAfterTheData) {
     std::vector<std::uint8_t> file = imageFile(13, 3);
     file.insert(file.end(), 5, 0xEE);
-    expectContains(describeImageFile(file), "after data  5 bytes, never read\n");
+    expectContains(describeImageFile(file), "after data  5 bytes, never used\n");
 }
 
 TEST(ImageInfo, DataBeyondTheImage) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/font_text.h"
+#include "platform/little_endian.h"
 #include "platform/picture/image_array.h"
 #include "tool_error.h"
 
@@ -65,8 +66,8 @@ FontGlyphs readFontData(std::span<const std::uint8_t> data) {
     FontGlyphs glyphs;
     for (int slot = 1; slot <= kGlyphSlotCount; ++slot) {
         const auto bytes = slotBytes(data, slot);
-        const int width = bytes[0] | (bytes[1] << 8);
-        const int height = bytes[2] | (bytes[3] << 8);
+        const int width = wordAt(bytes, 0);
+        const int height = wordAt(bytes, 2);
         if (!glyphFitsSlot(width, height)) {
             throw ToolError("slot " + std::to_string(slot) + " (" + slotLabel(slot) + ") holds a " +
                             std::to_string(width) + " x " + std::to_string(height) +

@@ -51,35 +51,36 @@ void writeFileBytes(const std::filesystem::path& file, std::span<const std::uint
 }
 
 std::string imageFileFault(std::span<const std::uint8_t> file, std::size_t room) {
-    const auto header = readImageFileHeader(file);
-    if (!header) return "only " + std::to_string(file.size()) + " bytes, shorter than the 7-byte header";
-    if (header->marker != kImageFileMarker) {
+    const ImageRefusal refusal = imageFileRefusal(file, room);
+    if (refusal == ImageRefusal::none) return "";
+    if (refusal == ImageRefusal::shorterThanHeader) {
+        return "only " + std::to_string(file.size()) + " bytes, shorter than the 7-byte header";
+    }
+    const ImageFileHeader header = *readImageFileHeader(file);
+    if (refusal == ImageRefusal::unmarked) {
         char marker[5];
-        std::snprintf(marker, sizeof marker, "0x%02X", header->marker);
+        std::snprintf(marker, sizeof marker, "0x%02X", header.marker);
         return std::string("not an image data file: it starts with ") + marker + ", not 0xFD";
     }
-    if (header->length > room) {
-        return "its " + std::to_string(header->length) + " data bytes are more than the " + std::to_string(room) +
+    if (refusal == ImageRefusal::largerThanRoom) {
+        return "its " + std::to_string(header.length) + " data bytes are more than the " + std::to_string(room) +
                " its array holds";
     }
-    const std::size_t end = kImageFileHeaderBytes + std::size_t{header->length};
-    if (file.size() < end) {
-        const std::size_t missing = end - file.size();
-        return "the file ends " + std::to_string(missing) + (missing == 1 ? " byte" : " bytes") +
-               " before its data does";
-    }
-    return "";
+    const std::size_t missing = kImageFileHeaderBytes + std::size_t{header.length} - file.size();
+    return "the file ends " + std::to_string(missing) + (missing == 1 ? " byte" : " bytes") + " before its data does";
 }
 
 ImageFileHeader checkedImageFileHeader(std::span<const std::uint8_t> file) {
-    const auto header = readImageFileHeader(file);
-    if (!header || header->marker != kImageFileMarker) throw ToolError(imageFileFault(file));
-    return *header;
+    const ImageRefusal refusal = imageFileRefusal(file, SIZE_MAX);
+    if (refusal == ImageRefusal::shorterThanHeader || refusal == ImageRefusal::unmarked) {
+        throw ToolError(imageFileFault(file));
+    }
+    return *readImageFileHeader(file);
 }
 
 std::span<const std::uint8_t> imageFileData(std::span<const std::uint8_t> file) {
     const ImageFileHeader header = checkedImageFileHeader(file);
-    if (file.size() - kImageFileHeaderBytes < header.length) throw ToolError(imageFileFault(file, SIZE_MAX));
+    if (imageFileRefusal(file, SIZE_MAX) != ImageRefusal::none) throw ToolError(imageFileFault(file, SIZE_MAX));
     return file.subspan(kImageFileHeaderBytes, header.length);
 }
 

@@ -6,6 +6,7 @@
 #include "image_data_file.h"
 #include "picture_uses.h"
 #include "platform/files/image_file.h"
+#include "platform/little_endian.h"
 #include "platform/picture/image_array.h"
 #include "platform/picture/image_layout.h"
 #include "tool_error.h"
@@ -87,8 +88,8 @@ std::string usesFields(int width, int height, const std::filesystem::path& name)
 
 std::string describeData(std::span<const std::uint8_t> data, const std::filesystem::path& name) {
     if (data.size() < 4) return field("holds", "no image: fewer than the 4 bytes of width and height");
-    const int width = data[0] | (data[1] << 8);
-    const int height = data[2] | (data[3] << 8);
+    const int width = wordAt(data, 0);
+    const int height = wordAt(data, 2);
     const std::size_t imageBytes = imageSizeBytes(width, height);
     if (imageBytes != data.size() && isFont(data)) return describeFont(data);
     const std::string image = sizeText(width, height) + " (" + bytesText(imageBytes) + ")";
@@ -99,7 +100,7 @@ std::string describeData(std::span<const std::uint8_t> data, const std::filesyst
     return out;
 }
 
-// Where the data ends: the first byte the composer never reads.
+// Where the data ends: the first byte the composer never uses.
 std::size_t dataEnd(const ImageFileHeader& header) {
     return static_cast<std::size_t>(kImageFileHeaderBytes) + header.length;
 }
@@ -108,7 +109,7 @@ std::string trailingBytes(std::span<const std::uint8_t> file, const ImageFileHea
     const std::size_t end = dataEnd(header);
     if (file.size() < end) return field("fault", imageFileFault(file, SIZE_MAX) + "; the composer refuses it");
     if (file.size() == end) return field("after data", "nothing");
-    return field("after data", bytesText(file.size() - end) + ", never read");
+    return field("after data", bytesText(file.size() - end) + ", never used");
 }
 
 }  // namespace

@@ -21,7 +21,6 @@ namespace {
 constexpr int kGlyphSlotBytes = 2 * kGlyphSlotWords;
 constexpr int kUnusedGlyphSlot = 39;
 constexpr int kLastCapitalSlot = 26;
-constexpr int kSubjectY = 212;
 
 // Where the next band starts, or the screen's end: the rows a band covers.
 int nextBandY(std::size_t band) {
@@ -109,7 +108,7 @@ void checkGlyph(CheckRun& run, int slot) {
                     glyph + ": the cells are 6 pixels wide");
     }
     // Capital letters are drawn under the faces too, everything on the subject line.
-    const int y = slot <= kLastCapitalSlot ? kFaceNameY : kSubjectY;
+    const int y = slot <= kLastCapitalSlot ? kFaceNameY : kSubjectTop;
     if (y + height > kScreenHeight) {
         run.note(kFontFile, glyph + ": drawn at row " + std::to_string(y) + " it runs past row 349 and is left out");
     }

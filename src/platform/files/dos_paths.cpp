@@ -56,11 +56,58 @@ std::optional<std::filesystem::path> findEntry(const std::filesystem::path& dir,
     return dir / hostPath(*std::min_element(matches.begin(), matches.end()));
 }
 
-// The components of `inner` below `outer`, or nothing when it lies outside.
-std::vector<std::string> partsBelow(const std::filesystem::path& outer, const std::filesystem::path& inner) {
+// Whether a path names its folders plainly: absolute, with no "." or "..".
+bool plainAbsolute(const std::filesystem::path& path) {
+    if (!path.is_absolute()) return false;
+    return std::none_of(path.begin(), path.end(), [](const auto& part) { return part == "." || part == ".."; });
+}
+
+}  // namespace
+
+// A folder's real path is found once a run, one component at a time from the
+// root: a component that is no link adds nothing to ask the host, so only
+// links are read (a folder that does not exist keeps its name, as
+// weakly_canonical does).
+std::filesystem::path Files::realFolder(const std::filesystem::path& folder) const {
+    if (const auto known = realFolders_.find(folder); known != realFolders_.end()) return known->second;
     std::error_code ec;
-    const auto relative = std::filesystem::weakly_canonical(inner, ec).lexically_relative(
-        std::filesystem::weakly_canonical(outer, ec));
+    std::filesystem::path real;
+    if (!plainAbsolute(folder)) {
+        real = std::filesystem::weakly_canonical(folder, ec);
+        if (ec) real = folder;
+    } else if (folder == folder.root_path()) {
+        real = folder;
+    } else if (const std::filesystem::path normal = folder.lexically_normal(); !normal.has_filename()) {
+        real = realFolder(normal.parent_path());  // a separator at the end
+    } else if (normal != folder) {
+        real = realFolder(normal);  // separators twice
+    } else if (std::filesystem::symlink_status(folder, ec).type() == std::filesystem::file_type::symlink) {
+        real = std::filesystem::weakly_canonical(folder, ec);
+        if (ec) real = folder;
+    } else {
+        real = realFolder(folder.parent_path()) / folder.filename();
+    }
+    return realFolders_.emplace(folder, std::move(real)).first->second;
+}
+
+std::filesystem::path Files::realPath(const std::filesystem::path& file, std::error_code& ec) const {
+    ec.clear();
+    const std::filesystem::file_status st = std::filesystem::symlink_status(file, ec);
+    if (ec) return {};
+    // A link to the file may be pointed elsewhere by another program: it is
+    // read again each time.
+    if (st.type() == std::filesystem::file_type::symlink || !plainAbsolute(file)) {
+        return std::filesystem::canonical(file, ec);
+    }
+    return realFolder(file.parent_path()) / file.filename();
+}
+
+// The components of `inner` below `outer`, or nothing when it lies outside.
+std::vector<std::string> Files::partsBelow(const std::filesystem::path& outer,
+                                           const std::filesystem::path& inner) const {
+    std::error_code ec;
+    const auto relative = realFolder(std::filesystem::absolute(inner, ec))
+                              .lexically_relative(realFolder(std::filesystem::absolute(outer, ec)));
     std::vector<std::string> parts;
     if (ec || relative.empty() || *relative.begin() == "..") return parts;
     for (const auto& part : relative) {
@@ -68,8 +115,6 @@ std::vector<std::string> partsBelow(const std::filesystem::path& outer, const st
     }
     return parts;
 }
-
-}  // namespace
 
 std::filesystem::path hostPath(std::string_view name) {
     if (!isUtf8(name)) return std::filesystem::path(std::string(name));
@@ -81,7 +126,9 @@ std::string FileName::describe() const {
 }
 
 Files::Files(std::filesystem::path driveRoot, std::filesystem::path currentDirectory)
-    : root_(std::move(driveRoot)), currentParts_(partsBelow(root_, currentDirectory)) {}
+    : root_(std::move(driveRoot)) {
+    currentParts_ = partsBelow(root_, currentDirectory);
+}
 
 // An entry found stays found for the run: the game system's files are
 // replaced under their own names, never renamed away. A name not found is

@@ -11,8 +11,8 @@ namespace vren {
 Files::PendingWrite Files::pendingWrite(std::string_view dosPath, std::source_location where) const {
     const FileName name = locate(dosPath, where);
     std::error_code ec;
-    const auto target = std::filesystem::weakly_canonical(name.host, ec);
-    if (ec) return PendingWrite::none;
+    std::filesystem::path target = realPath(name.host, ec);
+    if (ec) target = realFolder(name.host.parent_path()) / name.host.filename();
     const auto journal = journalPath(target);
     if (!std::filesystem::exists(std::filesystem::symlink_status(journal, ec))) return PendingWrite::none;
     host::Handle file;

@@ -72,6 +72,13 @@ public:
                                   std::source_location where = std::source_location::current()) const;
     // As resolve(), with the DOS path from the root that the failure detail shows.
     FileName locate(std::string_view dosPath, std::source_location where = std::source_location::current()) const;
+    // The host folder with every link in its path followed (weakly_canonical),
+    // found once a run.
+    std::filesystem::path realFolder(const std::filesystem::path& folder) const;
+    // The host file with every link followed (canonical): its folder found
+    // once a run, the file itself looked at each time. A file that does not
+    // exist sets `ec`.
+    std::filesystem::path realPath(const std::filesystem::path& file, std::error_code& ec) const;
     // A note that every file failure's detail carries from now on (that the
     // drive root is the host's "/" only because VREN_DRIVE was not set).
     void setDriveNote(std::string note) { driveNote_ = std::move(note); }
@@ -110,6 +117,7 @@ private:
     // The host entry for `name` in the host folder `dir`, found without
     // regard to case once and remembered (found_); `dir / name` when none.
     std::filesystem::path entry(const std::filesystem::path& dir, const std::string& name) const;
+    std::vector<std::string> partsBelow(const std::filesystem::path& outer, const std::filesystem::path& inner) const;
 
     std::filesystem::path root_;
     std::vector<std::string> currentParts_;    // the DOS current directory's components below root_
@@ -117,6 +125,7 @@ private:
     bool lookOnly_ = false;
     RecordFile* open_ = nullptr;
     mutable std::map<std::filesystem::path, std::filesystem::path> found_;  // as written -> as found
+    mutable std::map<std::filesystem::path, std::filesystem::path> realFolders_;
 };
 
 // A file of fixed-length records numbered from 1. Opening creates a missing
@@ -161,6 +170,9 @@ public:
 
     // recordLength bytes from (n - 1) x recordLength, zero bytes past the end.
     std::string read(std::int64_t recordNumber, std::source_location where = std::source_location::current());
+    // Records n to n + count - 1 in one read, as read() gives each.
+    std::string readRecords(std::int64_t recordNumber, std::int64_t count,
+                            std::source_location where = std::source_location::current());
     // The whole file's bytes, for a file of at most `largestBytes` (else
     // "Bad file mode" before a byte is read).
     std::string readWhole(std::uint64_t largestBytes, std::source_location where = std::source_location::current());

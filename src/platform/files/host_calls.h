@@ -18,7 +18,6 @@
 //   its owner, group and permission bits (rwxrwxrwx as 0777; a system
 //   without them gives what they would say: 0666, or 0444 read-only);
 // - locks that every sharing program sees, taken without waiting;
-// - a rename over a file that this or another process holds open;
 // - flushing a file's data and a folder's entries;
 // - allocating a range ahead, so a full disk says so before a byte changes.
 #pragma once
@@ -67,9 +66,6 @@ int openExistingForWriting(const std::filesystem::path& path, Handle& into);
 // Creates `path` (or empties it) for writing, readable and writable by the
 // owner only; a link in its place is refused, never followed.
 int createPrivateFile(const std::filesystem::path& path, Handle& into);
-// Creates a new file of a unique name: the last six characters of `path`
-// ("XXXXXX") are replaced by the name chosen.
-int createTemporary(std::string& path, Handle& into);
 
 // Reads up to into.size() bytes at `offset`; `got` is fewer only where the
 // file ends.
@@ -90,20 +86,11 @@ int makeSpace(const Handle& file, std::uint64_t offset, std::uint64_t size, std:
 int lock(const Handle& file, bool forWriting);
 
 int setMode(const Handle& file, std::uint32_t mode);
-// Gives the file the owner and group of `of`.
-int giveOwner(const Handle& file, const FileStatus& of);
-// Whether a file this process creates can be given the owner and group of `of`.
-bool canGiveOwner(const FileStatus& of);
-// Whether the file carries attributes beyond its mode (ACLs, labels) that a
-// copy would lose.
-bool plainAttributes(const Handle& file);
 
-// Renames `from` over `to`, even where `to` is open in some process.
-int replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
 int removeFile(const std::filesystem::path& path);
 // Whether this user may create and remove files in `folder`.
 bool folderWritable(const std::filesystem::path& folder);
-// Flushes a folder's entries (after a create, rename or removal in it).
+// Flushes a folder's entries (after a create or a removal in it).
 void syncFolder(const std::filesystem::path& folder);
 
 // The plain form of a path, which the standard library's path operations

@@ -1,8 +1,9 @@
-// Image data files: the header's bytes in and out, and loading a file: the 7
-// header bytes, then exactly the `length` data bytes the header names,
-// straight into the caller's bytes. Bytes after them are never read, so a
-// file with a huge tail costs no more than its data.
-#include <array>
+// Image data files: the header's bytes in and out, and loading a file in one
+// read of at most the header and the caller's bytes; the `length` data bytes
+// the header names then go into the caller's bytes. Bytes past the caller's
+// room are never read, so a file with a huge tail costs no more than its
+// array.
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -39,6 +40,15 @@ std::optional<ImageFileHeader> readImageFileHeader(std::span<const std::uint8_t>
     return ImageFileHeader{file[0], wordAt(file, 1), wordAt(file, 3), wordAt(file, 5)};
 }
 
+ImageRefusal imageFileRefusal(std::span<const std::uint8_t> file, std::size_t room) {
+    const auto header = readImageFileHeader(file);
+    if (!header) return ImageRefusal::shorterThanHeader;
+    if (header->marker != kImageFileMarker) return ImageRefusal::unmarked;
+    if (header->length > room) return ImageRefusal::largerThanRoom;
+    if (file.size() - kImageFileHeaderBytes < header->length) return ImageRefusal::endsBeforeData;
+    return ImageRefusal::none;
+}
+
 void Files::loadImageFile(std::string_view dosPath, std::span<std::uint8_t> into, std::string_view note,
                           std::source_location where) {
     closeAllFiles();
@@ -54,18 +64,13 @@ void Files::loadImageFile(std::string_view dosPath, std::span<std::uint8_t> into
     if (const int error = host::status(file, st)) stop(failureText(error));
     if (st.kind != host::FileKind::regular) stop(failureText(wrongKindError(st.kind)));
 
-    std::array<char, kImageFileHeaderBytes> headerBytes{};
+    // Read into a copy first: a refused file leaves the bytes as they were.
+    std::string bytes(std::min<std::uint64_t>(st.size, kImageFileHeaderBytes + into.size()), '\0');
     std::size_t got = 0;
-    if (const int error = host::readAt(file, headerBytes, 0, got)) stop(failureText(error));
-    const auto header =
-        readImageFileHeader(std::span(reinterpret_cast<const std::uint8_t*>(headerBytes.data()), got));
-    if (!header || header->marker != kImageFileMarker || header->length > into.size()) stop("Bad file mode");
-
-    // Read into a copy first: a short file leaves the bytes as they were.
-    std::string data(header->length, '\0');
-    std::size_t dataGot = 0;
-    if (const int error = host::readAt(file, data, kImageFileHeaderBytes, dataGot)) stop(failureText(error));
-    if (dataGot != data.size()) stop("Bad file mode");
+    if (const int error = host::readAt(file, bytes, 0, got)) stop(failureText(error));
+    const auto read = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), got);
+    if (imageFileRefusal(read, into.size()) != ImageRefusal::none) stop("Bad file mode");
+    const auto data = read.subspan(kImageFileHeaderBytes, readImageFileHeader(read)->length);
     std::copy(data.begin(), data.end(), into.begin());
 }
 

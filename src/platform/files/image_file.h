@@ -26,4 +26,12 @@ struct ImageFileHeader {
 };
 std::optional<ImageFileHeader> readImageFileHeader(std::span<const std::uint8_t> file);
 
+// Why the composer refuses `file` (its bytes from the first, as many as it
+// has up to the header and `room` data bytes) as an image data file for an
+// array of `room` bytes, which it then stops with "Bad file mode": shorter
+// than the header, no 0xFD marker, more data than the array holds, or an end
+// before the data does. The one rule of loading and of the operator's tools.
+enum class ImageRefusal { none, shorterThanHeader, unmarked, largerThanRoom, endsBeforeData };
+ImageRefusal imageFileRefusal(std::span<const std::uint8_t> file, std::size_t room);
+
 }  // namespace vren

@@ -100,7 +100,7 @@ int RecordFile::lockWithPatience(Access access) {
 
 void RecordFile::settleSideRecord(const host::FileStatus& st, const std::source_location& where) {
     std::error_code ec;
-    const auto target = std::filesystem::canonical(name_.host, ec);
+    const auto target = files_.realPath(name_.host, ec);
     if (ec) {
         file_.close();
         fail(ec.value(), where);
@@ -154,12 +154,17 @@ std::uint64_t RecordFile::offsetOf(std::int64_t recordNumber, const std::source_
 }
 
 std::string RecordFile::read(std::int64_t recordNumber, std::source_location where) {
+    return readRecords(recordNumber, 1, where);
+}
+
+std::string RecordFile::readRecords(std::int64_t recordNumber, std::int64_t count, std::source_location where) {
     const std::uint64_t offset = offsetOf(recordNumber, where);
-    std::string record(static_cast<std::size_t>(recordLength_), '\0');
-    if (absent_) return record;
+    if (count > 1) offsetOf(recordNumber + count - 1, where);
+    std::string records(static_cast<std::size_t>(std::max<std::int64_t>(count, 0) * recordLength_), '\0');
+    if (absent_ || records.empty()) return records;
     std::size_t got = 0;
-    if (const int error = host::readAt(file_, record, offset, got)) fail(error, where);
-    return record;  // where the file ends, the rest stays zero bytes
+    if (const int error = host::readAt(file_, records, offset, got)) fail(error, where);
+    return records;  // where the file ends, the rest stays zero bytes
 }
 
 std::string RecordFile::readWhole(std::uint64_t largestBytes, std::source_location where) {

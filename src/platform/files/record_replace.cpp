@@ -138,7 +138,7 @@ void RecordFile::changeBytes(std::uint64_t offset, std::string_view bytes, std::
     host::FileStatus st;
     if (const int error = host::status(file_, st)) fail(error, where);
     std::error_code ec;
-    const auto target = std::filesystem::canonical(name_.host, ec);
+    const auto target = files_.realPath(name_.host, ec);
     if (ec) fail(ec.value(), where);
 
     const ReplaceWay way = chooseReplaceWay({.folderWritable = host::folderWritable(target.parent_path())});

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/little_endian.h"
+
 namespace vren {
 
 class ImageArray {
@@ -20,8 +22,7 @@ public:
 
     // Element e is the word at byte 2(e - 1); e must lie inside the array.
     std::uint16_t word(std::size_t element) const {
-        const std::size_t at = 2 * (element - 1);
-        return static_cast<std::uint16_t>(bytes_[at] | (bytes_[at + 1] << 8));
+        return wordAt(bytes_, 2 * (element - 1));
     }
 
 private:

@@ -21,13 +21,17 @@ namespace {
 Window watchedWindow = 0;
 XErrorHandler earlierHandler = nullptr;
 
-bool aboutALostWindow(const XErrorEvent& error) {
+bool aboutAGoneWindow(const XErrorEvent& error) {
     return error.error_code == BadWindow || error.error_code == BadDrawable;
 }
 
+// An error about the composer's own window, gone, ends the run. One about
+// another window that went away (another program's, such as the owner of
+// the clipboard, which may close at any moment) leaves the run alone: there
+// is nothing left to do with that window.
 int onXError(Display* display, XErrorEvent* error) {
-    if (watchedWindow != 0 && aboutALostWindow(*error)) {
-        requestOutsideEnd(OutsideEnd::windowDestroyed);
+    if (watchedWindow != 0 && aboutAGoneWindow(*error)) {
+        if (error->resourceid == watchedWindow) requestOutsideEnd(OutsideEnd::windowDestroyed);
         return 0;
     }
     return earlierHandler ? earlierHandler(display, error) : 0;

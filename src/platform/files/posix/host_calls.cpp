@@ -6,7 +6,6 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -100,7 +99,6 @@ int createPrivateFile(const std::filesystem::path& path, Handle& into) {
     return opened(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600), into);
 }
 
-int createTemporary(std::string& path, Handle& into) { return opened(::mkostemp(path.data(), O_CLOEXEC), into); }
 
 int readAt(const Handle& file, std::span<char> into, std::uint64_t offset, std::size_t& got) {
     got = 0;
@@ -161,21 +159,6 @@ int lock(const Handle& file, bool forWriting) {
 }
 
 int setMode(const Handle& file, std::uint32_t mode) { return errorOf(::fchmod(fdOf(file), mode)); }
-
-int giveOwner(const Handle& file, const FileStatus& of) { return errorOf(::fchown(fdOf(file), of.owner, of.group)); }
-
-bool canGiveOwner(const FileStatus& of) {
-    return ::geteuid() == 0 || (of.owner == ::geteuid() && of.group == ::getegid());
-}
-
-bool plainAttributes(const Handle& file) {
-    const ssize_t names = ::flistxattr(fdOf(file), nullptr, 0);
-    return names == 0 || (names < 0 && errno == ENOTSUP);
-}
-
-int replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return errorOf(::rename(from.c_str(), to.c_str()));
-}
 
 int removeFile(const std::filesystem::path& path) { return errorOf(::unlink(path.c_str())); }
 

@@ -4,11 +4,8 @@
 // on Windows: a file another program holds refuses), durable writes with
 // FlushFileBuffers.
 //
-// A new file on Windows takes the security of its folder, not of the file
-// it would stand in for, so canGiveOwner() says no and a record is always
-// changed in place with its side record: the file keeps its security
-// descriptor, its hard links and its identity, and nothing is renamed over
-// a file that is open (which Windows refuses).
+// A record is always changed in place with its side record: the file keeps
+// its security descriptor, its hard links and its identity.
 //
 // Another program that has a file open without sharing it (a virus scanner,
 // a backup, an editor) makes an open fail with a sharing violation: that is
@@ -226,13 +223,6 @@ int createPrivateFile(const std::filesystem::path& path, Handle& into) {
                   into);
 }
 
-int createTemporary(std::string& path, Handle& into) {
-    std::wstring wide = callForm(hostPath(path));
-    const int error = createUnique(wide, into);
-    path = plainPath(wide).string();
-    return error;
-}
-
 int readAt(const Handle& file, std::span<char> into, std::uint64_t offset, std::size_t& got) {
     got = 0;
     while (got < into.size()) {
@@ -291,20 +281,6 @@ int lock(const Handle& file, bool forWriting) {
 
 int setMode(const Handle& file, std::uint32_t mode) {
     return setAttributes(file, (mode & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : 0);
-}
-
-int giveOwner(const Handle&, const FileStatus&) { return ENOTSUP; }
-
-bool canGiveOwner(const FileStatus&) { return false; }
-
-bool plainAttributes(const Handle&) { return true; }
-
-int replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-    const std::wstring source = callForm(from), target = callForm(to);
-    const bool moved = sharingPatiently([&] {
-        return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    });
-    return moved ? 0 : lastError();
 }
 
 int removeFile(const std::filesystem::path& path) {
