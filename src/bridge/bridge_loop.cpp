@@ -84,8 +84,8 @@ private:
              << std::endl;
     }
 
-    void answer(const std::string& id, AnswerState state, int status, unsigned char beat) {
-        rewriteInPlace(exchangeFile(), kAnswerOffset, answerBytes(id, state, status, beat));
+    bool answer(const std::string& id, AnswerState state, int status, unsigned char beat) {
+        return rewriteInPlace(exchangeFile(), kAnswerOffset, answerBytes(id, state, status, beat));
     }
 
     void serve(const Call& call) {
@@ -96,7 +96,13 @@ private:
             refuse(call.id, "its folder " + shown(where) + " is no folder inside " + folder_.string());
             return;
         }
-        answer(call.id, AnswerState::taken, 0, 0);
+        // A caller that cannot hear that its call was taken gives up by
+        // itself: no composer runs for nobody.
+        if (!answer(call.id, AnswerState::taken, 0, 0)) {
+            out_ << now() << "  cannot answer in \\" << kExchangeName << " (not writable here): the call is left"
+                 << std::endl;
+            return;
+        }
         const std::string failure = host_.startComposer({call.tail, folder, folder_});
         int status = kFailureStatus;
         if (failure.empty()) {
@@ -151,11 +157,11 @@ private:
 
 }  // namespace
 
-int runBridge(const std::filesystem::path& folder, std::ostream& out) {
+int runBridge(const std::filesystem::path& folder, std::ostream& out, std::ostream& errors) {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
     if (ec || !folderInside(absolute, absolute)) {
-        out << "vrenmess: --bridge " << folder.string() << ": no such folder" << std::endl;
+        errors << "vrenmess: --bridge " << folder.string() << ": no such folder" << std::endl;
         return 2;
     }
     return Bridge(absolute.lexically_normal(), out).run();

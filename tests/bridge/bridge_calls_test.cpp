@@ -63,6 +63,12 @@ TEST_F(BridgeCalls, AnExchangeFileThatIsALinkIsNeverReadNorWritten) {
     EXPECT_EQ(work.read("target"), target);
 }
 
+TEST_F(BridgeCalls, ABridgeForNoFolderSaysSoWithStatus2) {
+    const BinaryRun run = runVrenmess(drive, {.commandLine = "--bridge", .moreArguments = {drive.path("NOWHERE").string()}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, "vrenmess: --bridge " + drive.path("NOWHERE").string() + ": no such folder\n");
+}
+
 TEST_F(BridgeCalls, ACallLeftOnTheDriveBeforeTheBridgeStartedIsNotRun) {
     call(callFor("0000000A", "", " \\OLD\\"));
     std::filesystem::last_write_time(drive.path("VRENMESS.XCH"),
@@ -87,6 +93,9 @@ TEST_F(BridgeCalls, TheComposerRunsOnlyInFoldersInsideTheDrive) {
 }
 
 TEST_F(BridgeCalls, ACallWhileAnEarlierCallsComposerRunsIsToldBusyAndServedNext) {
+    // The composer is held by a preloaded flock(); a sanitized program's own
+    // flock() comes before it.
+    if (kSanitized) GTEST_SKIP() << "the held composer needs a build without sanitizers";
     auto environment = headless(kReplyKeys);
     // Each composer waits, once it has the hand-over record open, until "go" exists.
     environment["LD_PRELOAD"] = HELD_LOCK_LIBRARY;

@@ -39,6 +39,11 @@ private:
     std::string first_;
 };
 
+// Starts dosbox on `batch` as runDosbox does, on the X display `display`
+// (":N"), or without one when it is empty; the caller waits for it.
+pid_t startDosbox(const std::filesystem::path& drive, const std::filesystem::path& work, const std::string& batch,
+                  const std::string& display);
+
 // Runs `batch` (DOS lines) as C:\GAME.BAT in dosbox with `drive` mounted as
 // C:, then leaves; dosbox's exit status. `work` holds its configuration.
 int runDosbox(const std::filesystem::path& drive, const std::filesystem::path& work, const std::string& batch);

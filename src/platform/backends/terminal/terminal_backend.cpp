@@ -122,7 +122,7 @@ void TerminalBackend::present() {
     const TerminalSize shownSize = size();
     if (!screenShown_) {
         askForPictures(shownSize);
-        unsent_ = device_->showScreenSequence(abilities_.characters != Characters::cp437);
+        unsent_ += device_->showScreenSequence(abilities_.characters != Characters::cp437);
         screenShown_ = true;
     }
     std::string frame = nextFrame(shownSize);
