@@ -23,6 +23,8 @@ struct Composer;
 
 // The message as it stands, with what the line editor is typing in its place.
 Draft draftOf(const Composer& c);
+// The same into `d`, whose room is used again.
+void fillDraft(const Composer& c, Draft& d);
 
 // The restore question for a draft to `addressee` saved at `savedDate`
 // `savedTime`, asked on `today` (all as currentDate and timeOfDay give
