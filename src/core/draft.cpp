@@ -172,8 +172,7 @@ void encodeDraftInto(const Draft& d, std::string& out) {
     const auto name = [&](std::string_view text) { out.append(text).append(kSeparator); };
     const auto number = [&](int value) {
         char digits[12];
-        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-        out.append(digits, error == std::errc{} ? end : digits);
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);  // 12 hold any int
     };
     const auto put = [&](std::string_view text, std::string_view value) {
         name(text);
@@ -199,12 +198,11 @@ void encodeDraftInto(const Draft& d, std::string& out) {
         out += '\n';
     }
     name("cursor");
-    number(d.cursorRow);
-    out += ' ';
-    number(d.topOffset);
-    out += ' ';
-    number(d.cursorColumn);
-    out += '\n';
+    const int cursor[] = {d.cursorRow, d.topOffset, d.cursorColumn};
+    for (std::size_t i = 0; i < std::size(cursor); ++i) {
+        number(cursor[i]);
+        out += i + 1 < std::size(cursor) ? ' ' : '\n';
+    }
 }
 
 std::string encodeDraft(const Draft& d) {

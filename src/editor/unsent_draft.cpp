@@ -60,12 +60,6 @@ void ask(Composer& c, const Draft& left, const std::filesystem::path& file) {
 
 }  // namespace
 
-Draft draftOf(const Composer& c) {
-    Draft d;
-    fillDraft(c, d);
-    return d;
-}
-
 void fillDraft(const Composer& c, Draft& d) {
     d.ties = c.draft.ties;
     d.savedDate = currentDate(c.platform.clock);
@@ -106,7 +100,7 @@ std::string restoreQuestion(std::string_view addressee, const std::string& saved
 void offerDraft(Composer& c) {
     DraftStore* store = c.draft.store;
     if (!store) return;
-    c.draft.base = draftOf(c);
+    fillDraft(c, c.draft.base.emplace());
     const std::string prefix = draftFilePrefix(c.draft.ties);
     store->choose(prefix);
     store->forgetOldSetAside();

@@ -21,9 +21,8 @@ namespace vren {
 
 struct Composer;
 
-// The message as it stands, with what the line editor is typing in its place.
-Draft draftOf(const Composer& c);
-// The same into `d`, whose room is used again.
+// The message as it stands into `d` (its room used again), with what the
+// line editor is typing in its place.
 void fillDraft(const Composer& c, Draft& d);
 
 // The restore question for a draft to `addressee` saved at `savedDate`
