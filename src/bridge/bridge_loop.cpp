@@ -19,8 +19,9 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr milliseconds kSlowLook{500};   // where changes are not announced
-constexpr milliseconds kHeartbeat{1000};  // well inside the DOS program's ten seconds
-constexpr int kFrontTries = 10;            // a second each, while the window comes up
+constexpr milliseconds kFrontLook{250};  // how often the window is looked for while it comes up
+constexpr int kLooksABeat = 4;           // a heartbeat a second, well inside the DOS program's ten
+constexpr int kFrontTries = 40;          // ten seconds of looking for the window
 constexpr int kFailureStatus = 255;
 
 // A DOS text as the bridge's console shows it: each PC character in UTF-8,
@@ -118,17 +119,18 @@ private:
     }
 
     // Until the composer ends: a heartbeat in the file each second, for the
-    // call that runs and for one that waits behind it.
+    // call that runs and for one that waits behind it; meanwhile its window
+    // is brought to the front as soon as it is there.
     int waitWithHeartbeat(const std::string& id) {
         unsigned char beat = 0;
-        int frontTries = 0;
+        int step = 0;
+        bool inFront = false;
         bool toldOfInterrupt = false;
         while (true) {
-            if (const auto status = host_.waitForComposer(kHeartbeat)) return *status;
-            ++beat;
-            if (frontTries < kFrontTries && !host_.bringComposerToFront()) ++frontTries;
-            else frontTries = kFrontTries;
-            beatFor(id, beat);
+            if (const auto status = host_.waitForComposer(kFrontLook)) return *status;
+            ++step;
+            if (!inFront && step <= kFrontTries) inFront = host_.bringComposerToFront();
+            if (step % kLooksABeat == 0) beatFor(id, ++beat);
             if (host_.interrupted() && !toldOfInterrupt) {
                 out_ << "vrenmess: the bridge ends when the composer does" << std::endl;
                 toldOfInterrupt = true;
