@@ -165,6 +165,15 @@ TEST_F(Drafts, AnyOtherAnswerSetsTheDraftAsideWhereItCanBeReadBack) {
     }
 }
 
+TEST_F(Drafts, TheDraftTextOfWhatIsNoDraftIsRefused) {
+    for (const std::string& file : {std::string("/dev/zero"), (drive.root() / "GFX").string()}) {
+        const BinaryRun text = runVrenmess(drive, {.commandLine = "--draft-text", .moreArguments = {file}});
+        EXPECT_EQ(text.status, 1) << file;
+        EXPECT_EQ(text.errors, "vrenmess: " + file + " is no draft this composer can read\n");
+        EXPECT_EQ(text.output, "");
+    }
+}
+
 // The first key of a script answers the question: Y as the first key restores.
 TEST_F(Drafts, TheScriptsFirstKeyAnswersTheQuestion) {
     ASSERT_EQ(runWithState(kTyped).status, 3);

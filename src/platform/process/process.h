@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vren {
@@ -21,6 +22,11 @@ const char* environmentValue(const char* name);
 
 // The program's own file, or an empty path when the system does not say.
 std::filesystem::path programFile();
+
+// Writes `text` (UTF-8) to standard error, or standard output, at once. A
+// Windows console is given it through the wide calls, so it shows every
+// letter whatever its code page; a file or a pipe gets the bytes as they are.
+void writeStandardStream(bool toError, std::string_view text);
 
 // Shows `text` (lines for standard error) to a person where standard error
 // reaches nobody: a window program started from Explorer or a shortcut has

@@ -2,6 +2,7 @@
 // they are; the program's own file is /proc/self/exe where there is one.
 #include "platform/process/process.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace vren {
@@ -14,6 +15,12 @@ std::filesystem::path programFile() {
     std::error_code ec;
     std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::path() : program;
+}
+
+void writeStandardStream(bool toError, std::string_view text) {
+    std::FILE* stream = toError ? stderr : stdout;
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
 }
 
 void tellWhereNoConsoleIs(const std::string&) {}

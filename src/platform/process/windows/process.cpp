@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <map>
 #include <string_view>
 
@@ -67,6 +68,20 @@ std::filesystem::path programFile() {
         }
         file.resize(file.size() * 2);  // cut off: a longer buffer
     }
+}
+
+void writeStandardStream(bool toError, std::string_view text) {
+    std::FILE* stream = toError ? stderr : stdout;
+    std::fflush(stream);  // what the C runtime holds goes first
+    const HANDLE handle = ::GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) {
+        const std::wstring units = wide(text);
+        DWORD written = 0;
+        if (::WriteConsoleW(handle, units.data(), static_cast<DWORD>(units.size()), &written, nullptr)) return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
 }
 
 // Standard error reaches nobody when the process has no handle for it: a
