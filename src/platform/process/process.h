@@ -39,6 +39,9 @@ struct HostHelp {
     const char* draftFolder;
     const char* moreHelp;
     const char* noDraftFolder;  // why there is none: what is not set
+    // How this system's shell starts the composer on a drive: {} stands for
+    // the drive's folder.
+    const char* runOnDrive;
 };
 HostHelp hostHelp();
 

@@ -94,7 +94,7 @@ void tellWhereNoConsoleIs(const std::string& text) {
 
 HostHelp hostHelp() {
     return {"%LOCALAPPDATA%\\vrenmess\\\n(C:\\Users\\NAME\\AppData\\Local\\vrenmess\\)", "README.txt beside vrenmess.exe tells more.\n",
-            "LOCALAPPDATA is not set"};
+            "LOCALAPPDATA is not set", "set VREN_DRIVE={}\n  vrenmess.exe \\GFX\\"};
 }
 
 }  // namespace vren
