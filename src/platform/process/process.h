@@ -30,7 +30,8 @@ void writeStandardStream(bool toError, std::string_view text);
 
 // Shows `text` (lines for standard error) to a person where standard error
 // reaches nobody: a window program started from Explorer or a shortcut has
-// no console, so Windows gets a message box. Elsewhere it does nothing.
+// no console, and a console program started so has one that closes with it,
+// so Windows shows a message box. Elsewhere it does nothing.
 void tellWhereNoConsoleIs(const std::string& text);
 
 // What the composer's --help says in this system's words: where the drafts
