@@ -103,8 +103,9 @@ std::optional<std::string> BridgeProcess::nextLine(std::chrono::milliseconds tim
     return line;
 }
 
-int BridgeProcess::interrupt(std::chrono::milliseconds timeout) {
-    ::kill(pid_, SIGINT);
+void BridgeProcess::sendInterrupt() { ::kill(pid_, SIGINT); }
+
+int BridgeProcess::waitForEnd(std::chrono::milliseconds timeout) {
     // Its output pipe closes as it ends: waiting for that is waiting for the end.
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (true) {

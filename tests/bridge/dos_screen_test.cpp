@@ -66,13 +66,7 @@ TEST_F(DosScreen, OneLineWhileTheComposerRunsAndTheScreenAsItWasAfterwards) {
     if (kSanitized) GTEST_SKIP() << "the held composer needs a build without sanitizers";
     XServer x(800, 600);
     if (!x.running()) GTEST_SKIP() << "no Xvfb";
-    auto environment = headless(kReplyKeys);
-    // The composer waits, once it has the hand-over record open, until "go" exists.
-    environment["LD_PRELOAD"] = HELD_LOCK_LIBRARY;
-    environment["VREN_TEST_LOCK_FILE"] = "VREN-IN.DAT";
-    environment["VREN_TEST_LOCK_REACHED"] = work.path("reached").string();
-    environment["VREN_TEST_LOCK_GO"] = work.path("go").string();
-    BridgeProcess bridge(drive.root(), environment);
+    BridgeProcess bridge(drive.root(), heldComposer(kReplyKeys));
     // A connection of the test's own first: Xvfb starts afresh when its last
     // client leaves, and dosbox's SDL opens and closes one before it opens
     // the one it keeps, which would then find the server starting over.
@@ -84,7 +78,7 @@ TEST_F(DosScreen, OneLineWhileTheComposerRunsAndTheScreenAsItWasAfterwards) {
                                      "echo>C:\\DONE.TXT\r\npause>NUL\r\n",
                                      x.display());
     const EndsWithScope dosboxEnds{dosbox};
-    ASSERT_TRUE(waitForChange(work.root(), [&] { return work.exists("reached"); }))
+    ASSERT_TRUE(composerReached())
         << "the composer never ran; dosbox on " << x.display() << " said:\n" << readWholeFile(work.path("dosbox.log"));
     const RgbImage during = shotWhen(x, [](const RgbImage& s) { return rowsWith(s, kLabelColour).first >= 0; });
     const auto [labelTop, labelBottom] = rowsWith(during, kLabelColour);
@@ -110,7 +104,7 @@ TEST_F(DosScreen, OneLineWhileTheComposerRunsAndTheScreenAsItWasAfterwards) {
     }
     EXPECT_GT(words, 200) << "no words after the label";
 
-    std::ofstream(work.path("go")).put('\n');
+    letComposerGo();
     ASSERT_TRUE(waitForChange(drive.root(), [&] { return drive.exists("DONE.TXT"); }));
     const RgbImage after = shotWhen(x, [](const RgbImage& s) { return rowsWith(s, kLabelColour).first < 0; });
     EXPECT_EQ(rowsWith(after, kLabelColour).first, -1) << "the line stayed";
