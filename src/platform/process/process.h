@@ -30,7 +30,8 @@ void writeStandardStream(bool toError, std::string_view text);
 
 // Shows `text` (lines for standard error) to a person where standard error
 // reaches nobody: a window program started from Explorer or a shortcut has
-// no console, so Windows gets a message box. Elsewhere it does nothing.
+// no console, and a console program started so has one that closes with it,
+// so Windows shows a message box. Elsewhere it does nothing.
 void tellWhereNoConsoleIs(const std::string& text);
 
 // What the composer's --help says in this system's words: where the drafts
@@ -39,6 +40,9 @@ struct HostHelp {
     const char* draftFolder;
     const char* moreHelp;
     const char* noDraftFolder;  // why there is none: what is not set
+    // How this system's shell starts the composer on a drive: {} stands for
+    // the drive's folder.
+    const char* runOnDrive;
 };
 HostHelp hostHelp();
 

@@ -27,7 +27,7 @@ void tellWhereNoConsoleIs(const std::string&) {}
 
 HostHelp hostHelp() {
     return {"$XDG_STATE_HOME/vrenmess/\n(~/.local/state/vrenmess/)", "See vrenmess(6).\n",
-            "neither XDG_STATE_HOME nor HOME is set"};
+            "neither XDG_STATE_HOME nor HOME is set", "VREN_DRIVE={} vrenmess '\\GFX\\'"};
 }
 
 }  // namespace vren
