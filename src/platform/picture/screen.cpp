@@ -203,7 +203,7 @@ void Screen::markFontText(int x, int y, int pitch, int height, std::string_view 
 }
 
 void Screen::drawImage(int x, int y, const ImageArray& image, std::size_t element, std::string_view what,
-                       std::source_location where) {
+                       FailingOperation where) {
     // The failure texts are made only when needed: glyphs are drawn by the thousand.
     const auto name = [&] { return what.empty() ? std::string("an image") : std::string(what); };
     const std::size_t start = 2 * (element - 1);

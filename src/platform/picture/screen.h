@@ -8,9 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <string_view>
 #include <vector>
+
+#include "platform/failing_operation.h"
 
 namespace vren {
 
@@ -120,7 +121,7 @@ public:
     // "Illegal function call"; one of width or height 0 draws nothing.
     // `what` names the image for the failure's detail ("the face \VREN\...").
     void drawImage(int x, int y, const ImageArray& image, std::size_t element, std::string_view what = {},
-                   std::source_location where = std::source_location::current());
+                   FailingOperation where = FailingOperation::unnamed);
 
     std::uint8_t pixel(int x, int y, int page = 0) const { return pages_[page][y * kScreenWidth + x]; }
     const Page& page(int n) const { return pages_[n]; }
