@@ -9,6 +9,7 @@
 
 #include "platform/backends/terminal/terminal_backend.h"
 #include "platform/backends/terminal/terminal_frame.h"
+#include "platform/backends/terminal/text_marks.h"
 #include "platform/keys/scan_keys.h"
 #include "platform/run_end.h"
 
@@ -32,6 +33,7 @@ pc::Modifiers modifiersOf(DWORD state) {
 class ConsoleBackend final : public Backend, public Keyboard {
 public:
     ConsoleBackend(Screen& screen, Drawing drawing) : screen_(screen) {
+        keepTextMarks(screen_);  // the frame writer shows text from them
         out_ = ::GetStdHandle(STD_OUTPUT_HANDLE);
         in_ = ::GetStdHandle(STD_INPUT_HANDLE);
         if (!::GetConsoleMode(out_, &outMode_) || !::GetConsoleMode(in_, &inMode_)) cannotUse("no console");
