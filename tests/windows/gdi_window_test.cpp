@@ -87,8 +87,7 @@ TEST(GdiWindow, ThePictureIsPageZeroAfterUndoingTheScale) {
 TEST(GdiWindow, AChangeIsShownAtTheNextPresent) {
     Screen screen;
     gdi::GdiBackend backend(screen);
-    screen.setTextColors(15, 0);
-    screen.printText(" ");
+    screen.fillBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 1);  // the first drawing opens the window
     try {
         backend.present();
     } catch (const BackendError& e) {
