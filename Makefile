@@ -136,6 +136,7 @@ windows-test: native deps-windows deps-test
 	WINEPREFIX=$(WINEPREFIX) WINEDEBUG=-all ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 	WINEPREFIX=$(WINEPREFIX) tests/windows/compare_with_linux.sh $(BUILD) $(WINDOWS_BUILD)
 	WINEPREFIX=$(WINEPREFIX) tests/windows/window_under_xvfb.sh $(BUILD) $(WINDOWS_BUILD)
+	WINEPREFIX=$(WINEPREFIX) tests/bridge/wine_bridge.sh $(BUILD) $(WINDOWS_BUILD)
 	WINEPREFIX=$(WINEPREFIX) wineserver -k || true
 
 clean:

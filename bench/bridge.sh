@@ -10,6 +10,9 @@
 #     (file_events.cpp); and from that first frame (the script quits at
 #     once) to the batch file's next line, which waits for the DOS
 #     program's next look at the exchange file;
+#   - the same in a window (bridge_window.sh, under xvfb-run when it is
+#     there): the composer's first picture in its window, from its own start
+#     and from VRENMESS.EXE's start;
 #   - the bridge's processor time while it waits 10 s for a call
 #     (/proc/PID/schedstat, nanoseconds);
 #   - dosbox's processor time while VRENMESS.EXE waits the five seconds for
@@ -83,6 +86,10 @@ echo "first frame, the composer from its own start:       $((own / 1000)).$(( (o
 echo "first frame, from VRENMESS.EXE's start in dosbox:    $((bridged / 1000)).$(( (bridged % 1000) / 100 )) ms (median of $runs)"
 echo "the bridge's part:                                   $(( (bridged - own) / 1000 )) ms"
 echo "from that frame to the game system going on:         $((back / 1000)) ms (the composer's quit and the DOS side's next look)"
+
+if command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$here/bridge_window.sh" "$build" "$runs" "$work"
+fi
 
 cpu_ns() { cut -d' ' -f1 "/proc/$1/schedstat"; }
 before=$(cpu_ns "$bridge_pid")

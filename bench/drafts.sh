@@ -20,7 +20,7 @@ work=$(mktemp -d "$build/bench-drafts.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 c++ -std=c++20 -O2 -o "$work/run_timed" "$here/run_timed.cpp"
 
-export VREN_DISPLAY=headless VREN_CLOCK=1993-12-24T14:05:09 XDG_STATE_HOME=$work/state
+export VREN_DISPLAY=headless VREN_CLOCK=1993-12-24T14:05:09 XDG_STATE_HOME=$work/state VREN_DRAFTS=on
 unset VREN_KEYS VREN_SCREENSHOT
 
 script() {  # script FILE PIECE COUNT: the third line, then PIECE COUNT times

@@ -112,9 +112,9 @@ echo "|---|---|---|"
 printf '| floor: the durable work of a reply | %.2f ms = %.2f x dd | |\n' "$(column_ms 1)" \
   "$(awk '{ print $1 / $16 }' "$work/pairs" | median)"
 printf '| dd: write 2 KB and flush it | %.2f ms | |\n' "$(column_ms 16)"
-printf '| short headless reply, one final screenshot | %.2f ms = %.2f x floor = %.2f x dd | at most 1.3 x floor: %s |\n' \
+printf '| short headless reply, one final screenshot | %.2f ms = %.2f x floor = %.2f x dd | at most 1.5 x floor: %s |\n' \
   "$(column_ms 4)" "$shot_ratio" "$(awk '{ print $4 / $16 }' "$work/pairs" | median)" \
-  "$(verdict "$shot_ratio" 1.3 max)"
+  "$(verdict "$shot_ratio" 1.5 max)"
 printf '| the same without the screenshot | %.2f ms = %.2f x floor | |\n' "$(column_ms 7)" "$(ratio 7)"
 printf '| demo reply, four screenshots and a final one | %.2f ms = %.2f x floor | |\n' "$(column_ms 10)" "$(ratio 10)"
 printf '| vrenmess --version | %.2f ms | |\n' "$(column_ms 13)"

@@ -46,6 +46,7 @@ macro(vren_windows_programs)
   # The window (gdi/) and the console, which shares the terminal's frame writer.
   file(GLOB VREN_GDI_SOURCES CONFIGURE_DEPENDS src/platform/backends/gdi/*.cpp src/platform/backends/terminal/windows/*.cpp)
   add_library(vren_backends STATIC src/platform/backends/backend_maker.cpp src/platform/backends/terminal/terminal_frame.cpp
+              src/platform/backends/terminal/text_marks.cpp
               ${VREN_GDI_SOURCES})
   target_link_libraries(vren_backends PUBLIC vren_platform user32 gdi32)
   add_executable(vrenmess src/main.cpp)

@@ -172,9 +172,8 @@ build_call:
 ; The call id: the low word of the BIOS tick count and the DOS time's seconds
 ; and hundredths, as 8 hex digits at request + F_ID.
 make_id:
-        xor ah, ah
-        int 1Ah                                 ; CX:DX ticks since midnight
-        push dx
+        call read_ticks
+        push ax
         mov ah, 2Ch                             ; CH:CL hour:minute, DH:DL seconds:hundredths
         int 21h
         pop ax
@@ -366,15 +365,13 @@ idle_a_while:
         jb .again
         ret
 
-; AX: the low word of the BIOS tick count.
+; AX: the low word of the BIOS tick count (18.2 a second).
 read_ticks:
-        push cx
-        push dx
-        xor ah, ah
-        int 1Ah
-        mov ax, dx
-        pop dx
-        pop cx
+        push ds                                 ; the BIOS count at 0040:006C: asking INT 1Ah
+        mov ax, 40h                             ; would take the midnight flag from DOS's date
+        mov ds, ax
+        mov ax, [6Ch]
+        pop ds
         ret
 
 ; AX: ticks since the count AX held; a jump back (midnight) counts as one.
@@ -404,8 +401,10 @@ show_line:
         cmp si, [shown_text]
         je .same
         mov [shown_text], si
-        cmp byte [shown], 0
-        jne .draw
+        cmp byte [shown], 1
+        je .draw
+        cmp byte [shown], 2                     ; a graphics screen stays untouched
+        je .same
         mov ah, 0Fh                             ; AL mode, AH columns, BH page
         int 10h
         mov [page], bh

@@ -200,7 +200,9 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments = commandArguments(argc, argv);
     if (const auto status = answerInfoRequest(arguments)) return *status;
-    if (arguments.size() == 2 && arguments[0] == "--bridge") return bridge::runBridge(hostPath(arguments[1]), std::cout);
+    if (arguments.size() == 2 && arguments[0] == "--bridge") {
+        return bridge::runBridge(hostPath(arguments[1]), std::cout, std::cerr);
+    }
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a full disk, not a crash
 #endif

@@ -19,8 +19,9 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr milliseconds kSlowLook{500};   // where changes are not announced
-constexpr milliseconds kHeartbeat{1000};  // well inside the DOS program's ten seconds
-constexpr int kFrontTries = 10;            // a second each, while the window comes up
+constexpr milliseconds kFrontLook{250};  // how often the window is looked for while it comes up
+constexpr int kLooksABeat = 4;           // a heartbeat a second, well inside the DOS program's ten
+constexpr int kFrontTries = 40;          // ten seconds of looking for the window
 constexpr int kFailureStatus = 255;
 
 // A DOS text as the bridge's console shows it: each PC character in UTF-8,
@@ -84,8 +85,8 @@ private:
              << std::endl;
     }
 
-    void answer(const std::string& id, AnswerState state, int status, unsigned char beat) {
-        rewriteInPlace(exchangeFile(), kAnswerOffset, answerBytes(id, state, status, beat));
+    bool answer(const std::string& id, AnswerState state, int status, unsigned char beat) {
+        return rewriteInPlace(exchangeFile(), kAnswerOffset, answerBytes(id, state, status, beat));
     }
 
     void serve(const Call& call) {
@@ -96,7 +97,13 @@ private:
             refuse(call.id, "its folder " + shown(where) + " is no folder inside " + folder_.string());
             return;
         }
-        answer(call.id, AnswerState::taken, 0, 0);
+        // A caller that cannot hear that its call was taken gives up by
+        // itself: no composer runs for nobody.
+        if (!answer(call.id, AnswerState::taken, 0, 0)) {
+            out_ << now() << "  cannot answer in \\" << kExchangeName << " (not writable here): the call is left"
+                 << std::endl;
+            return;
+        }
         const std::string failure = host_.startComposer({call.tail, folder, folder_});
         int status = kFailureStatus;
         if (failure.empty()) {
@@ -112,17 +119,18 @@ private:
     }
 
     // Until the composer ends: a heartbeat in the file each second, for the
-    // call that runs and for one that waits behind it.
+    // call that runs and for one that waits behind it; meanwhile its window
+    // is brought to the front as soon as it is there.
     int waitWithHeartbeat(const std::string& id) {
         unsigned char beat = 0;
-        int frontTries = 0;
+        int step = 0;
+        bool inFront = false;
         bool toldOfInterrupt = false;
         while (true) {
-            if (const auto status = host_.waitForComposer(kHeartbeat)) return *status;
-            ++beat;
-            if (frontTries < kFrontTries && !host_.bringComposerToFront()) ++frontTries;
-            else frontTries = kFrontTries;
-            beatFor(id, beat);
+            if (const auto status = host_.waitForComposer(kFrontLook)) return *status;
+            ++step;
+            if (!inFront && step <= kFrontTries) inFront = host_.bringComposerToFront();
+            if (step % kLooksABeat == 0) beatFor(id, ++beat);
             if (host_.interrupted() && !toldOfInterrupt) {
                 out_ << "vrenmess: the bridge ends when the composer does" << std::endl;
                 toldOfInterrupt = true;
@@ -151,11 +159,11 @@ private:
 
 }  // namespace
 
-int runBridge(const std::filesystem::path& folder, std::ostream& out) {
+int runBridge(const std::filesystem::path& folder, std::ostream& out, std::ostream& errors) {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
     if (ec || !folderInside(absolute, absolute)) {
-        out << "vrenmess: --bridge " << folder.string() << ": no such folder" << std::endl;
+        errors << "vrenmess: --bridge " << folder.string() << ": no such folder" << std::endl;
         return 2;
     }
     return Bridge(absolute.lexically_normal(), out).run();

@@ -66,6 +66,8 @@ struct DraftKeeping {
     std::optional<Draft> base;
     DraftTyping typing = DraftTyping::nothing;
     int typingColumn = 1;  // where the line editor's cursor stands meanwhile
+    Draft now;             // the draft after the last key, and its text: their room is used again
+    std::string text;
 };
 
 // What the line editor reports after each key it takes, the key that ends

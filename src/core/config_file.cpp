@@ -1,5 +1,7 @@
 #include "core/config_file.h"
 
+#include <algorithm>
+
 #include "platform/files/files.h"
 #include "core/composer.h"
 #include "core/text.h"
@@ -48,19 +50,20 @@ const std::vector<std::string>& configRecords(Composer& c, RecordFile::Access ac
     return c.configRecords.emplace(readConfigRecords(c, access));
 }
 
-// What the run holds after record n was written as `bytes`; where it cannot
-// tell (another program changed the file meanwhile), the next reader reads
-// the file again.
-void noteConfigWrite(Composer& c, std::int64_t recordNumber, std::string bytes) {
+// What the run holds after record n of the open `file` was written as
+// `bytes`; where the file holds other records than the run's and this one
+// (another program changed it meanwhile), the next reader reads it again.
+void noteConfigWrite(Composer& c, const RecordFile& file, std::int64_t recordNumber, std::string bytes) {
     if (!c.configRecords) return;
     std::vector<std::string>& records = *c.configRecords;
     const auto index = static_cast<std::size_t>(recordNumber - 1);
-    if (index < records.size()) {
-        records[index] = std::move(bytes);
+    const auto expected = static_cast<std::int64_t>(std::max(records.size(), index + 1));
+    if (index > records.size() || recordCount(file.length(), ConfigRecord::kLength) != expected) {
+        c.configRecords.reset();
     } else if (index == records.size()) {
         records.push_back(std::move(bytes));
     } else {
-        c.configRecords.reset();
+        records[index] = std::move(bytes);
     }
 }
 
@@ -129,16 +132,16 @@ void addDirectoryRecord(Composer& c, std::string_view name) {
     // Past the highest record number: "Bad record number", nothing written.
     std::string bytes = directoryRecordBytes(ConfigRecord::kInForceMark, name);
     file.replace(count + 1, bytes);
+    noteConfigWrite(c, file, count + 1, std::move(bytes));
     c.platform.files.closeAllFiles();
-    noteConfigWrite(c, count + 1, std::move(bytes));
 }
 
 void changeDirectoryRecord(Composer& c, int recordNumber, std::string_view name) {
     RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength);
     std::string bytes = directoryRecordBytes(ConfigRecord::kInForceMark, name);
     file.replace(recordNumber, bytes);
+    noteConfigWrite(c, file, recordNumber, std::move(bytes));
     c.platform.files.closeAllFiles();
-    noteConfigWrite(c, recordNumber, std::move(bytes));
 }
 
 void markDirectoryRecordDeleted(Composer& c, int recordNumber) {
@@ -146,8 +149,8 @@ void markDirectoryRecordDeleted(Composer& c, int recordNumber) {
     const std::string old = file.read(recordNumber);
     std::string bytes = directoryRecordBytes(ConfigRecord::kDeletedMark, old.substr(2, kPlayerNameWidth));
     file.replace(recordNumber, bytes);
+    noteConfigWrite(c, file, recordNumber, std::move(bytes));
     c.platform.files.closeAllFiles();
-    noteConfigWrite(c, recordNumber, std::move(bytes));
 }
 
 }  // namespace vren

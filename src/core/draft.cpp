@@ -27,19 +27,25 @@ std::string hex16(std::uint64_t value) {
 
 bool plain(unsigned char ch) { return ch >= 0x20 && ch < 0x7F && ch != '\\'; }
 
-// A byte outside the printable ASCII range, and the backslash, as \xNN.
-std::string escaped(std::string_view text) {
+// Trailing blanks aside, without a copy: after every key, for 19 padded lines.
+std::string_view trailingTrimmed(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+// A byte outside the printable ASCII range, and the backslash, as \xNN;
+// runs of plain characters go in whole.
+void appendEscaped(std::string& out, std::string_view text) {
     constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto ch = static_cast<unsigned char>(c);
-        if (plain(ch)) {
-            out += c;
-        } else {
-            out += {'\\', 'x', kHex[ch >> 4], kHex[ch & 15]};
-        }
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto ch = static_cast<unsigned char>(text[at]);
+        if (plain(ch)) continue;
+        out.append(text.substr(from, at - from));
+        out += {'\\', 'x', kHex[ch >> 4], kHex[ch & 15]};
+        from = at + 1;
     }
-    return out;
+    out.append(text.substr(from));
 }
 
 std::optional<std::string> unescaped(std::string_view text) {
@@ -159,24 +165,49 @@ std::string draftFilePrefix(const DraftTies& ties) {
     return "draft-" + hex16(hash);
 }
 
-std::string encodeDraft(const Draft& d) {
-    std::string out(kVersionLine);
+// Appends as it goes, into room used again: this runs after every key.
+void encodeDraftInto(const Draft& d, std::string& out) {
+    out.assign(kVersionLine);
     out += '\n';
-    const auto put = [&](std::string_view name, std::string_view value) {
-        out.append(name).append(kSeparator).append(value) += '\n';
+    const auto name = [&](std::string_view text) { out.append(text).append(kSeparator); };
+    const auto number = [&](int value) {
+        char digits[12];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);  // 12 hold any int
     };
-    put("drive", escaped(d.ties.drive));
-    put("handover", escaped(d.ties.handover));
-    put("saved", d.savedDate + " " + d.savedTime);
-    put("addressee", escaped(d.addressee));
-    put("subject", escaped(d.subject));
+    const auto put = [&](std::string_view text, std::string_view value) {
+        name(text);
+        appendEscaped(out, value);
+        out += '\n';
+    };
+    put("drive", d.ties.drive);
+    put("handover", d.ties.handover);
+    name("saved");
+    out.append(d.savedDate).append(" ").append(d.savedTime) += '\n';
+    put("addressee", d.addressee);
+    put("subject", d.subject);
     for (int n = 1; n <= kMessageLines; ++n) {
-        const std::string flag = d.caseFlags[n - 1] ? "1" : "0";
+        out.append("line ");
+        number(n);
+        out.append(kSeparator);
+        out += d.caseFlags[n - 1] ? '1' : '0';
         const std::string& text = d.lines[n - 1];
-        put(lineName(n), text.empty() ? flag : flag + " " + escaped(text));
+        if (!text.empty()) {
+            out += ' ';
+            appendEscaped(out, text);
+        }
+        out += '\n';
     }
-    put("cursor", std::to_string(d.cursorRow) + " " + std::to_string(d.topOffset) + " " +
-                      std::to_string(d.cursorColumn));
+    name("cursor");
+    const int cursor[] = {d.cursorRow, d.topOffset, d.cursorColumn};
+    for (std::size_t i = 0; i < std::size(cursor); ++i) {
+        number(cursor[i]);
+        out += i + 1 < std::size(cursor) ? ' ' : '\n';
+    }
+}
+
+std::string encodeDraft(const Draft& d) {
+    std::string out;
+    encodeDraftInto(d, out);
     return out;
 }
 
@@ -212,17 +243,15 @@ std::optional<Draft> parseDraft(std::string_view text) {
 
 bool holdsSomethingTyped(const Draft& now, const Draft& base) {
     if (sameMessage(now, base)) return false;
-    const auto blank = [](std::string_view text) { return withoutTrailingBlanks(text).empty(); };
+    const auto blank = [](std::string_view text) { return trailingTrimmed(text).empty(); };
     const bool linesBlank = std::all_of(now.lines.begin(), now.lines.end(), blank);
-    return !linesBlank || !(blank(now.subject) || withoutTrailingBlanks(now.subject) == withoutTrailingBlanks(base.subject));
+    return !linesBlank || !(blank(now.subject) || trailingTrimmed(now.subject) == trailingTrimmed(base.subject));
 }
 
 bool sameMessage(const Draft& a, const Draft& b) {
-    if (withoutTrailingBlanks(a.subject) != withoutTrailingBlanks(b.subject) || a.caseFlags != b.caseFlags) {
-        return false;
-    }
+    if (trailingTrimmed(a.subject) != trailingTrimmed(b.subject) || a.caseFlags != b.caseFlags) return false;
     for (int n = 0; n < kMessageLines; ++n) {
-        if (withoutTrailingBlanks(a.lines[n]) != withoutTrailingBlanks(b.lines[n])) return false;
+        if (trailingTrimmed(a.lines[n]) != trailingTrimmed(b.lines[n])) return false;
     }
     return true;
 }

@@ -75,6 +75,8 @@ std::string handoverIdentity(const HandoverRecord& asRead);
 std::string draftFilePrefix(const DraftTies& ties);
 
 std::string encodeDraft(const Draft& draft);
+// The same text into `out`, whose room is used again: after every key.
+void encodeDraftInto(const Draft& draft, std::string& out);
 // nullopt for anything encodeDraft does not write: another version, a
 // missing, repeated or unknown name, a number out of its range, a text
 // longer than its field, a malformed \x escape.

@@ -96,9 +96,9 @@ FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view 
     redrawField(c, at, f);
     if (mode == EditMode::messageLine) f.position = std::clamp<int>(c.state.cursorColumn, 1, width);
     drawCursor(c, at, f);
-    for (;;) {
-        if (mode == EditMode::messageLine) showColumnCounter(c, f.position);
-        const std::string k = keyAsRead(c.platform.keyboard.readKey(), letterCase);
+    if (mode == EditMode::messageLine) showColumnCounter(c, f.position);
+    return runKeyLoop(c.platform.keyboard, [&](const std::string& typed) -> std::optional<FieldEnd> {
+        const std::string k = keyAsRead(typed, letterCase);
         const WordWrap wrap = c.wordWrap ? WordWrap::on : WordWrap::off;
         KeyOutcome out = decideKey(f, k, c.keys, endKeys, letterCase, mode, wrap);
         TypablePaste paste;
@@ -107,11 +107,13 @@ FieldEnd editLine(Composer& c, int row, int column, int width, std::string_view 
             if (mode == EditMode::field) out = pasteIntoField(f, paste.text);
         }
         c.state.editText = out.field.text;
-        if (!k.empty()) tellListeners(c, k, f, out);  // an empty poll is no key
+        tellListeners(c, k, f, out);
         f = out.field;
         if (out.exit != FieldExit::none) return leave(c, at, f, out.exit, k, std::move(paste));
         draw(c, at, out);
-    }
+        if (mode == EditMode::messageLine) showColumnCounter(c, f.position);
+        return std::nullopt;
+    });
 }
 
 }  // namespace vren

@@ -60,8 +60,7 @@ void ask(Composer& c, const Draft& left, const std::filesystem::path& file) {
 
 }  // namespace
 
-Draft draftOf(const Composer& c) {
-    Draft d;
+void fillDraft(const Composer& c, Draft& d) {
     d.ties = c.draft.ties;
     d.savedDate = currentDate(c.platform.clock);
     d.savedTime = timeOfDay(c.platform.clock);
@@ -78,7 +77,6 @@ Draft draftOf(const Composer& c) {
         d.lines[currentLine(c) - 1] = c.state.editText;
         d.cursorColumn = static_cast<std::int16_t>(c.draft.typingColumn);
     }
-    return d;
 }
 
 // The longest form that fits the frame: with the time on another day, then
@@ -102,7 +100,7 @@ std::string restoreQuestion(std::string_view addressee, const std::string& saved
 void offerDraft(Composer& c) {
     DraftStore* store = c.draft.store;
     if (!store) return;
-    c.draft.base = draftOf(c);
+    fillDraft(c, c.draft.base.emplace());
     const std::string prefix = draftFilePrefix(c.draft.ties);
     store->choose(prefix);
     store->forgetOldSetAside();
@@ -119,11 +117,12 @@ void offerDraft(Composer& c) {
 }
 
 void keepDraft(Composer& c) {
-    const DraftKeeping& k = c.draft;
+    DraftKeeping& k = c.draft;
     if (!k.store || !k.base) return;
-    const Draft now = draftOf(c);
-    if (!holdsSomethingTyped(now, *k.base)) return k.store->remove();
-    k.store->keep(encodeDraft(now));
+    fillDraft(c, k.now);
+    if (!holdsSomethingTyped(k.now, *k.base)) return k.store->remove();
+    encodeDraftInto(k.now, k.text);
+    k.store->keepTaking(k.text);
 }
 
 void saveDraft(Composer& c) {

@@ -21,8 +21,9 @@ namespace vren {
 
 struct Composer;
 
-// The message as it stands, with what the line editor is typing in its place.
-Draft draftOf(const Composer& c);
+// The message as it stands into `d` (its room used again), with what the
+// line editor is typing in its place.
+void fillDraft(const Composer& c, Draft& d);
 
 // The restore question for a draft to `addressee` saved at `savedDate`
 // `savedTime`, asked on `today` (all as currentDate and timeOfDay give

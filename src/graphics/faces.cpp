@@ -25,16 +25,13 @@ void drawName(Composer& c, int x, std::string_view name) {
                           withoutBlanks(name, BlankEnds::both));
 }
 
-void drawFace(Composer& c, const FacePlace& place) {
+// Each face in an array of its own: the bytes a short file leaves are zero.
+void drawFace(Composer& c, const FacePlace& place, const std::vector<FaceEntry>& faceList) {
     const std::string name = centredName(c.state.playerNames[place.player]);
-    readFaceDirectory(c);
-    const std::string file = faceFileName(c.faceDirectory, loadFaceList(c), name);
-    {
-        ImageArray faceImage(kFaceImageWords);
-        c.platform.files.loadImageFile(file, faceImage.bytes());
-        c.screen.drawImage(place.faceX, place.faceY, faceImage, 1,
-                           "the face " + c.platform.files.locate(file).describe());
-    }
+    const std::string file = faceFileName(c.faceDirectory, faceList, name);
+    ImageArray faceImage(kFaceImageWords);
+    c.platform.files.loadImageFile(file, faceImage.bytes());
+    c.screen.drawImage(place.faceX, place.faceY, faceImage, 1, "the face " + c.platform.files.locate(file).describe());
     drawName(c, place.nameX, name);
 }
 
@@ -62,7 +59,9 @@ std::string faceFileName(std::string_view faceDirectory, const std::vector<FaceE
 }
 
 void drawFaces(Composer& c) {
-    for (const FacePlace& place : kFacePlaces) drawFace(c, place);
+    readFaceDirectory(c);
+    const std::vector<FaceEntry> faceList = loadFaceList(c);  // found once for both faces
+    for (const FacePlace& place : kFacePlaces) drawFace(c, place, faceList);
 }
 
 }  // namespace vren

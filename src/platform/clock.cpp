@@ -8,7 +8,10 @@
 namespace vren {
 namespace {
 
+// The draft of the unsent message reads the time after every key: no
+// printf for the usual two digits.
 std::string twoDigits(int n) {
+    if (n >= 0 && n < 100) return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
     char text[8];
     std::snprintf(text, sizeof text, "%02d", n);
     return text;
@@ -62,6 +65,9 @@ std::string timeOfDay(const Clock& clock) {
 std::string currentDate(const Clock& clock) {
     const LocalTime t = clock.now();
     char year[8];
+    if (t.year >= 0 && t.year <= 9999) {
+        return twoDigits(t.month) + "-" + twoDigits(t.day) + "-" + twoDigits(t.year / 100) + twoDigits(t.year % 100);
+    }
     std::snprintf(year, sizeof year, "%04d", t.year);
     return twoDigits(t.month) + "-" + twoDigits(t.day) + "-" + year;
 }

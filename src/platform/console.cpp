@@ -3,20 +3,15 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
+
+#include "platform/process/process.h"
 
 namespace vren {
 
-void StandardConsole::writeOutput(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
+void StandardConsole::writeOutput(std::string_view text) { writeStandardStream(false, text); }
 
-void StandardConsole::writeError(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-}
+void StandardConsole::writeError(std::string_view text) { writeStandardStream(true, text); }
 
 bool StandardConsole::interactive() const { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
 

@@ -16,7 +16,8 @@ void dropTypedKeys(Keyboard& keyboard) {
     }
 }
 
-void waitForKey(Platform& p) {
+// "Hit any key to return to system", and the key.
+void awaitTheLastKey(Platform& p) {
     p.screen.newLine();
     p.console.writePrompt("\n");
     p.screen.printText("Hit any key to return to system");
@@ -54,7 +55,7 @@ void reportFailure(Platform& p, const FailureStop& failure) {
     p.console.writeOutput("\n" + failureLine(failure) + "\n");
     p.console.writeError(errorLine(failure));
     p.files.closeAllFiles();
-    if (p.console.interactive()) waitForKey(p);
+    if (p.console.interactive()) awaitTheLastKey(p);
 }
 
 void reportBreak(Platform& p) {

@@ -49,23 +49,22 @@ std::string runListSelector(Composer& c, const ListScreen& screen) {
     drawScreen(c, screen);
     ListView view;
     showListRows(c, screen, view);
-    std::string result;
-    for (;;) {
+    const std::string result = runKeyLoop(c.platform.keyboard, [&](const std::string& typed) -> std::optional<std::string> {
         // Letters a-z become capitals, in the scan code of an extended key too.
-        const std::string key = inCapitals(waitForKey(c.platform.keyboard));
+        const std::string key = inCapitals(typed);
         if (key.size() == 2) {
             const ListMove move = moveForKey(view, listKeyFor(key[1], c.keys), c.list->listCount);
             view = move.view;
             if (move.showRows) showListRows(c, screen, view);
         } else if (pc::kEnter == key[0]) {
-            result = c.list->listEntries[view.highlightedEntry()].substr(0, screen.resultWidth);
-            break;
+            return c.list->listEntries[view.highlightedEntry()].substr(0, screen.resultWidth);
         } else if (pc::kEscape == key[0]) {
-            break;
+            return "";
         } else if (screen.letterCommand) {
             screen.letterCommand(c, screen, view, key[0]);
         }
-    }
+        return std::nullopt;
+    });
     c.screen.copyPage(1, 0);
     return result;
 }

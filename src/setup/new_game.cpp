@@ -74,8 +74,8 @@ void showDuplicateWarning(Composer& c) {
     c.screen.printLine("    Player Has Been Entered!   ");
     c.screen.moveCursor(11, 26);
     c.screen.printLine("   Press <Enter> To Try Again  ");
-    while (c.platform.keyboard.readKey() != pc::keyString(pc::kEnter)) {
-    }
+    runKeyLoop(c.platform.keyboard,
+               [](const std::string& key) { return key == pc::keyString(pc::kEnter) ? std::optional(true) : std::nullopt; });
     c.screen.copyPage(1, 0);
 }
 

@@ -63,6 +63,12 @@ TEST_F(BridgeCalls, AnExchangeFileThatIsALinkIsNeverReadNorWritten) {
     EXPECT_EQ(work.read("target"), target);
 }
 
+TEST_F(BridgeCalls, ABridgeForNoFolderSaysSoWithStatus2) {
+    const BinaryRun run = runVrenmess(drive, {.commandLine = "--bridge", .moreArguments = {drive.path("NOWHERE").string()}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, "vrenmess: --bridge " + drive.path("NOWHERE").string() + ": no such folder\n");
+}
+
 TEST_F(BridgeCalls, ACallLeftOnTheDriveBeforeTheBridgeStartedIsNotRun) {
     call(callFor("0000000A", "", " \\OLD\\"));
     std::filesystem::last_write_time(drive.path("VRENMESS.XCH"),
@@ -87,21 +93,29 @@ TEST_F(BridgeCalls, TheComposerRunsOnlyInFoldersInsideTheDrive) {
 }
 
 TEST_F(BridgeCalls, ACallWhileAnEarlierCallsComposerRunsIsToldBusyAndServedNext) {
-    auto environment = headless(kReplyKeys);
-    // Each composer waits, once it has the hand-over record open, until "go" exists.
-    environment["LD_PRELOAD"] = HELD_LOCK_LIBRARY;
-    environment["VREN_TEST_LOCK_FILE"] = "VREN-IN.DAT";
-    environment["VREN_TEST_LOCK_REACHED"] = work.path("reached").string();
-    environment["VREN_TEST_LOCK_GO"] = work.path("go").string();
-    BridgeProcess bridge(drive.root(), environment);
+    if (kSanitized) GTEST_SKIP() << "the held composer needs a build without sanitizers";
+    BridgeProcess bridge(drive.root(), heldComposer(kReplyKeys));
     call(callFor("0000000A"));
-    ASSERT_TRUE(waitForChange(work.root(), [&] { return work.exists("reached"); }));
+    ASSERT_TRUE(composerReached());
     // The emulator of the first call is closed; a new one calls.
     call(callFor("0000000B"));
     ASSERT_TRUE(waitForChange(drive.root(), [&] { return answer() == "B 0"; }));
-    std::ofstream(work.path("go")).put('\n');
+    letComposerGo();
     EXPECT_NE(callLine(bridge).find("status 0 (its caller is gone)"), std::string::npos);
     EXPECT_NE(callLine(bridge).find("vrenmess \\GFX\\  status 0"), std::string::npos);
+    EXPECT_EQ(answer(), "D 0");
+}
+
+TEST_F(BridgeCalls, CtrlCWhileTheComposerRunsEndsTheBridgeOnceTheCallIsAnswered) {
+    if (kSanitized) GTEST_SKIP() << "the held composer needs a build without sanitizers";
+    BridgeProcess bridge(drive.root(), heldComposer(kReplyKeys));
+    call(callFor("0000000A"));
+    ASSERT_TRUE(composerReached());
+    bridge.sendInterrupt();
+    EXPECT_EQ(bridge.nextLine(), "vrenmess: the bridge ends when the composer does");
+    letComposerGo();
+    EXPECT_NE(callLine(bridge).find("vrenmess \\GFX\\  status 0"), std::string::npos);
+    EXPECT_EQ(bridge.waitForEnd(), 0);
     EXPECT_EQ(answer(), "D 0");
 }
 

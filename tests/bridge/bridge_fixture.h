@@ -30,6 +30,23 @@ protected:
                 {"VREN_CLOCK", kClock}, {"XDG_STATE_HOME", work.path("state").string()}};
     }
 
+    // As headless(), with each composer held, once it has the hand-over
+    // record open, until the file "go" exists in the work folder (it makes
+    // "reached" there first): a preloaded flock(), so never in a sanitized
+    // build, whose own flock() comes first.
+    std::map<std::string, std::string> heldComposer(const std::string& keys) {
+        auto environment = headless(keys);
+        environment["LD_PRELOAD"] = HELD_LOCK_LIBRARY;
+        environment["VREN_TEST_LOCK_FILE"] = "VREN-IN.DAT";
+        environment["VREN_TEST_LOCK_REACHED"] = work.path("reached").string();
+        environment["VREN_TEST_LOCK_GO"] = work.path("go").string();
+        return environment;
+    }
+    bool composerReached() {
+        return waitForChange(work.root(), [&] { return work.exists("reached"); });
+    }
+    void letComposerGo() { std::ofstream(work.path("go")).put('\n'); }
+
     // The bridge's line for the next call that ends or is refused (the
     // composer's own lines, a failure's among them, come before it).
     static std::string callLine(BridgeProcess& bridge) {

@@ -103,8 +103,9 @@ std::optional<std::string> BridgeProcess::nextLine(std::chrono::milliseconds tim
     return line;
 }
 
-int BridgeProcess::interrupt(std::chrono::milliseconds timeout) {
-    ::kill(pid_, SIGINT);
+void BridgeProcess::sendInterrupt() { ::kill(pid_, SIGINT); }
+
+int BridgeProcess::waitForEnd(std::chrono::milliseconds timeout) {
     // Its output pipe closes as it ends: waiting for that is waiting for the end.
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (true) {
@@ -136,19 +137,30 @@ long BridgeProcess::cpuTicks() const {
     return utime + stime;
 }
 
-int runDosbox(const std::filesystem::path& drive, const std::filesystem::path& work, const std::string& batch) {
+pid_t startDosbox(const std::filesystem::path& drive, const std::filesystem::path& work, const std::string& batch,
+                  const std::string& display) {
     std::ofstream(drive / "GAME.BAT", std::ios::binary) << batch;
     const auto config = work / "dosbox.conf";
     std::ofstream(config) << "[sdl]\noutput=surface\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n"
                              "[speaker]\npcspeaker=false\n[midi]\nmpu401=none\nmididevice=none\n"
                              "[dos]\nxms=false\nems=false\numb=false\n";
-    std::vector<std::string> environment = environmentWith(
-        {{"HOME", work.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+    std::map<std::string, std::string> settings{{"HOME", work.string()}, {"SDL_AUDIODRIVER", "dummy"}};
+    if (display.empty()) {
+        settings["SDL_VIDEODRIVER"] = "dummy";
+    } else {
+        settings["DISPLAY"] = display;
+        settings["SDL_VIDEODRIVER"] = "x11";
+    }
     const int log = ::open((work / "dosbox.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const pid_t pid = start({dosboxPath(), "-conf", config.string(), "-c", "mount c " + drive.string(), "-c", "c:",
                              "-c", "call GAME.BAT", "-c", "exit"},
-                            environment, log);
+                            environmentWith(settings), log);
     ::close(log);
+    return pid;
+}
+
+int runDosbox(const std::filesystem::path& drive, const std::filesystem::path& work, const std::string& batch) {
+    const pid_t pid = startDosbox(drive, work, batch, "");
     int status = 0;
     ::waitpid(pid, &status, 0);
     std::filesystem::remove(drive / "GAME.BAT");

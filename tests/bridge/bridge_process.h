@@ -27,7 +27,13 @@ public:
     // Its next line of output; nothing when it ended or said nothing in time.
     std::optional<std::string> nextLine(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Ctrl-C, and its exit status once it ended (-1: not in time).
-    int interrupt(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    int interrupt(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        sendInterrupt();
+        return waitForEnd(timeout);
+    }
+    void sendInterrupt();
+    // Its exit status once it ended, its output read to the end (-1: not in time).
+    int waitForEnd(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // The processor time it used so far, in clock ticks (user and system).
     long cpuTicks() const;
     const std::string& firstLine() const { return first_; }
@@ -38,6 +44,11 @@ private:
     std::string pending_;
     std::string first_;
 };
+
+// Starts dosbox on `batch` as runDosbox does, on the X display `display`
+// (":N"), or without one when it is empty; the caller waits for it.
+pid_t startDosbox(const std::filesystem::path& drive, const std::filesystem::path& work, const std::string& batch,
+                  const std::string& display);
 
 // Runs `batch` (DOS lines) as C:\GAME.BAT in dosbox with `drive` mounted as
 // C:, then leaves; dosbox's exit status. `work` holds its configuration.

@@ -147,6 +147,33 @@ TEST_F(ConfigFile, ChangingAndDeletingTouchOnlyTheirOwnRecord) {
     EXPECT_EQ(config(), records({"Aown", "RYDESMOND", "Ltail"})) << "kind R, mark Y, the old name, blanks";
 }
 
+// The run reads the file once. Its own directory writes keep what it holds
+// as the file is; a file another program changed meanwhile is read again
+// after the run's next write, which shows the change.
+TEST_F(ConfigFile, WhatTheRunHoldsFollowsItsOwnWritesAndIsReadAgainAfterAnotherProgramsChange) {
+    const auto held = [&] {
+        std::string bytes;
+        forEachConfigRecord(t.c, [&](int, const ConfigRecord& r) {
+            bytes += configRecordBytes(r.kind, r.text);
+            return true;
+        });
+        return bytes;
+    };
+    writeConfig(records({"Aown", "RNONE"}));
+    EXPECT_EQ(held(), config());
+    addDirectoryRecord(t.c, "TWO");
+    changeDirectoryRecord(t.c, 2, "UNO");
+    markDirectoryRecordDeleted(t.c, 3);
+    EXPECT_EQ(held(), config()) << "the run's own writes";
+    EXPECT_EQ(config(), records({"Aown", "RNUNO", "RYTWO"}));
+
+    t.tp.drive.write("VREN/VREN-CFG.DAT", config() + configRecordBytes('R', "NPEER"));  // another program
+    EXPECT_NE(held(), config()) << "read once";
+    changeDirectoryRecord(t.c, 2, "DOS");
+    EXPECT_EQ(held(), config()) << "the peer's record, seen after the next write";
+    EXPECT_EQ(config(), records({"Aown", "RNDOS", "RYTWO", "RNPEER"}));
+}
+
 TEST_F(ConfigFile, AFailedDirectoryWriteLeavesTheFileAsItWas) {
     const std::string before = records({"Aown", "RNDESMOND"});
     writeConfig(before);

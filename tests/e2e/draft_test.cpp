@@ -12,7 +12,10 @@
 // script's next key as its answer, the first included.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -165,6 +168,15 @@ TEST_F(Drafts, AnyOtherAnswerSetsTheDraftAsideWhereItCanBeReadBack) {
     }
 }
 
+TEST_F(Drafts, TheDraftTextOfWhatIsNoDraftIsRefused) {
+    for (const std::string& file : {std::string("/dev/zero"), (drive.root() / "GFX").string()}) {
+        const BinaryRun text = runVrenmess(drive, {.commandLine = "--draft-text", .moreArguments = {file}});
+        EXPECT_EQ(text.status, 1) << file;
+        EXPECT_EQ(text.errors, "vrenmess: " + file + " is no draft this composer can read\n");
+        EXPECT_EQ(text.output, "");
+    }
+}
+
 // The first key of a script answers the question: Y as the first key restores.
 TEST_F(Drafts, TheScriptsFirstKeyAnswersTheQuestion) {
     ASSERT_EQ(runWithState(kTyped).status, 3);
@@ -184,6 +196,18 @@ TEST_F(Drafts, AScriptSendsTheSameBytesHoweverTheLastRunEnded) {
     for (const auto& [name, bytes] : filesBelow(drive.root())) clean.write(name, bytes);
     ASSERT_EQ(runVrenmess(clean, {.keys = keys}).status, 0);
 
+    // VREN-OUT.DAT held by another program past the composer's patience.
+    {
+        drive.write("VREN/VREN-OUT.DAT", "");
+        const int holder = ::open(drive.path("VREN/VREN-OUT.DAT").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        auto environment = withState(nullptr);
+        environment["VREN_TEST_LOCK_PATIENCE"] = "20";
+        const BinaryRun held = runVrenmess(drive, {.keys = keys, .environment = environment});
+        ::close(holder);
+        EXPECT_EQ(held.status, 255) << held.output << held.errors;
+        std::filesystem::remove(drive.path("VREN/VREN-OUT.DAT"));
+    }
     drive.makeDirectory("VREN/VREN-OUT.DAT");  // the outgoing message cannot be written
     EXPECT_EQ(runVrenmess(drive, {.keys = keys, .environment = withState(nullptr)}).status, 255);
     std::filesystem::remove(drive.path("VREN/VREN-OUT.DAT"));

@@ -1,8 +1,9 @@
 // The text forms of `vren-records`: the configuration source and the sources
-// of the hand-over and the outgoing record, read, and any file's bytes dumped
-// to a source and read back. A source may be refused with the lines of its
+// of the hand-over and the outgoing record, read, with the dump's fingerprint
+// line, and any file's bytes dumped to a source and read back. A source may be refused with the lines of its
 // faults; a dump of any bytes reads back to those same bytes.
 #include "config_source.h"
+#include "dump_fingerprint.h"
 #include "field_source.h"
 #include "fuzz_platform.h"
 #include "source_text.h"
@@ -39,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readSource([&] { return configFileBytes(input); });
     readSource([&] { return fieldRecordBytes(handoverLayout(), input); });
     readSource([&] { return fieldRecordBytes(outgoingLayout(), input); });
+    // The fingerprint line a source carries, and the one a dump of these bytes writes.
+    (void)fingerprintIn(input);
+    const Fingerprint own = fingerprintOf(input, "/drive/VREN/VREN-CFG.DAT");
+    const auto back = fingerprintIn(fingerprintLine(own));
+    vren::fuzz::require(back && back->sameBytes(own) && back->file == own.file, "a fingerprint that does not read back");
     try {
         requireDumpReadsBack(input);
     } catch (const SourceFaults& e) {

@@ -6,6 +6,7 @@
 // from the data reaches the terminal; a sixel image holds only sixel data.
 #include "fuzz_platform.h"
 #include "platform/backends/terminal/sixel_picture.h"
+#include "platform/backends/terminal/text_marks.h"
 #include "platform/backends/terminal/terminal_frame.h"
 
 namespace {
@@ -73,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace vren;
     if (size > 4000) return -1;
     Screen screen;
+    keepTextMarks(screen);
     printAll(screen, fuzz::asText(data, size));
     const TerminalFrame blank;
     for (const TerminalSize terminal : {TerminalSize{80, 25}, TerminalSize{30, 10}}) {
@@ -83,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         requireNoRawControls(frameUpdate(blank, next, {ColourMode::bbs, Characters::cp437}), true);
     }
     Screen before;
+    keepTextMarks(before);
     before.enterGraphicsMode();
     for (const TerminalSize terminal : {TerminalSize{80, 25}, TerminalSize{80, 24}}) {
         const GridPlacement place = placeGrid(screen, terminal);

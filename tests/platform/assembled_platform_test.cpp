@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/assembled_platform.h"
@@ -96,6 +99,55 @@ TEST_F(AssembledPlatformTest, AFixedReadingStandsForTheHostsTime) {
     EXPECT_EQ(currentDate(fixed.platform().clock), "12-24-1993");
     Bundle host;
     EXPECT_GE(host.platform().clock.now().year, 2020) << "no reading given: the host's local time";
+}
+
+// VREN_IDLE: each key starts the limit again, the backend's wait is told
+// when to return, and the first poll after the limit ends the run as a
+// hang-up does.
+TEST_F(AssembledPlatformTest, AnIdleLimitEndsARunThatWaitsTooLongForAKey) {
+    class WaitingKeys final : public Keyboard {
+    public:
+        std::string readKey() override {
+            if (!keys.empty()) return std::exchange(keys, keys.substr(1)).substr(0, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));  // a backend's wait, cut short
+            return {};
+        }
+        std::string keys = "AB";
+    };
+    class DeadlineBackend final : public Backend {
+    public:
+        Keyboard* deviceKeyboard() override { return nullptr; }
+        void present() override {}
+        void restore() override {}
+        bool failureWaitsForKey(bool) const override { return false; }
+        void endWaitsBy(std::chrono::steady_clock::time_point deadline) override { deadlines.push_back(deadline); }
+        std::vector<std::chrono::steady_clock::time_point> deadlines;
+    };
+    TempDrive drive;
+    Screen screen;
+    WaitingKeys keys;
+    RecordingConsole console;
+    DeadlineBackend backend;
+    AssembledPlatform assembled({.screen = screen, .backend = backend, .keys = keys, .console = console,
+                                 .drive = drive.root(), .idleLimit = std::chrono::milliseconds(200)});
+    Keyboard& keyboard = assembled.platform().keyboard;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(keyboard.readKey(), "A");
+    EXPECT_EQ(keyboard.readKey(), "B");
+    ASSERT_EQ(backend.deadlines.size(), 2u) << "told at each key";
+    EXPECT_GE(backend.deadlines[1] - start, std::chrono::milliseconds(200));
+    try {
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) keyboard.readKey();
+        ADD_FAILURE() << "the run went on";
+    } catch (const EndedFromOutside& end) {
+        EXPECT_EQ(end.cause, OutsideEnd::idle);
+        EXPECT_EQ(outsideEndStatus(end.cause), 129) << "as a hang-up";
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    EXPECT_LT(waited, std::chrono::milliseconds(2000));
+    EXPECT_EQ(outsideEndLine(OutsideEnd::idle, "/s/d.txt"),
+              "vrenmess: no key for too long (VREN_IDLE): the unsent message is kept in /s/d.txt\n");
 }
 
 }  // namespace

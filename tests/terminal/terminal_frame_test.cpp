@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backends/terminal/terminal_frame.h"
+#include "platform/backends/terminal/text_marks.h"
 #include "platform/keys/cp437.h"
 
 namespace vren {
@@ -60,10 +61,12 @@ TEST(TerminalColours, CellsOutsideThePictureKeepTheTerminalsColours) {
     }
 }
 
-// A screen in graphics mode with `draw` done on it.
+// A screen in graphics mode with `draw` done on it, its text kept as the
+// terminal keeps it.
 template <typename Draw>
 Screen screenWith(Draw draw) {
     Screen screen;
+    keepTextMarks(screen);
     screen.enterGraphicsMode();
     draw(screen);
     return screen;

@@ -11,6 +11,7 @@
 
 #include "platform/backends/terminal/sixel_picture.h"
 #include "platform/backends/terminal/terminal_replies.h"
+#include "platform/backends/terminal/text_marks.h"
 #include "platform/picture/png_file.h"
 
 namespace vren {
@@ -206,6 +207,7 @@ TEST(SixelPicture, UpdatesKeepTheTerminalShowingThePicture) {
         std::mt19937 random(11);
         const auto between = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
         Screen screen;
+        keepTextMarks(screen);
         screen.enterGraphicsMode();
         screen.moveCursor(3, 1);
         screen.printText("text");  // row 25 alone holds picture: 80 x 24 leaves it out
@@ -230,6 +232,7 @@ TEST(SixelPicture, UpdatesKeepTheTerminalShowingThePicture) {
 // counter): a few hundred bytes at the picture's own cell size.
 TEST(SixelPicture, ATypedKeySendsOnlyItsCells) {
     Screen screen;
+    keepTextMarks(screen);
     screen.enterGraphicsMode();
     screen.fillBox(0, 0, 639, 349, 1);
     const Page before = screen.page(0);

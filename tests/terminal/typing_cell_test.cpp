@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/backends/terminal/text_marks.h"
 #include "platform/backends/terminal/typing_cell.h"
 
 namespace vren {
@@ -85,6 +86,7 @@ TEST(TypingCell, IsWhereTheNextCharacterLands) {
     };
     for (const auto& c : cases) {
         Screen screen;
+        keepTextMarks(screen);
         screen.enterGraphicsMode();
         c.draw(screen);
         EXPECT_EQ(typingCell(screen), c.cell) << c.name;
@@ -93,6 +95,7 @@ TEST(TypingCell, IsWhereTheNextCharacterLands) {
 
 TEST(TypingCell, ThePanelGoneTheEditorsCursorIsBack) {
     Screen screen;
+    keepTextMarks(screen);
     screen.enterGraphicsMode();
     messageLine(screen, 17, 9, 'O');
     screen.copyPage(0, 1);

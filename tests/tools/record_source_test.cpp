@@ -9,6 +9,7 @@
 
 #include "config_source.h"
 #include "core/config_file.h"
+#include "dump_fingerprint.h"
 #include "field_source.h"
 #include "source_text.h"
 
@@ -196,6 +197,36 @@ TEST(RecordSource, EveryFaultOfASourceIsReportedWithItsLine) {
 TEST(RecordSource, SourcesAreUtf8OfThePcCharacterSet) {
     EXPECT_EQ(configFileBytes("CNREN\xC3\x89" "E\n"), configRecordBytes('C', "NREN\x90" "E"));
     EXPECT_EQ(faultLines([] { configFileBytes("AOK\nA\xE2\x82\xAC\nA\xC3\n"); }), (std::vector<int>{2, 3}));
+}
+
+// The fingerprint line reads back as written, wherever it stands in the
+// text; a line that is not whole is no fingerprint, and the text is then
+// written whatever the file holds.
+TEST(DumpFingerprint, ReadsBackOnlyAWholeLine) {
+    const Fingerprint f = fingerprintOf(std::string(160, 'a'), "/srv/pbm/VREN/VREN-CFG.DAT");
+    const std::string line = fingerprintLine(f);
+    EXPECT_EQ(line.substr(0, 24), "# fingerprint 160 bytes ") << line;
+    EXPECT_EQ(line.substr(40), " of /srv/pbm/VREN/VREN-CFG.DAT\n") << line;
+    const auto back = fingerprintIn("# a dump\n" + line + "AMARGOT\n");
+    ASSERT_TRUE(back.has_value()) << line;
+    EXPECT_TRUE(back->sameBytes(f));
+    EXPECT_EQ(back->file, f.file);
+    const std::string hash = line.substr(24, 16);
+    for (const std::string& broken : {"# fingerprint 160 bytes " + hash.substr(0, 15) + " of /x\n",
+                                      "# fingerprint 160 bytes " + hash + "\n", "# fingerprint x bytes " + hash + " of /x\n",
+                                      "#fingerprint 160 bytes " + hash + " of /x\n"}) {
+        EXPECT_FALSE(fingerprintIn(broken).has_value()) << broken;
+    }
+    EXPECT_EQ(fingerprintLine(fingerprintOf("", "/a\nb")), "") << "a path the line cannot hold";
+    EXPECT_FALSE(fingerprintOf("ab").sameBytes(fingerprintOf("ba")));
+}
+
+TEST(DumpFingerprint, SaysWhatChangedInRecords) {
+    const Fingerprint dumped{160, 1, ""};
+    EXPECT_EQ(changeSince(dumped, {240, 2, ""}, 80), "160 bytes then, 240 now, 1 record of 80 bytes more");
+    EXPECT_EQ(changeSince(dumped, {0, 2, ""}, 80), "160 bytes then, 0 now, 2 records of 80 bytes fewer");
+    EXPECT_EQ(changeSince(dumped, {160, 2, ""}, 80), "160 bytes then, 160 now, other bytes");
+    EXPECT_EQ(changeSince(dumped, {170, 2, ""}, 80), "160 bytes then, 170 now");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # The Windows build's window under wine's X11 driver on a private X server:
 # first its picture, read back from the window by the GdiWindow tests of
 # test_windows.exe (which skip where no window opens, so here they must
-# run); then keys typed into it with xdotool (the arrows, Home, End, Insert, Delete,
+# run), and the console drawn in its own cells as where it takes no terminal
+# sequences (wine gives a console a screen buffer only with a display); then keys typed into it with xdotool (the arrows, Home, End, Insert, Delete,
 # PgUp, PgDn, F1-F7, Alt with a letter, text) must reach the editor as the PC
 # keys they are, so the message it writes is the one the Linux build writes
 # from the same keys in a key script. Then a failure in the window names its
@@ -64,9 +65,9 @@ wineserver -k 2>/dev/null || true
 wineserver --wait 2>/dev/null || true
 
 shown=$work/picture-tests.txt
-if ! wine "$windows/tests/test_windows.exe" --gtest_filter='GdiWindow.*' >"$shown" 2>&1 || grep -q SKIPPED "$shown"; then
+if ! wine "$windows/tests/test_windows.exe" --gtest_filter='GdiWindow.*:ConsoleCells.*' >"$shown" 2>&1 || grep -q SKIPPED "$shown"; then
   cat "$shown" >&2
-  echo "the window's picture tests failed" >&2
+  echo "the window's picture or the console's cells tests failed" >&2
   exit 1
 fi
 
@@ -91,6 +92,11 @@ program_ends() {
   ended=0
   wait "$vren_pid" || ended=$?
   vren_pid=
+  # Its window gone too, so the next program's is the one found.
+  for _ in $(seq 50); do
+    [ -z "$(xdotool search --name "VREN message composer" 2>/dev/null)" ] && break
+    sleep 0.1
+  done
 }
 # Presses the keys in turn, again and again, until $vren_pid has ended: a
 # question drops the keys typed before it, so a key that came too soon is
@@ -133,7 +139,7 @@ vren_pid=$!
 await_window "a failure"
 title=
 for _ in $(seq 50); do
-  title=$(xwininfo -id "$window" | sed -n 's/^xwininfo: Window id: [^ ]* "\(.*\)"$/\1/p')
+  title=$(xwininfo -id "$window" 2>/dev/null | sed -n 's/^xwininfo: Window id: [^ ]* "\(.*\)"$/\1/p')
   [[ $title == *" - "* ]] && break
   sleep 0.1
 done

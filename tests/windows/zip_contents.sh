@@ -5,7 +5,9 @@
 # Windows' line ends, each program's subsystem (the console program, the
 # window programs), and in every program the icon, the manifest (per-monitor
 # DPI awareness, long paths, the supported Windows versions, the common
-# controls) and the version information.
+# controls) and the version information. Under wine, vren-records init
+# lays a drive from the unpacked zip's sample and says how cmd starts the
+# composer on it.
 #   tests/windows/zip_contents.sh WINDOWS-BUILD
 set -euo pipefail
 build=$(cd "${1:?windows build}" && pwd)
@@ -60,8 +62,18 @@ for program in vrenmess.exe vrenmessw.exe vren-image.exe vren-records.exe "Start
   done
 done
 
+if command -v wine >/dev/null && [ -n "${WINEPREFIX:-}" ]; then
+  export WINEDEBUG=-all
+  said=$(cd "$top" && wine vren-records.exe init "$(winepath -w "$work" 2>/dev/null)\\laid" 2>&1 | tr -d '\r') ||
+    fail "vren-records init from the zip: $said"
+  [ -f "$work/laid/VREN/VREN-IN.DAT" ] && [ -f "$work/laid/GFX/COMPOSER.001" ] ||
+    fail "vren-records init from the zip laid no drive"
+  command='vrenmess.exe \GFX\'
+  [[ $said == *"set VREN_DRIVE="*"$command"* ]] || fail "vren-records init says no cmd command: $said"
+fi
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures fault(s) in $(basename "$zip")" >&2
   exit 1
 fi
-echo "$(basename "$zip"): its layout, Windows' line ends, the subsystems, and icon, manifest and version in every program."
+echo "$(basename "$zip"): its layout, Windows' line ends, the subsystems, icon, manifest and version in every program${WINEPREFIX:+, and vren-records init from it}."

@@ -116,12 +116,18 @@ SamplePlace findSample() {
     throw vren::image_tool::ToolError("no sample drive to lay the drive from (looked in " + looked + ")");
 }
 
+// The command that starts the composer on `drive`, as this system's shell has it.
+std::string runOnDrive(const std::string& drive) {
+    std::string command = vren::hostHelp().runOnDrive;
+    return command.replace(command.find("{}"), 2, drive);
+}
+
 int initCommand(const std::filesystem::path& directory) {
     const std::vector<std::string> written = initDrive(directory, findSample());
     std::cout << "Laid a drive in " << directory.string() << ":\n";
     for (const std::string& file : written) std::cout << "  " << file << "\n";
     std::cout << "The player MARGOT can start a new game with DESMOND on the board VRENNET:\n"
-              << "  VREN_DRIVE=" << directory.string() << " vrenmess '\\GFX\\'\n";
+              << "  " << runOnDrive(directory.string()) << "\n";
     return kStatusDone;
 }
 

@@ -150,6 +150,13 @@ void DraftStore::keep(std::string_view text) {
     kept_.store(next, std::memory_order_release);
 }
 
+void DraftStore::keepTaking(std::string& text) {
+    if (file_.empty()) return;
+    const int next = kept_.load() == 0 ? 1 : 0;  // never the buffer a handler may be reading
+    texts_[next].swap(text);
+    kept_.store(next, std::memory_order_release);
+}
+
 void DraftStore::makeFolders() const {
     std::error_code ec;
     if (!base_.empty() && fs::is_directory(base_, ec)) fs::create_directories(folder_.parent_path(), ec);

@@ -82,6 +82,9 @@ public:
 
     // Makes `text` what a write puts in the file; writes nothing.
     void keep(std::string_view text);
+    // The same, taking the text over without a copy; `text` gets back the
+    // room of an earlier one (after every key).
+    void keepTaking(std::string& text);
     bool keeps() const { return kept_.load() >= 0; }
     // Writes the kept text now. A failure is one line on standard error
     // (only the first of a run) and false; the run goes on.

@@ -9,7 +9,10 @@
 // sees one extended key it ignores.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "platform/keys/pasted_text.h"
 
@@ -43,12 +46,22 @@ inline void emptyKeyboard(Keyboard& keyboard) {
     }
 }
 
-// Polls until a key arrives.
-inline std::string waitForKey(Keyboard& keyboard) {
+// The one loop in which the program waits for the player: it polls the
+// keyboard and hands each key to `take` until `take` returns a result, which
+// the loop returns. The questions, the warning, the lists, the line editor
+// and the failure's key wait all run in it.
+template <typename Take>
+auto runKeyLoop(Keyboard& keyboard, Take take) -> typename std::invoke_result_t<Take, const std::string&>::value_type {
     for (;;) {
-        std::string key = keyboard.readKey();
-        if (!key.empty()) return key;
+        const std::string key = keyboard.readKey();
+        if (key.empty()) continue;
+        if (auto result = take(key)) return std::move(*result);
     }
+}
+
+// The next key.
+inline std::string waitForKey(Keyboard& keyboard) {
+    return runKeyLoop(keyboard, [](const std::string& key) { return std::optional<std::string>(key); });
 }
 
 inline std::string extendedKey(int scanCode) {

@@ -31,10 +31,6 @@ constexpr std::array<std::uint64_t, 256> kRowMasks = [] {
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
 
-// The cell that holds pixel row y, column x; rows and columns from 1.
-int rowOf(int y) { return y / kCellHeight + 1; }
-int columnOf(int x) { return x / kCellWidth + 1; }
-
 PixelArea clipped(int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
@@ -46,41 +42,20 @@ PixelArea joined(const PixelArea& a, const PixelArea& b) {
     return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
 }
 
-// The most frequent colour of an area of a page, and the most frequent one
-// besides it (the same colour when there is no other).
-std::pair<std::uint8_t, std::uint8_t> twoMainColours(const Page& page, const PixelArea& area) {
-    std::array<int, 16> counts{};
-    for (int y = area.y1; y <= area.y2; ++y) {
-        for (int x = area.x1; x <= area.x2; ++x) ++counts[page[y * kScreenWidth + x] & 15];
-    }
-    const auto first = static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-    counts[first] = 0;
-    const auto most = std::max_element(counts.begin(), counts.end());
-    const auto second = *most > 0 ? static_cast<std::uint8_t>(most - counts.begin()) : first;
-    return {first, second};
-}
-
-// The text rows an area reaches into, as bits from bit 0 for row 1.
-std::uint32_t bandsOf(const PixelArea& area) {
-    const int first = area.y1 / kCellHeight, last = area.y2 / kCellHeight;
-    return static_cast<std::uint32_t>((std::uint64_t{2} << last) - (std::uint64_t{1} << first));
-}
-
 }  // namespace
 
 Screen::Screen() = default;
 
 void Screen::enterGraphicsMode() {
     for (Page& p : pages_) p.fill(0);
-    marks_ = {};
+    if (DrawingWatcher* w = watching()) w->cleared();
     graphicsMode_ = true;
     cursorRow_ = cursorColumn_ = 1;
     changed({0, 0, kScreenWidth - 1, kScreenHeight - 1});
 }
 
 void Screen::clearScreen() {
-    fillBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 0);
-    for (int i = 0; i < kTextColumns * kTextRows; ++i) setCell(i, TextCell{});
+    fillBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 0);  // every cell picture again
     cursorRow_ = cursorColumn_ = 1;
 }
 
@@ -103,19 +78,7 @@ void Screen::changed(const PixelArea& area) {
                                std::min(area.y2, band * kCellHeight + kCellHeight - 1)};
         changedBands_[band] = joined(changedBands_[band], inBand);
     }
-    PageMarks& marks = marks_[0];
-    // Most changes are far from any font text: only rows that hold some are searched.
-    if ((marks.fontTextBands & bandsOf(area)) != 0) {
-        std::erase_if(marks.fontText, [&](const FontMark& m) { return m.glyph.overlaps(area); });
-        marks.fontTextBands = 0;
-        for (const FontMark& m : marks.fontText) marks.fontTextBands |= bandsOf(m.glyph);
-    }
-    std::erase_if(marks.frames, [&](const FrameMark& f) {
-        const PixelArea inside{f.outline.x1 + 1, f.outline.y1 + 1, f.outline.x2 - 1, f.outline.y2 - 1};
-        const bool withinInside = !inside.empty() && area.x1 >= inside.x1 && area.x2 <= inside.x2 &&
-                                  area.y1 >= inside.y1 && area.y2 <= inside.y2;
-        return f.outline.overlaps(area) && !withinInside;
-    });
+    if (DrawingWatcher* w = watching()) w->pixelsChanged(area);
 }
 
 std::vector<PixelArea> Screen::takeChangedAreas() {
@@ -140,34 +103,13 @@ void Screen::writeRow(int x, int y, const std::uint8_t* colours, int count) {
     changed({x + from, y, x + last, y});
 }
 
-void Screen::setCell(int index, const TextCell& cell) {
-    TextCell& now = marks_[0].cells[index];
-    if (now.ch == cell.ch && now.foreground == cell.foreground && now.background == cell.background &&
-        now.printed == cell.printed) {
-        return;
-    }
-    now = cell;
-    ++revision_;
-}
-
 void Screen::scrollUp() {
     Page& p = pages_[0];
     const int rowPixels = kCellHeight * kScreenWidth;
     std::copy(p.begin() + rowPixels, p.end(), p.begin());
     std::fill(p.end() - rowPixels, p.end(), 0);
-    TextCells& cells = marks_[0].cells;
-    std::copy(cells.begin() + kTextColumns, cells.end(), cells.begin());
-    std::fill(cells.end() - kTextColumns, cells.end(), TextCell{});
+    if (DrawingWatcher* w = watching()) w->scrolledUp();
     changed({0, 0, kScreenWidth - 1, kScreenHeight - 1});
-}
-
-void Screen::forgetText(int x1, int y1, int x2, int y2) {
-    for (int row = rowOf(y1); row <= rowOf(y2); ++row) {
-        for (int column = columnOf(x1); column <= columnOf(x2); ++column) {
-            const int index = (row - 1) * kTextColumns + column - 1;
-            if (marks_[0].cells[index].printed) setCell(index, TextCell{});
-        }
-    }
 }
 
 void Screen::newLine() {
@@ -180,20 +122,9 @@ void Screen::newLine() {
 }
 
 // A glyph row at a time: the row's eight colours are made from two masks and
-// written only where they differ from what is there.
-void Screen::putCell(unsigned char ch) {
-    const int index = (cursorRow_ - 1) * kTextColumns + cursorColumn_ - 1;
-    // A printed cell holds exactly its glyph's pixels (whatever draws over
-    // it makes it a picture cell): the same character again changes nothing.
-    // That is the common case (a field reprinted for one changed character),
-    // so it is decided here and the drawing kept out of line.
-    const TextCell& now = marks_[0].cells[index];
-    if (now.printed && now.ch == ch && now.foreground == foreground_ && now.background == background_) return;
-    drawCell(index, ch);
-}
-
-void Screen::drawCell(int index, unsigned char ch) {
-    const TextCell cell{ch, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_), true};
+// written only where they differ from what is there; the same character
+// again changes nothing.
+void Screen::drawCell(unsigned char ch) {
     const int left = (cursorColumn_ - 1) * kCellWidth;
     const int top = (cursorRow_ - 1) * kCellHeight;
     const std::uint64_t lit = kEveryByte * static_cast<std::uint64_t>(foreground_);
@@ -210,12 +141,12 @@ void Screen::drawCell(int index, unsigned char ch) {
         firstChanged = std::min(firstChanged, y), lastChanged = y;
     }
     if (lastChanged >= 0) changed({left, top + firstChanged, left + kCellWidth - 1, top + lastChanged});
-    setCell(index, cell);
+    if (DrawingWatcher* w = watching()) told(w->printed(cursorRow_, cursorColumn_, ch, foreground_, background_));
 }
 
 void Screen::printText(std::string_view text) {
     for (char ch : text) {
-        putCell(static_cast<unsigned char>(ch));
+        drawCell(static_cast<unsigned char>(ch));
         if (cursorColumn_ < kTextColumns) {
             ++cursorColumn_;
         } else {
@@ -238,18 +169,11 @@ void Screen::printNumberField(int n, int width) {
 void Screen::copyPage(int from, int to) {
     if (to != 0) {
         pages_[to] = pages_[from];
-        marks_[to] = marks_[from];
+        if (DrawingWatcher* w = watching()) w->pageCopied(from, to);
         return;
     }
     for (int y = 0; y < kScreenHeight; ++y) writeRow(0, y, &pages_[from][y * kScreenWidth], kScreenWidth);
-    for (int i = 0; i < kTextColumns * kTextRows; ++i) setCell(i, marks_[from].cells[i]);
-    PageMarks& shown = marks_[0];
-    if (shown.fontText != marks_[from].fontText || shown.frames != marks_[from].frames) {
-        shown.fontText = marks_[from].fontText;
-        shown.fontTextBands = marks_[from].fontTextBands;
-        shown.frames = marks_[from].frames;
-        ++revision_;
-    }
+    if (DrawingWatcher* w = watching()) told(w->pageCopied(from, to));
 }
 
 void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
@@ -258,7 +182,7 @@ void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
     std::array<std::uint8_t, kScreenWidth> row;
     row.fill(static_cast<std::uint8_t>(colour & 15));
     for (int y = area.y1; y <= area.y2; ++y) writeRow(area.x1, y, row.data(), area.x2 - area.x1 + 1);
-    forgetText(area.x1, area.y1, area.x2, area.y2);
+    if (DrawingWatcher* w = watching()) told(w->drawnOver(area));
 }
 
 void Screen::drawBox(int x1, int y1, int x2, int y2, int colour) {
@@ -267,34 +191,12 @@ void Screen::drawBox(int x1, int y1, int x2, int y2, int colour) {
     fillBox(x1, y1, x1, y2, colour);
     fillBox(x2, y1, x2, y2, colour);
     const PixelArea outline = clipped(x1, y1, x2, y2);
-    if (outline.empty()) return;
-    const FrameMark frame{outline, static_cast<std::uint8_t>(colour & 15)};
-    std::vector<FrameMark>& frames = marks_[0].frames;
-    if (std::find(frames.begin(), frames.end(), frame) != frames.end()) return;
-    frames.push_back(frame);
-    ++revision_;
+    DrawingWatcher* w = watching();
+    if (!outline.empty() && w) told(w->boxDrawn(outline, colour));
 }
 
 void Screen::markFontText(int x, int y, int pitch, int height, std::string_view text) {
-    const int row = std::clamp(rowOf(y + height / 2), 1, kTextRows);
-    const int length = static_cast<int>(text.size());
-    // The nearest cell to the first glyph, moved left where the text would
-    // run past the last column.
-    int column = std::clamp((x + kCellWidth / 2) / kCellWidth + 1, 1, kTextColumns);
-    column = std::max(1, std::min(column, kTextColumns - length + 1));
-    std::vector<FontMark>& marks = marks_[0].fontText;
-    for (int i = 0; i < length && column + i <= kTextColumns; ++i) {
-        const PixelArea glyph = clipped(x + pitch * i, y, x + pitch * (i + 1) - 1, y + height - 1);
-        if (glyph.empty()) continue;
-        const auto [background, foreground] = twoMainColours(pages_[0], glyph);
-        const FontMark mark{glyph, row, column + i, static_cast<unsigned char>(text[i]), foreground, background};
-        const auto same = std::find_if(marks.begin(), marks.end(), [&](const FontMark& m) { return m.glyph == glyph; });
-        if (same != marks.end() && *same == mark) continue;
-        if (same != marks.end()) marks.erase(same);
-        marks.push_back(mark);
-        marks_[0].fontTextBands |= bandsOf(glyph);
-        ++revision_;
-    }
+    if (DrawingWatcher* w = watching()) told(w->fontTextDrawn(pages_[0], x, y, pitch, height, text));
 }
 
 void Screen::drawImage(int x, int y, const ImageArray& image, std::size_t element, std::string_view what,
@@ -327,7 +229,7 @@ void Screen::drawImage(int x, int y, const ImageArray& image, std::size_t elemen
                         std::span(row).first(width));
         writeRow(x, y + r, row.data(), width);
     }
-    forgetText(x, y, x + width - 1, y + height - 1);
+    if (DrawingWatcher* w = watching()) told(w->drawnOver({x, y, x + width - 1, y + height - 1}));
 }
 
 }  // namespace vren

@@ -1,11 +1,13 @@
 // The graphics display: two pages of 640 x 350 colour indices (0-15), the
 // 80 x 25 grid of 8 x 14 text cells with a text cursor and colours, and the
 // drawing services. Page 0 is the visible page and the one drawn on; page 1
-// is a save area. Plain memory: every backend shows page 0 of this object.
+// is a save area. Plain memory: every backend shows page 0 of this object;
+// one that shows it as text is told what is drawn (DrawingWatcher).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <source_location>
 #include <string_view>
 #include <vector>
@@ -23,16 +25,6 @@ constexpr int kTextRows = 25;
 
 using Page = std::array<std::uint8_t, kScreenWidth * kScreenHeight>;
 
-// What a text cell last received, while no drawing has touched it since: a
-// terminal can then show the character itself instead of its pixels.
-struct TextCell {
-    unsigned char ch = ' ';
-    std::uint8_t foreground = 0;
-    std::uint8_t background = 0;
-    bool printed = false;
-};
-using TextCells = std::array<TextCell, kTextColumns * kTextRows>;
-
 // Pixels x1-x2, y1-y2, corners included.
 struct PixelArea {
     int x1 = 0;
@@ -44,32 +36,39 @@ struct PixelArea {
     friend bool operator==(const PixelArea&, const PixelArea&) = default;
 };
 
-// A character of the program's own bitmap font as drawn on page 0, and the
-// text cell (row, column from 1) nearest to it, so that a terminal can show
-// it as a character. Gone once a pixel of its glyph changes.
-struct FontMark {
-    PixelArea glyph;
-    int row = 0;
-    int column = 0;
-    unsigned char ch = ' ';
-    std::uint8_t foreground = 0;
-    std::uint8_t background = 0;
-    friend bool operator==(const FontMark&, const FontMark&) = default;
+// Told what is drawn besides pixels, for a display that shows page 0 as
+// text (the terminal keeps its marks from it); the screen keeps none of it
+// itself. Areas are on the screen, corners included. The calls that return
+// say whether what the watcher keeps changed: the screen's revision grows.
+class DrawingWatcher {
+public:
+    virtual ~DrawingWatcher() = default;
+    virtual bool cleared() = 0;  // graphics mode entered: both pages blank
+    // A character printed into a text cell (row, column from 1) of page 0.
+    virtual bool printed(int row, int column, unsigned char ch, int foreground, int background) = 0;
+    virtual void pixelsChanged(const PixelArea& area) = 0;  // any pixels of page 0
+    virtual bool drawnOver(const PixelArea& area) = 0;      // filled, or an image: its cells are picture now
+    virtual void scrolledUp() = 0;                          // page 0 up one text row
+    virtual bool pageCopied(int from, int to) = 0;
+    virtual bool boxDrawn(const PixelArea& outline, int colour) = 0;
+    // Text in the bitmap font, drawn on `page` from (x, y), one glyph of
+    // `pitch` x `height` pixels a character.
+    virtual bool fontTextDrawn(const Page& page, int x, int y, int pitch, int height, std::string_view text) = 0;
 };
 
-// A one-pixel frame drawn with drawBox, until a pixel of its outline changes.
-struct FrameMark {
-    PixelArea outline;
-    std::uint8_t colour = 0;
-    friend bool operator==(const FrameMark&, const FrameMark&) = default;
-};
-
-// What page 0 shows besides its pixels: printed text, font text and frames.
-struct PageMarks {
-    TextCells cells{};
-    std::vector<FontMark> fontText;
-    std::vector<FrameMark> frames;
-    std::uint32_t fontTextBands = 0;  // bit n: some font text reaches into text row n + 1
+// The watcher belongs to the screen it watches: a copy of a screen (a test's
+// picture of a moment) has none; a moved screen takes it along.
+class WatcherSlot {
+public:
+    WatcherSlot() = default;
+    WatcherSlot(const WatcherSlot&) {}
+    WatcherSlot(WatcherSlot&&) = default;
+    WatcherSlot& operator=(const WatcherSlot&) {
+        watcher.reset();
+        return *this;
+    }
+    WatcherSlot& operator=(WatcherSlot&&) = default;
+    std::unique_ptr<DrawingWatcher> watcher;
 };
 
 class Screen {
@@ -107,9 +106,13 @@ public:
     void fillBox(int x1, int y1, int x2, int y2, int colour);
     void drawBox(int x1, int y1, int x2, int y2, int colour);
     // Says that `text` was just drawn in the bitmap font from (x, y), one
-    // glyph of `pitch` x `height` pixels a character: each character goes to
-    // its own cell, from the cell nearest to the first one on.
+    // glyph of `pitch` x `height` pixels a character (a terminal shows it as
+    // characters).
     void markFontText(int x, int y, int pitch, int height, std::string_view text);
+
+    // Tells `watcher` what is drawn from now on; the screen keeps it.
+    void watch(std::unique_ptr<DrawingWatcher> watcher) { watcher_.watcher = std::move(watcher); }
+    const DrawingWatcher* watcher() const { return watcher_.watcher.get(); }
 
     // Draws the image whose width word is `element` of `image`, top-left at
     // (x, y), by replacement. An image that does not fit on the screen, or
@@ -121,12 +124,8 @@ public:
 
     std::uint8_t pixel(int x, int y, int page = 0) const { return pages_[page][y * kScreenWidth + x]; }
     const Page& page(int n) const { return pages_[n]; }
-    // The text cell at row, column (from 1) of page 0.
-    const TextCell& textCell(int row, int column) const { return marks_[0].cells[(row - 1) * kTextColumns + column - 1]; }
-    const std::vector<FontMark>& fontText() const { return marks_[0].fontText; }
-    const std::vector<FrameMark>& frames() const { return marks_[0].frames; }
 
-    // Grows whenever a pixel or a mark of page 0 really changes (drawing the
+    // Grows whenever a pixel of page 0, or what the watcher keeps, really changes (drawing the
     // same again is no change), so a backend presents only what is new.
     std::uint64_t revision() const { return revision_; }
     // The areas of page 0 whose pixels changed since the last call, at most
@@ -137,17 +136,18 @@ private:
     // Puts `count` colours at (x, y) of page 0 and notes what changed.
     void writeRow(int x, int y, const std::uint8_t* colours, int count);
     void changed(const PixelArea& area);
-    // Draws the glyph of `ch` into text cell `index` at the cursor, in the
+    // Draws the glyph of `ch` into the text cell at the cursor, in the
     // current colours.
-    [[gnu::noinline]] void drawCell(int index, unsigned char ch);
-    void putCell(unsigned char ch);
+    void drawCell(unsigned char ch);
     void scrollUp();
-    // Drawing over pixels x1-x2, y1-y2 of page 0 makes their cells pictures.
-    void forgetText(int x1, int y1, int x2, int y2);
-    void setCell(int index, const TextCell& cell);
+    DrawingWatcher* watching() const { return watcher_.watcher.get(); }
+    // What the watcher said: a change grows the revision.
+    void told(bool changed) {
+        if (changed) ++revision_;
+    }
 
     std::array<Page, 2> pages_{};
-    std::array<PageMarks, 2> marks_{};
+    WatcherSlot watcher_;
     std::array<PixelArea, kTextRows> changedBands_{};
     bool graphicsMode_ = false;
     int cursorRow_ = 1;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vren {
@@ -22,9 +23,15 @@ const char* environmentValue(const char* name);
 // The program's own file, or an empty path when the system does not say.
 std::filesystem::path programFile();
 
+// Writes `text` (UTF-8) to standard error, or standard output, at once. A
+// Windows console is given it through the wide calls, so it shows every
+// letter whatever its code page; a file or a pipe gets the bytes as they are.
+void writeStandardStream(bool toError, std::string_view text);
+
 // Shows `text` (lines for standard error) to a person where standard error
 // reaches nobody: a window program started from Explorer or a shortcut has
-// no console, so Windows gets a message box. Elsewhere it does nothing.
+// no console, and a console program started so has one that closes with it,
+// so Windows shows a message box. Elsewhere it does nothing.
 void tellWhereNoConsoleIs(const std::string& text);
 
 // What the composer's --help says in this system's words: where the drafts
@@ -33,6 +40,9 @@ struct HostHelp {
     const char* draftFolder;
     const char* moreHelp;
     const char* noDraftFolder;  // why there is none: what is not set
+    // How this system's shell starts the composer on a drive: {} stands for
+    // the drive's folder.
+    const char* runOnDrive;
 };
 HostHelp hostHelp();
 

@@ -17,6 +17,7 @@
 #include "platform/backends/terminal/terminal_keys.h"
 #include "platform/backends/terminal/terminal_paste.h"
 #include "platform/backends/terminal/terminal_wake.h"
+#include "platform/backends/terminal/text_marks.h"
 #include "platform/backends/terminal/typing_cell.h"
 #include "platform/keys/key_queue.h"
 #include "platform/run_end.h"
@@ -51,7 +52,9 @@ public:
     TerminalBackend(Screen& screen, std::unique_ptr<TerminalDevice> device, TerminalAbilities abilities,
                     std::chrono::milliseconds escapeWait)
         : screen_(screen), device_(std::move(device)), held_(device_->fd()), abilities_(abilities),
-          escapeWait_(escapeWait) {}
+          escapeWait_(escapeWait) {
+        keepTextMarks(screen_);
+    }
     ~TerminalBackend() override { restore(); }
 
     Keyboard* deviceKeyboard() override { return &keyboard_; }
@@ -122,7 +125,7 @@ void TerminalBackend::present() {
     const TerminalSize shownSize = size();
     if (!screenShown_) {
         askForPictures(shownSize);
-        unsent_ = device_->showScreenSequence(abilities_.characters != Characters::cp437);
+        unsent_ += device_->showScreenSequence(abilities_.characters != Characters::cp437);
         screenShown_ = true;
     }
     std::string frame = nextFrame(shownSize);

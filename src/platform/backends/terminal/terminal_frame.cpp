@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "platform/backends/terminal/text_marks.h"
 #include "platform/keys/cp437.h"
 #include "platform/picture/png_file.h"
 
@@ -64,7 +65,7 @@ char32_t shownCharacter(unsigned char code) {
 
 bool printedIn(const Screen& screen, int row, int column, std::uint8_t colour) {
     if (column < 1 || column > kTextColumns) return false;
-    const TextCell& cell = screen.textCell(row, column);
+    const TextCell& cell = marksOf(screen).textCell(row, column);
     return cell.printed && cell.foreground == colour;
 }
 
@@ -73,13 +74,13 @@ bool printedIn(const Screen& screen, int row, int column, std::uint8_t colour) {
 // in its colour, and no printed neighbour has this one's colour. Blanks
 // and blocks show without colours as they are and are never marked.
 bool standsOut(const Screen& screen, int row, int column) {
-    const TextCell& cell = screen.textCell(row, column);
+    const TextCell& cell = marksOf(screen).textCell(row, column);
     if (cell.ch == ' ' || cell.ch == 0 || cell.ch == 255 || (cell.ch >= 176 && cell.ch <= 223)) return false;
     bool besideARun = false;
     for (const int step : {-1, 1}) {
         const int neighbour = column + step;
-        if (neighbour < 1 || neighbour > kTextColumns || !screen.textCell(row, neighbour).printed) continue;
-        const std::uint8_t colour = screen.textCell(row, neighbour).foreground;
+        if (neighbour < 1 || neighbour > kTextColumns || !marksOf(screen).textCell(row, neighbour).printed) continue;
+        const std::uint8_t colour = marksOf(screen).textCell(row, neighbour).foreground;
         if (colour == cell.foreground) return false;
         besideARun = besideARun || printedIn(screen, row, neighbour + step, colour);
     }
@@ -176,8 +177,8 @@ void addFrame(Overlay& over, const Screen& screen, const FrameMark& frame) {
 // text goes over the frames.
 Overlay marksOverlay(const Screen& screen) {
     Overlay over;
-    for (const FrameMark& frame : screen.frames()) addFrame(over, screen, frame);
-    for (const FontMark& mark : screen.fontText()) {
+    for (const FrameMark& frame : marksOf(screen).frames()) addFrame(over, screen, frame);
+    for (const FontMark& mark : marksOf(screen).fontText()) {
         const char32_t ch = mark.foreground == mark.background ? U' ' : shownCharacter(mark.ch);
         over[cellIndex(mark.row, mark.column)] = TerminalCell{ch, mark.foreground, mark.background};
     }
@@ -192,7 +193,7 @@ GridMask textCells(const Screen& screen) {
     for (int row = 1; row <= kTextRows; ++row) {
         for (int column = 1; column <= kTextColumns; ++column) {
             const int i = cellIndex(row, column);
-            text[i] = over[i].has_value() || screen.textCell(row, column).printed;
+            text[i] = over[i].has_value() || marksOf(screen).textCell(row, column).printed;
         }
     }
     return text;
@@ -221,7 +222,7 @@ int dominantColour(const Screen& screen, int x, int y, int width, int height) {
 }
 
 TerminalCell renderCell(const Screen& screen, int row, int column) {
-    const TextCell& text = screen.textCell(row, column);
+    const TextCell& text = marksOf(screen).textCell(row, column);
     if (text.printed) {
         const bool highlighted = brightness(text.background) > brightness(text.foreground) || standsOut(screen, row, column);
         return {shownCharacter(text.ch), text.foreground, text.background, highlighted};
@@ -248,8 +249,8 @@ std::string sizeNeededText(TerminalSize size, TerminalSize needed) {
 
 int pictureOnlyRow(const Screen& screen) {
     std::array<bool, kTextRows + 1> holdsText{};
-    for (const FontMark& mark : screen.fontText()) holdsText[mark.row] = true;
-    for (const FrameMark& frame : screen.frames()) {
+    for (const FontMark& mark : marksOf(screen).fontText()) holdsText[mark.row] = true;
+    for (const FrameMark& frame : marksOf(screen).frames()) {
         for (int row = frame.outline.y1 / kCellHeight + 1; row <= frame.outline.y2 / kCellHeight + 1; ++row) {
             holdsText[row] = true;
         }
@@ -257,7 +258,7 @@ int pictureOnlyRow(const Screen& screen) {
     for (int row = kTextRows; row >= 1; --row) {
         if (holdsText[row]) continue;
         bool printed = false;
-        for (int column = 1; column <= kTextColumns && !printed; ++column) printed = screen.textCell(row, column).printed;
+        for (int column = 1; column <= kTextColumns && !printed; ++column) printed = marksOf(screen).textCell(row, column).printed;
         if (!printed) return row;
     }
     return 0;
@@ -292,7 +293,7 @@ TerminalFrame composeFrame(const Screen& screen, TerminalSize size) {
         if (shownRow == 0 || shownRow > lastRow) continue;
         for (int column = 1; column <= columns; ++column) {
             const auto& mark = over[cellIndex(row, column)];
-            frame.at(shownRow, place.left + column) = mark && !screen.textCell(row, column).printed
+            frame.at(shownRow, place.left + column) = mark && !marksOf(screen).textCell(row, column).printed
                                                           ? *mark
                                                           : renderCell(screen, row, column);
         }

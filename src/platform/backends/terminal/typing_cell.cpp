@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/backends/terminal/text_marks.h"
+
 namespace vren {
 namespace {
 
@@ -25,7 +27,7 @@ CellArea insideOf(const FrameMark& frame) {
 
 const TextCell* printedAt(const Screen& screen, int row, int column) {
     if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return nullptr;
-    const TextCell& cell = screen.textCell(row, column);
+    const TextCell& cell = marksOf(screen).textCell(row, column);
     return cell.printed ? &cell : nullptr;
 }
 
@@ -88,8 +90,8 @@ std::optional<GridCell> behindTheQuestion(const Screen& screen, const CellArea& 
 }  // namespace
 
 std::optional<GridCell> typingCell(const Screen& screen) {
-    if (screen.frames().empty()) return drawnCursor(screen, CellArea{});
-    const CellArea panel = insideOf(screen.frames().back());
+    if (marksOf(screen).frames().empty()) return drawnCursor(screen, CellArea{});
+    const CellArea panel = insideOf(marksOf(screen).frames().back());
     if (auto cell = drawnCursor(screen, panel)) return cell;
     if (auto cell = highlightedRow(screen, panel)) return cell;
     return behindTheQuestion(screen, panel);

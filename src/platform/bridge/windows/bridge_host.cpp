@@ -1,7 +1,9 @@
 // The bridge's waits on Windows: a change notification on the folder and an
 // event that Ctrl-C, Ctrl-Break or closing the console sets, waited for
-// together; the composer is a child process started with CreateProcess
-// (no shell), its argument quoted as the C runtime takes it apart.
+// together; the composer is a child process started with CreateProcessW
+// (no shell), its argument quoted as CommandLineToArgvW takes it apart. The
+// command tail comes from DOS in the PC character set and reaches the
+// composer in Unicode, as every other Windows command line does.
 #include "platform/bridge/bridge_host.h"
 
 #include <windows.h>
@@ -20,28 +22,38 @@ BOOL WINAPI onConsoleEvent(DWORD) {
 
 // One argument as CommandLineToArgvW and the C runtime read it back:
 // in quotes, backslashes doubled before a quote and at the end.
-std::string quoted(const std::string& argument) {
-    std::string text = "\"";
+std::wstring quoted(const std::wstring& argument) {
+    std::wstring text = L"\"";
     std::size_t backslashes = 0;
-    for (char ch : argument) {
-        if (ch == '\\') {
+    for (wchar_t ch : argument) {
+        if (ch == L'\\') {
             ++backslashes;
             continue;
         }
-        text.append(ch == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        text.append(ch == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
         backslashes = 0;
         text += ch;
     }
-    text.append(backslashes * 2, '\\');
-    return text + "\"";
+    text.append(backslashes * 2, L'\\');
+    return text + L"\"";
 }
 
-std::string ownProgram() {
-    std::vector<char> name(MAX_PATH);
+// PC characters (code page 437) in UTF-16.
+std::wstring fromPcCharacters(const std::string& text) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(437, 0, text.data(), size, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(437, 0, text.data(), size, out.data(), length);
+    return out;
+}
+
+std::wstring ownProgram() {
+    std::wstring name(MAX_PATH, L'\0');
     while (true) {
-        const DWORD length = GetModuleFileNameA(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
         if (length == 0) return {};
-        if (length < name.size()) return std::string(name.data(), length);
+        if (length < name.size()) return name.substr(0, length);
         name.resize(name.size() * 2);
     }
 }
@@ -94,15 +106,15 @@ void BridgeHost::wait(std::optional<std::chrono::milliseconds> timeout) {
 }
 
 std::string BridgeHost::startComposer(const ComposerCall& call) {
-    const std::string program = ownProgram();
+    const std::wstring program = ownProgram();
     if (program.empty()) return "cannot find this program's own file";
     // The child inherits the environment: the drive is the bridge's for good.
     SetEnvironmentVariableW(L"VREN_DRIVE", call.drive.wstring().c_str());
-    std::string commandLine = quoted(program) + " " + quoted(call.argument);
-    STARTUPINFOA startup{};
+    std::wstring commandLine = quoted(program) + L" " + quoted(fromPcCharacters(call.argument));
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    const std::string folder = call.folder.string();
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+    const std::wstring folder = call.folder.wstring();
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
                         &startup, &system_->child)) {
         return "CreateProcess failed with error " + std::to_string(GetLastError());
     }

@@ -2,6 +2,7 @@
 // they are; the program's own file is /proc/self/exe where there is one.
 #include "platform/process/process.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace vren {
@@ -16,11 +17,17 @@ std::filesystem::path programFile() {
     return ec ? std::filesystem::path() : program;
 }
 
+void writeStandardStream(bool toError, std::string_view text) {
+    std::FILE* stream = toError ? stderr : stdout;
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
 void tellWhereNoConsoleIs(const std::string&) {}
 
 HostHelp hostHelp() {
     return {"$XDG_STATE_HOME/vrenmess/\n(~/.local/state/vrenmess/)", "See vrenmess(6).\n",
-            "neither XDG_STATE_HOME nor HOME is set"};
+            "neither XDG_STATE_HOME nor HOME is set", "VREN_DRIVE={} vrenmess '\\GFX\\'"};
 }
 
 }  // namespace vren

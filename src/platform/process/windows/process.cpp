@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <map>
 #include <string_view>
 
@@ -69,17 +70,36 @@ std::filesystem::path programFile() {
     }
 }
 
-// Standard error reaches nobody when the process has no handle for it: a
-// window program that was given neither a console nor a file or a pipe.
+void writeStandardStream(bool toError, std::string_view text) {
+    std::FILE* stream = toError ? stderr : stdout;
+    std::fflush(stream);  // what the C runtime holds goes first
+    const HANDLE handle = ::GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) {
+        const std::wstring units = wide(text);
+        DWORD written = 0;
+        if (::WriteConsoleW(handle, units.data(), static_cast<DWORD>(units.size()), &written, nullptr)) return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+// Standard error reaches nobody when the process has no handle for it (a
+// window program that was given neither a console nor a file or a pipe), or
+// when its console is its own, made for it as it started from Explorer or a
+// shortcut: that console closes with the process, before anyone can read it.
 void tellWhereNoConsoleIs(const std::string& text) {
     const HANDLE errors = ::GetStdHandle(STD_ERROR_HANDLE);
-    if (errors != nullptr && errors != INVALID_HANDLE_VALUE && ::GetFileType(errors) != FILE_TYPE_UNKNOWN) return;
+    const bool handle = errors != nullptr && errors != INVALID_HANDLE_VALUE && ::GetFileType(errors) != FILE_TYPE_UNKNOWN;
+    DWORD mode = 0, processes[2] = {};
+    const bool ownConsole = handle && ::GetConsoleMode(errors, &mode) && ::GetConsoleProcessList(processes, 2) == 1;
+    if (handle && !ownConsole) return;
     ::MessageBoxW(nullptr, wide(text).c_str(), L"VREN message composer", MB_OK | MB_ICONWARNING);
 }
 
 HostHelp hostHelp() {
     return {"%LOCALAPPDATA%\\vrenmess\\\n(C:\\Users\\NAME\\AppData\\Local\\vrenmess\\)", "README.txt beside vrenmess.exe tells more.\n",
-            "LOCALAPPDATA is not set"};
+            "LOCALAPPDATA is not set", "set VREN_DRIVE={}\n  vrenmess.exe \\GFX\\"};
 }
 
 }  // namespace vren
