@@ -47,7 +47,9 @@ PixelArea joined(const PixelArea& a, const PixelArea& b) {
 Screen::Screen() = default;
 
 void Screen::enterGraphicsMode() {
-    for (Page& p : pages_) p.fill(0);
+    // The pages are made blank: only pages drawn on since are cleared again.
+    if (revision_ != 0) pages_[0].fill(0);
+    if (pageOneWritten_) pages_[1].fill(0);
     if (DrawingWatcher* w = watching()) w->cleared();
     graphicsMode_ = true;
     cursorRow_ = cursorColumn_ = 1;
@@ -169,6 +171,7 @@ void Screen::printNumberField(int n, int width) {
 void Screen::copyPage(int from, int to) {
     if (to != 0) {
         pages_[to] = pages_[from];
+        pageOneWritten_ = true;
         if (DrawingWatcher* w = watching()) w->pageCopied(from, to);
         return;
     }
