@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/picture/screen.h"
 #include "test_platform.h"
 
@@ -70,6 +72,19 @@ TEST(ScreenBoxes, FilledAndOutlinedRectanglesIncludeCornersAndClip) {
     EXPECT_EQ(s.pixel(102, 101), 0) << "an outline leaves the inside";
     s.fillBox(630, 340, 700, 400, 5);  // cut at the screen's edge
     EXPECT_EQ(s.pixel(639, 349), 5);
+}
+
+// Graphics mode clears both pages, once drawn on or not.
+TEST(ScreenPages, GraphicsModeClearsBothPages) {
+    Screen s;
+    s.enterGraphicsMode();
+    EXPECT_EQ(std::count(s.page(0).begin(), s.page(0).end(), 0), kScreenWidth * kScreenHeight);
+    s.fillBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 9);
+    s.copyPage(0, 1);
+    s.enterGraphicsMode();
+    for (int page : {0, 1}) {
+        EXPECT_EQ(std::count(s.page(page).begin(), s.page(page).end(), 0), kScreenWidth * kScreenHeight) << page;
+    }
 }
 
 TEST(ScreenPages, CopyPageSavesAndRestoresAndOnlyPageZeroCountsAsChange) {

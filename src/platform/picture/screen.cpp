@@ -51,7 +51,9 @@ PixelArea joined(const PixelArea& a, const PixelArea& b) {
 Screen::Screen() = default;
 
 void Screen::enterGraphicsMode() {
-    for (Page& p : pages_) p.fill(0);
+    // The pages are made blank: only pages drawn on since are cleared again.
+    if (revision_ != 0) pages_[0].fill(0);
+    if (pageOneWritten_) pages_[1].fill(0);
     cells_ = {};
     if (DrawingWatcher* w = watching()) w->cleared();
     graphicsMode_ = true;
@@ -208,6 +210,7 @@ void Screen::copyPage(int from, int to) {
     if (to != 0) {
         pages_[to] = pages_[from];
         cells_[to] = cells_[from];
+        pageOneWritten_ = true;
         if (DrawingWatcher* w = watching()) w->pageCopied(from, to);
         return;
     }

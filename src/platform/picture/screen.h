@@ -169,7 +169,8 @@ private:
     int cursorColumn_ = 1;
     int foreground_ = 7;
     int background_ = 0;
-    std::uint64_t revision_ = 0;
+    std::uint64_t revision_ = 0;  // no change to page 0 yet: it is as made, blank
+    bool pageOneWritten_ = false;  // page 1 is as made, blank, until a copy
 };
 
 }  // namespace vren
