@@ -127,7 +127,8 @@ public:
     // (x, y), by replacement. An image that does not fit on the screen, or
     // whose data runs past the end of its array, stops the run with
     // "Illegal function call"; one of width or height 0 draws nothing.
-    // `what` names the image for the failure's detail ("the face \VREN\...").
+    // `what` names the image for the failure's detail ("the face \VREN\..."),
+    // `where` the operation for the failure line's address.
     void drawImage(int x, int y, const ImageArray& image, std::size_t element, std::string_view what = {},
                    FailingOperation where = FailingOperation::unnamed);
 
