@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <source_location>
 #include <span>
 #include <string>
@@ -79,6 +80,9 @@ public:
     // once a run, the file itself looked at each time. A file that does not
     // exist sets `ec`.
     std::filesystem::path realPath(const std::filesystem::path& file, std::error_code& ec) const;
+    // The same for a file just looked at: `isLink` says whether its path is a
+    // link, so a path that is none is not looked at again.
+    std::filesystem::path realPath(const std::filesystem::path& file, bool isLink, std::error_code& ec) const;
     // A note that every file failure's detail carries from now on (that the
     // drive root is the host's "/" only because VREN_DRIVE was not set).
     void setDriveNote(std::string note) { driveNote_ = std::move(note); }
@@ -198,8 +202,8 @@ private:
     // Opens the path and reads its status; stops the run where that fails.
     host::FileStatus openOnce(Access access, const std::source_location& where);
     int lockWithPatience(Access access);
-    void settleSideRecord(const host::FileStatus& st, const std::source_location& where);
-    void changeBytes(std::uint64_t offset, std::string_view bytes, std::uint64_t newLength,
+    void settleSideRecord(const host::FileStatus& st, bool nameIsLink, const std::source_location& where);
+    void changeBytes(std::uint64_t offset, std::string_view bytes, std::optional<std::uint64_t> length,
                      const std::source_location& where);
     [[noreturn]] void fail(int error, const std::source_location& where) const;
     // Given the file's real path and its status, as replace() found them.
