@@ -156,12 +156,13 @@ RunOutcome runToItsEnd(Composer& composer, std::optional<DraftStore>& drafts) {
         outcome.status = kStatusScriptEnded;
     } catch (const std::bad_alloc&) {
         outcome.draftFile = writeDraftAtEnd(drafts);
-        reportFailure(platform, FailureStop{"Out of memory", codeLocation(std::source_location::current())});
+        reportFailure(platform,
+                      FailureStop{"Out of memory", std::string(failureAddress(FailingOperation::outOfMemory))});
         outcome.status = kStatusFailure;
     } catch (const std::exception& e) {
         // Whatever else the system reports ends the run the same way, in its own words.
         outcome.draftFile = writeDraftAtEnd(drafts);
-        reportFailure(platform, FailureStop{e.what(), codeLocation(std::source_location::current())});
+        reportFailure(platform, FailureStop{e.what(), std::string(failureAddress(FailingOperation::systemError))});
         outcome.status = kStatusFailure;
     }
     if (outcome.draftFile.empty()) outcome.draftFile = writeDraftAtEnd(drafts);

@@ -52,7 +52,7 @@ public:
 private:
     // Found without regard to case, as the DOS side named it.
     std::filesystem::path exchangeFile() const {
-        return Files(folder_, folder_).resolve("\\" + std::string(kExchangeName));
+        return Files(folder_, folder_).resolve("\\" + std::string(kExchangeName), FailingOperation::bridgeExchangeFile);
     }
 
     // One look; the longest wait before the next (none: until a change).
@@ -92,7 +92,8 @@ private:
     void serve(const Call& call) {
         if (memory_.busyId == call.id) memory_.busyId.reset();
         const std::string where = std::string(1, call.drive) + ":\\" + call.folder;
-        const std::filesystem::path folder = Files(folder_, folder_).resolve("\\" + call.folder);
+        const std::filesystem::path folder =
+            Files(folder_, folder_).resolve("\\" + call.folder, FailingOperation::bridgeCallFolder);
         if (!folderInside(folder_, folder)) {
             refuse(call.id, "its folder " + shown(where) + " is no folder inside " + folder_.string());
             return;

@@ -27,10 +27,10 @@ namespace {
 
 // Every record of the file, read in one pass.
 std::vector<std::string> readConfigRecords(Composer& c, RecordFile::Access access) {
-    RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength, access);
-    const std::int64_t count = recordCount(file.length(), ConfigRecord::kLength);
-    file.expectRecords(count);
-    const std::string bytes = file.readRecords(1, count);
+    RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength, access, FailingOperation::configOpen);
+    const std::int64_t count = recordCount(file.length(FailingOperation::configLength), ConfigRecord::kLength);
+    file.expectRecords(count, FailingOperation::configExpectRecords);
+    const std::string bytes = file.readRecords(1, count, FailingOperation::configRead);
     c.platform.files.closeAllFiles();
     std::vector<std::string> records;
     records.reserve(static_cast<std::size_t>(count));
@@ -58,7 +58,8 @@ void noteConfigWrite(Composer& c, const RecordFile& file, std::int64_t recordNum
     std::vector<std::string>& records = *c.configRecords;
     const auto index = static_cast<std::size_t>(recordNumber - 1);
     const auto expected = static_cast<std::int64_t>(std::max(records.size(), index + 1));
-    if (index > records.size() || recordCount(file.length(), ConfigRecord::kLength) != expected) {
+    const std::int64_t length = file.length(FailingOperation::configLengthAfterWrite);
+    if (index > records.size() || recordCount(length, ConfigRecord::kLength) != expected) {
         c.configRecords.reset();
     } else if (index == records.size()) {
         records.push_back(std::move(bytes));
@@ -127,28 +128,30 @@ std::vector<FaceEntry> loadFaceList(Composer& c) {
 }
 
 void addDirectoryRecord(Composer& c, std::string_view name) {
-    RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength);
-    const std::int64_t count = recordCount(file.length(), ConfigRecord::kLength);
+    RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength, FailingOperation::directoryAddOpen);
+    const std::int64_t count = recordCount(file.length(FailingOperation::directoryAddLength), ConfigRecord::kLength);
     // Past the highest record number: "Bad record number", nothing written.
     std::string bytes = directoryRecordBytes(ConfigRecord::kInForceMark, name);
-    file.replace(count + 1, bytes);
+    file.replace(count + 1, bytes, FailingOperation::directoryAddWrite);
     noteConfigWrite(c, file, count + 1, std::move(bytes));
     c.platform.files.closeAllFiles();
 }
 
 void changeDirectoryRecord(Composer& c, int recordNumber, std::string_view name) {
-    RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength);
+    RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength,
+                    FailingOperation::directoryChangeOpen);
     std::string bytes = directoryRecordBytes(ConfigRecord::kInForceMark, name);
-    file.replace(recordNumber, bytes);
+    file.replace(recordNumber, bytes, FailingOperation::directoryChangeWrite);
     noteConfigWrite(c, file, recordNumber, std::move(bytes));
     c.platform.files.closeAllFiles();
 }
 
 void markDirectoryRecordDeleted(Composer& c, int recordNumber) {
-    RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength);
-    const std::string old = file.read(recordNumber);
+    RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength,
+                    FailingOperation::directoryDeleteOpen);
+    const std::string old = file.read(recordNumber, FailingOperation::directoryDeleteRead);
     std::string bytes = directoryRecordBytes(ConfigRecord::kDeletedMark, old.substr(2, kPlayerNameWidth));
-    file.replace(recordNumber, bytes);
+    file.replace(recordNumber, bytes, FailingOperation::directoryDeleteWrite);
     noteConfigWrite(c, file, recordNumber, std::move(bytes));
     c.platform.files.closeAllFiles();
 }

@@ -26,7 +26,7 @@ std::string directoryName(std::string_view typed) {
 // The number of the first listed directory record named `name`, or 0.
 std::int64_t listedAt(RecordFile& file, std::int64_t count, std::string_view name) {
     for (std::int64_t n = 1; n <= count; ++n) {
-        const std::string record = file.read(n);
+        const std::string record = file.read(n, FailingOperation::playerRead);
         if (record[0] == 'R' && record[1] == ConfigRecord::kInForceMark &&
             withoutTrailingBlanks(record.substr(2, kPlayerNameWidth)) == name) {
             return n;
@@ -45,22 +45,24 @@ std::string changePlayer(const std::filesystem::path& file, PlayerChange change,
     Files files(host.parent_path(), host.parent_path());
     const auto refuse = [&](const std::string& why) { return image_tool::ToolError(file.string() + ": " + why); };
     try {
-        RecordFile record(files, FileName{file.string(), host}, ConfigRecord::kLength);
-        const std::int64_t length = record.length();
+        RecordFile record(files, FileName{file.string(), host}, ConfigRecord::kLength, FailingOperation::playerOpen);
+        const std::int64_t length = record.length(FailingOperation::playerLength);
         if (static_cast<std::uintmax_t>(length) > kLargestRecordFileBytes) throw refuse("larger than any record file");
         const std::int64_t count = recordCount(length, ConfigRecord::kLength);
         const std::int64_t at = listedAt(record, count, name);
         if (change == PlayerChange::add) {
             if (at != 0) throw refuse(name + " is listed already, as record " + std::to_string(at));
-            record.replace(count + 1, directoryRecordBytes(ConfigRecord::kInForceMark, name));
+            record.replace(count + 1, directoryRecordBytes(ConfigRecord::kInForceMark, name),
+                           FailingOperation::playerAdd);
             return "Added " + name + " as record " + std::to_string(count + 1) + ".";
         }
         if (at == 0) throw refuse("no listed player " + name + "; nothing was written");
         if (change == PlayerChange::rename) {
-            record.replace(at, directoryRecordBytes(ConfigRecord::kInForceMark, newName));
+            record.replace(at, directoryRecordBytes(ConfigRecord::kInForceMark, newName),
+                           FailingOperation::playerRename);
             return "Renamed " + name + " to " + newName + " in record " + std::to_string(at) + ".";
         }
-        record.replace(at, directoryRecordBytes(ConfigRecord::kDeletedMark, name));
+        record.replace(at, directoryRecordBytes(ConfigRecord::kDeletedMark, name), FailingOperation::playerDelete);
         return "Marked " + name + " deleted in record " + std::to_string(at) + ".";
     } catch (const FailureStop& stop) {
         throw refuse(stop.text + ": nothing was written");

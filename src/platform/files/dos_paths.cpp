@@ -144,11 +144,11 @@ std::filesystem::path Files::entry(const std::filesystem::path& dir, const std::
     return found_.emplace(std::move(asWritten), std::move(*entry)).first->second;
 }
 
-std::filesystem::path Files::resolve(std::string_view dosPath, std::source_location where) const {
+std::filesystem::path Files::resolve(std::string_view dosPath, FailingOperation where) const {
     return locate(dosPath, where).host;
 }
 
-FileName Files::locate(std::string_view dosPath, std::source_location where) const {
+FileName Files::locate(std::string_view dosPath, FailingOperation where) const {
     const std::string asGiven(dosPath);
     bool fromRoot = false;
     if (dosPath.size() >= 2 && dosPath[1] == ':' && std::isalpha(static_cast<unsigned char>(dosPath[0]))) {

@@ -58,13 +58,15 @@ std::wstring callForm(const std::filesystem::path& path) {
 }
 
 // Runs `call` again while it fails with a sharing violation, for up to the
-// patience a lock gets; its last result.
+// patience a lock gets; its last result. The error is cleared before each
+// call, so a call that succeeds is not taken for the failure before it.
 template <typename Call>
 auto sharingPatiently(Call call) {
     using namespace std::chrono;
     const auto giveUpAt = steady_clock::now() + testHooks::lockPatience(RecordFile::kLockPatience);
     milliseconds wait{5};
     for (;;) {
+        ::SetLastError(ERROR_SUCCESS);
         auto result = call();
         if (::GetLastError() != ERROR_SHARING_VIOLATION || steady_clock::now() + wait > giveUpAt) return result;
         std::this_thread::sleep_for(wait);
