@@ -48,8 +48,10 @@ std::string usage() {
                        "headless), VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK, VREN_DRAFTS (on, off),\n"
                        "VREN_WRAP (on: a word typed across column 70 goes on to the next line),\n"
                        "VREN_IDLE (minutes without a key before the run ends), and for a terminal\n"
-                       "VREN_CHARSET (cp437 for a BBS client) and VREN_TERMINAL_PICTURES (sixel,\n"
-                       "blocks). Drafts of unsent messages are kept in ") +
+                       "VREN_CHARSET (cp437 for a BBS client), VREN_TERMINAL_PICTURES (sixel,\n"
+                       "blocks), VREN_TERMINAL_CURSOR (off: the terminal's cursor stays hidden) and\n"
+                       "ESCDELAY (milliseconds an escape sequence waits for its rest). Drafts of\n"
+                       "unsent messages are kept in ") +
            host.draftFolder +
            "; a key script's run keeps none unless\n"
            "VREN_DRAFTS=on.\n"
@@ -224,7 +226,7 @@ int main(int argc, char** argv) {
         settings = readSettings(environmentValue);
         // An empty command line ends the run before anything is shown.
         backend = makeBackend(commandLine.empty() ? DisplayKind::headless : settings.display,
-                              settings.keyScript.has_value(), screen);
+                              settings.keyScript.has_value(), screen, settings);
     } catch (const std::runtime_error& e) {
         const std::string line = std::string("vrenmess: ") + e.what() + "\n";
         std::cerr << line;

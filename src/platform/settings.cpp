@@ -1,5 +1,6 @@
 #include "platform/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -74,6 +75,13 @@ KeyScript readKeyScript(const std::string& file) {
     }
 }
 
+std::chrono::milliseconds readEscapeWait(const std::string& text) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return kDefaultEscapeWait;
+    }
+    return std::min(std::chrono::milliseconds(std::stol(text)), kLongestEscapeWait);
+}
+
 }  // namespace
 
 // A relative XDG_STATE_HOME is to be ignored, as the base directory
@@ -134,6 +142,7 @@ Settings readSettings(const std::function<const char*(const char*)>& getenv) {
     s.drafts = draftPlace(getenv);
     s.keepDrafts = readDraftsSetting(value(getenv, "VREN_DRAFTS"), s.keyScript.has_value());
     s.idleLimit = readIdleLimit(value(getenv, "VREN_IDLE"));
+    s.escapeWait = readEscapeWait(value(getenv, "ESCDELAY"));
     return s;
 }
 

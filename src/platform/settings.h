@@ -15,6 +15,11 @@ namespace vren {
 
 enum class DisplayKind { automatic, sdl, terminal, headless };
 
+// How long the terminal waits for the rest of an escape sequence, unless
+// ESCDELAY says otherwise, and the longest ESCDELAY taken.
+constexpr std::chrono::milliseconds kDefaultEscapeWait{500};
+constexpr std::chrono::milliseconds kLongestEscapeWait{5000};
+
 // Where drafts of unsent messages are kept: vrenmess/ in XDG_STATE_HOME (on
 // Windows LOCALAPPDATA), else in ~/.local/state; empty when neither that nor
 // a home is known. `base` is the folder that must exist already: the
@@ -41,6 +46,10 @@ struct Settings {
     // VREN_IDLE: how long a run may wait for a key before it ends as a
     // hang-up does (a door's caller who walked away); none: for ever.
     std::optional<std::chrono::milliseconds> idleLimit;
+    // ESCDELAY, in milliseconds as curses programs read it; one that is no
+    // number of milliseconds leaves the default, as curses does, and a
+    // longer one than kLongestEscapeWait is taken as that.
+    std::chrono::milliseconds escapeWait = kDefaultEscapeWait;
 };
 
 struct SettingsError : std::runtime_error {
@@ -48,7 +57,7 @@ struct SettingsError : std::runtime_error {
 };
 
 // Reads VREN_DRIVE, VREN_DISPLAY, VREN_KEYS, VREN_SCREENSHOT, VREN_CLOCK,
-// VREN_DRAFTS, VREN_WRAP, VREN_IDLE and the draft folder's place through
+// VREN_DRAFTS, VREN_WRAP, VREN_IDLE, ESCDELAY and the draft folder's place through
 // `getenv`; a setting that cannot be used throws SettingsError with a
 // one-line reason.
 Settings readSettings(const std::function<const char*(const char*)>& getenv);

@@ -142,5 +142,23 @@ TEST(Settings, IdleIsMinutesWithoutAKey) {
     }
 }
 
+// ESCDELAY in milliseconds, as curses reads it: what is no number keeps the
+// default wait, and a very long one is cut to the longest.
+TEST(Settings, EscdelayIsMillisecondsAsCursesReadsIt) {
+    using std::chrono::milliseconds;
+    const struct {
+        const char* value;
+        milliseconds wait;
+    } cases[] = {{nullptr, milliseconds(500)}, {"", milliseconds(500)},       {"25", milliseconds(25)},
+                 {"0", milliseconds(0)},       {"1000", milliseconds(1000)},  {"99999999", milliseconds(5000)},
+                 {"-5", milliseconds(500)},    {"fast", milliseconds(500)},   {"25ms", milliseconds(500)}};
+    for (const auto& c : cases) {
+        const auto getenv = [&](const char* name) -> const char* {
+            return std::string_view(name) == "ESCDELAY" ? c.value : nullptr;
+        };
+        EXPECT_EQ(readSettings(getenv).escapeWait, c.wait) << (c.value ? c.value : "not set");
+    }
+}
+
 }  // namespace
 }  // namespace vren::test

@@ -173,18 +173,5 @@ TEST(EscapeWait, WaitsFromTheLastByteAndDecidesOnceItIsOver) {
     }
 }
 
-TEST(EscapeWait, EscdelayIsMillisecondsAsCursesReadsIt) {
-    using std::chrono::milliseconds;
-    const struct {
-        const char* value;
-        milliseconds wait;
-    } cases[] = {{nullptr, milliseconds(500)}, {"", milliseconds(500)},       {"25", milliseconds(25)},
-                 {"0", milliseconds(0)},       {"1000", milliseconds(1000)},  {"99999999", milliseconds(5000)},
-                 {"-5", milliseconds(500)},    {"fast", milliseconds(500)},   {"25ms", milliseconds(500)}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(escapeWaitFrom(c.value), c.wait) << (c.value ? c.value : "not set");
-    }
-}
-
 }  // namespace
 }  // namespace vren

@@ -16,9 +16,19 @@ namespace {
 bool startedInTerminal() { return ::isatty(STDOUT_FILENO); }
 bool alwaysThere() { return true; }
 
+// The makers that take nothing of the settings.
+template <std::unique_ptr<Backend> (*make)(Screen&)>
+std::unique_ptr<Backend> onScreen(Screen& screen, const Settings&) {
+    return make(screen);
+}
+
+std::unique_ptr<Backend> terminal(Screen& screen, const Settings& settings) {
+    return makeTerminalBackend(screen, settings.escapeWait);
+}
+
 struct DisplayBackend {
     DisplayKind kind;
-    std::unique_ptr<Backend> (*make)(Screen& screen);
+    std::unique_ptr<Backend> (*make)(Screen& screen, const Settings& settings);
     // Whether an automatic choice tries it.
     bool (*worthTrying)();
 };
@@ -28,15 +38,15 @@ struct DisplayBackend {
 #ifdef _WIN32
 // On Windows the window is GDI's, linked in, and the terminal the console.
 constexpr DisplayBackend kBackends[] = {
-    {DisplayKind::sdl, makeGdiBackend, gdiAvailable},
-    {DisplayKind::terminal, makeTerminalBackend, startedInTerminal},
-    {DisplayKind::headless, makeHeadlessBackend, alwaysThere},
+    {DisplayKind::sdl, onScreen<makeGdiBackend>, gdiAvailable},
+    {DisplayKind::terminal, terminal, startedInTerminal},
+    {DisplayKind::headless, onScreen<makeHeadlessBackend>, alwaysThere},
 };
 #else
 constexpr DisplayBackend kBackends[] = {
-    {DisplayKind::sdl, openWindowBackend, windowAvailable},
-    {DisplayKind::terminal, makeTerminalBackend, startedInTerminal},
-    {DisplayKind::headless, makeHeadlessBackend, alwaysThere},
+    {DisplayKind::sdl, onScreen<openWindowBackend>, windowAvailable},
+    {DisplayKind::terminal, terminal, startedInTerminal},
+    {DisplayKind::headless, onScreen<makeHeadlessBackend>, alwaysThere},
 };
 #endif
 
@@ -44,13 +54,13 @@ constexpr const char* kNothingToShowOn =
     "no display to open a window on and no terminal to draw in "
     "(VREN_DISPLAY=headless with a key script in VREN_KEYS runs without either)";
 
-std::unique_ptr<Backend> firstThatOpens(Screen& screen, bool scripted) {
+std::unique_ptr<Backend> firstThatOpens(Screen& screen, bool scripted, const Settings& settings) {
     for (const DisplayBackend& backend : kBackends) {
         if (!backend.worthTrying()) continue;
         // Headless, nobody could type: only a key script can drive the run.
         if (backend.kind == DisplayKind::headless && !scripted) break;
         try {
-            return backend.make(screen);
+            return backend.make(screen, settings);
         } catch (const BackendError&) {
         }
     }
@@ -59,13 +69,13 @@ std::unique_ptr<Backend> firstThatOpens(Screen& screen, bool scripted) {
 
 }  // namespace
 
-std::unique_ptr<Backend> makeBackend(DisplayKind kind, bool scripted, Screen& screen) {
+std::unique_ptr<Backend> makeBackend(DisplayKind kind, bool scripted, Screen& screen, const Settings& settings) {
     for (const DisplayBackend& backend : kBackends) {
-        if (backend.kind == kind) return backend.make(screen);
+        if (backend.kind == kind) return backend.make(screen, settings);
     }
     // A kind this system's build does not have.
     if (kind != DisplayKind::automatic) throw BackendError("this display is not offered on this system");
-    return firstThatOpens(screen, scripted);
+    return firstThatOpens(screen, scripted, settings);
 }
 
 }  // namespace vren

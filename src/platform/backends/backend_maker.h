@@ -14,7 +14,8 @@ namespace vren {
 // else the terminal we were started in), else headless when a key script
 // (`scripted`) types the keys. Throws BackendError when the backend asked
 // for cannot be made, or an automatic choice finds nothing to show on and
-// nobody to type.
-std::unique_ptr<Backend> makeBackend(DisplayKind kind, bool scripted, Screen& screen);
+// nobody to type. A backend takes what it needs of `settings` (the
+// terminal its escape wait).
+std::unique_ptr<Backend> makeBackend(DisplayKind kind, bool scripted, Screen& screen, const Settings& settings = {});
 
 }  // namespace vren

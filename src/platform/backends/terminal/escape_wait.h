@@ -4,9 +4,8 @@
 // its own is the Escape key. So an unfinished sequence waits for its next
 // byte, the wait starting again with each byte that comes, and what has come
 // is decided as it stands once the wait is over: a lone ESC is Escape. The
-// wait is 500 ms between bytes, unless ESCDELAY (milliseconds, as curses
-// programs read it) says otherwise. A pure decision: the caller says when
-// the last byte came and what time it is now.
+// wait between bytes is the settings' (ESCDELAY). A pure decision: the
+// caller says when the last byte came and what time it is now.
 #pragma once
 
 #include <chrono>
@@ -14,14 +13,6 @@
 namespace vren {
 
 using KeyClock = std::chrono::steady_clock;
-
-constexpr std::chrono::milliseconds kDefaultEscapeWait{500};
-// The longest ESCDELAY taken; a longer one is taken as this.
-constexpr std::chrono::milliseconds kLongestEscapeWait{5000};
-
-// The wait ESCDELAY names (nullptr: not set); one that is no number of
-// milliseconds leaves the default, as curses does.
-std::chrono::milliseconds escapeWaitFrom(const char* escdelay);
 
 // How much longer an unfinished sequence waits when its last byte came at
 // `lastByte`; zero: decide it now.

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <optional>
 
-#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -357,10 +356,9 @@ std::unique_ptr<Backend> makeTerminalBackendOn(Screen& screen, const std::filesy
     return std::make_unique<TerminalBackend>(screen, std::make_unique<TerminalDevice>(path), abilities, escapeWait);
 }
 
-std::unique_ptr<Backend> makeTerminalBackend(Screen& screen) {
+std::unique_ptr<Backend> makeTerminalBackend(Screen& screen, std::chrono::milliseconds escapeWait) {
     const TerminalAbilities abilities = terminalAbilities(processEnvironment());
-    return std::make_unique<TerminalBackend>(screen, TerminalDevice::openStandard(), abilities,
-                                             escapeWaitFrom(std::getenv("ESCDELAY")));
+    return std::make_unique<TerminalBackend>(screen, TerminalDevice::openStandard(), abilities, escapeWait);
 }
 
 }  // namespace vren

@@ -10,15 +10,16 @@
 #include "platform/backend.h"
 #include "platform/backends/terminal/escape_wait.h"
 #include "platform/backends/terminal/terminal_frame.h"
+#include "platform/settings.h"
 
 namespace vren {
 
 // On the terminal of standard output, else of standard input, else
 // /dev/tty; with the colours and characters its environment says it has
-// (TERM, COLORTERM, NO_COLOR, the locale), and the escape wait ESCDELAY
-// asks for. Throws BackendError when there is
-// no terminal.
-std::unique_ptr<Backend> makeTerminalBackend(Screen& screen);
+// (TERM, COLORTERM, NO_COLOR, the locale), and `escapeWait` for the rest of
+// an escape sequence (the settings' ESCDELAY). Throws BackendError when
+// there is no terminal.
+std::unique_ptr<Backend> makeTerminalBackend(Screen& screen, std::chrono::milliseconds escapeWait);
 
 // On the terminal at `path`, with `abilities` and the wait for the rest of
 // an escape sequence (tests use a pseudo-terminal).

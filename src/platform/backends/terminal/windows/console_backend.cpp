@@ -202,7 +202,9 @@ std::unique_ptr<Backend> makeConsoleBackend(Screen& screen, Drawing drawing) {
 
 namespace vren {
 
-std::unique_ptr<Backend> makeTerminalBackend(Screen& screen) {
+// The console gives keys as events, not as escape sequences: nothing waits
+// for a sequence's rest.
+std::unique_ptr<Backend> makeTerminalBackend(Screen& screen, std::chrono::milliseconds) {
     return console::makeConsoleBackend(screen, console::Drawing::sequences);
 }
 
