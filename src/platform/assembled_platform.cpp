@@ -7,7 +7,7 @@ namespace vren {
 AssembledPlatform::AssembledPlatform(const PlatformParts& parts)
     : files(parts.drive, parts.currentDirectory),
       fixedClock_(parts.fixedClock ? std::optional<FixedClock>(*parts.fixedClock) : std::nullopt),
-      keyboard_(parts.backend, parts.keys, parts.idleLimit),
+      keyboard_(parts.backend, parts.keys, parts.idleLimit, parts.steadyNow),
       console_(parts.backend, parts.console),
       platform_{parts.screen, keyboard_, files, clock(), random, console_} {}
 
@@ -27,7 +27,7 @@ std::string AssembledPlatform::PollingKeyboard::readKey() {
 
 // Each key starts the idle limit again; a poll after its end ends the run.
 void AssembledPlatform::PollingKeyboard::watchIdle(bool keyCame) {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = steadyNow_();
     if (keyCame || !idleEnd_) {
         idleEnd_ = now + *idleLimit_;
         backend_.endWaitsBy(*idleEnd_);

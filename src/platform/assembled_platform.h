@@ -15,9 +15,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -33,6 +35,8 @@ struct PlatformParts {
     std::optional<LocalTime> fixedClock;  // none: the host's local time
     std::filesystem::path currentDirectory = std::filesystem::current_path();
     std::optional<std::chrono::milliseconds> idleLimit = {};  // none: a key may take for ever
+    // Where the idle limit reads the time: the steady clock, or a test's own.
+    std::function<std::chrono::steady_clock::time_point()> steadyNow = [] { return std::chrono::steady_clock::now(); };
 };
 
 class AssembledPlatform {
@@ -49,8 +53,9 @@ public:
 private:
     class PollingKeyboard final : public Keyboard {
     public:
-        PollingKeyboard(Backend& backend, Keyboard& keys, std::optional<std::chrono::milliseconds> idleLimit)
-            : backend_(backend), keys_(keys), idleLimit_(idleLimit) {}
+        PollingKeyboard(Backend& backend, Keyboard& keys, std::optional<std::chrono::milliseconds> idleLimit,
+                        std::function<std::chrono::steady_clock::time_point()> steadyNow)
+            : backend_(backend), keys_(keys), idleLimit_(idleLimit), steadyNow_(std::move(steadyNow)) {}
         std::string readKey() override;
         void setCloseKey(std::string key) override;
         PastedText takePaste() override { return keys_.takePaste(); }
@@ -61,6 +66,7 @@ private:
         Backend& backend_;
         Keyboard& keys_;
         std::optional<std::chrono::milliseconds> idleLimit_;
+        std::function<std::chrono::steady_clock::time_point()> steadyNow_;
         std::optional<std::chrono::steady_clock::time_point> idleEnd_;  // from the first poll on
     };
 

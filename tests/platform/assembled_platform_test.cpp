@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -102,17 +101,22 @@ TEST_F(AssembledPlatformTest, AFixedReadingStandsForTheHostsTime) {
 }
 
 // VREN_IDLE: each key starts the limit again, the backend's wait is told
-// when to return, and the first poll after the limit ends the run as a
-// hang-up does.
+// when to return, and the first poll at the limit ends the run as a hang-up
+// does. The time is the test's own: each poll of the keys takes 10 ms of it.
 TEST_F(AssembledPlatformTest, AnIdleLimitEndsARunThatWaitsTooLongForAKey) {
+    using std::chrono::milliseconds;
+    using Time = std::chrono::steady_clock::time_point;
     class WaitingKeys final : public Keyboard {
     public:
+        explicit WaitingKeys(Time& now) : now_(now) {}
         std::string readKey() override {
-            if (!keys.empty()) return std::exchange(keys, keys.substr(1)).substr(0, 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));  // a backend's wait, cut short
-            return {};
+            now_ += milliseconds(10);  // a backend's wait, cut short
+            return keys.empty() ? std::string() : std::exchange(keys, keys.substr(1)).substr(0, 1);
         }
         std::string keys = "AB";
+
+    private:
+        Time& now_;
     };
     class DeadlineBackend final : public Backend {
     public:
@@ -120,32 +124,33 @@ TEST_F(AssembledPlatformTest, AnIdleLimitEndsARunThatWaitsTooLongForAKey) {
         void present() override {}
         void restore() override {}
         bool failureWaitsForKey(bool) const override { return false; }
-        void endWaitsBy(std::chrono::steady_clock::time_point deadline) override { deadlines.push_back(deadline); }
-        std::vector<std::chrono::steady_clock::time_point> deadlines;
+        void endWaitsBy(Time deadline) override { deadlines.push_back(deadline); }
+        std::vector<Time> deadlines;
     };
+    const Time start{};
+    Time now = start;
     TempDrive drive;
     Screen screen;
-    WaitingKeys keys;
+    WaitingKeys keys(now);
     RecordingConsole console;
     DeadlineBackend backend;
     AssembledPlatform assembled({.screen = screen, .backend = backend, .keys = keys, .console = console,
-                                 .drive = drive.root(), .idleLimit = std::chrono::milliseconds(200)});
+                                 .drive = drive.root(), .idleLimit = milliseconds(200),
+                                 .steadyNow = [&now] { return now; }});
     Keyboard& keyboard = assembled.platform().keyboard;
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(keyboard.readKey(), "A");
     EXPECT_EQ(keyboard.readKey(), "B");
-    ASSERT_EQ(backend.deadlines.size(), 2u) << "told at each key";
-    EXPECT_GE(backend.deadlines[1] - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(backend.deadlines, (std::vector<Time>{start + milliseconds(210), start + milliseconds(220)}))
+        << "told at each key, 200 ms after it";
     try {
-        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) keyboard.readKey();
+        for (int polls = 0; polls < 1000; ++polls) keyboard.readKey();
         ADD_FAILURE() << "the run went on";
     } catch (const EndedFromOutside& end) {
         EXPECT_EQ(end.cause, OutsideEnd::idle);
         EXPECT_EQ(outsideEndStatus(end.cause), 129) << "as a hang-up";
     }
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(200));
-    EXPECT_LT(waited, std::chrono::milliseconds(2000));
+    EXPECT_EQ(now - start, milliseconds(220)) << "ended by the first poll at the limit";
+    EXPECT_EQ(backend.deadlines.size(), 2u) << "no key came after B";
     EXPECT_EQ(outsideEndLine(OutsideEnd::idle, "/s/d.txt"),
               "vrenmess: no key for too long (VREN_IDLE): the unsent message is kept in /s/d.txt\n");
 }
