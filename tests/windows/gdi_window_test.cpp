@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/backends/gdi/gdi_backend.h"
@@ -48,15 +50,22 @@ std::vector<std::uint32_t> windowPixels(HWND window, int width, int height) {
     return pixels;
 }
 
+// Presents the first frame, which opens the window; why not where no window
+// can open here (no desktop to open it on).
+std::optional<std::string> windowRefused(gdi::GdiBackend& backend) {
+    try {
+        backend.present();
+    } catch (const BackendError& e) {
+        return e.what();
+    }
+    return std::nullopt;
+}
+
 TEST(GdiWindow, ThePictureIsPageZeroAfterUndoingTheScale) {
     Screen screen;
     paintTestPage(screen);
     gdi::GdiBackend backend(screen);
-    try {
-        backend.present();
-    } catch (const BackendError& e) {
-        GTEST_SKIP() << "no window here: " << e.what();
-    }
+    if (const auto why = windowRefused(backend)) GTEST_SKIP() << "no window here: " << *why;
     ASSERT_NE(backend.window(), nullptr);
     RECT inside{};
     ::GetClientRect(backend.window(), &inside);
@@ -88,11 +97,7 @@ TEST(GdiWindow, AChangeIsShownAtTheNextPresent) {
     Screen screen;
     gdi::GdiBackend backend(screen);
     screen.fillBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 1);  // the first drawing opens the window
-    try {
-        backend.present();
-    } catch (const BackendError& e) {
-        GTEST_SKIP() << "no window here: " << e.what();
-    }
+    if (const auto why = windowRefused(backend)) GTEST_SKIP() << "no window here: " << *why;
     screen.setTextColors(14, 4);
     screen.moveCursor(10, 20);
     screen.printText("changed");
@@ -114,11 +119,7 @@ TEST(GdiWindow, TheTitleNamesTheFailureAndTheWindowHasTheIcon) {
     Screen screen;
     paintTestPage(screen);
     gdi::GdiBackend backend(screen);
-    try {
-        backend.present();
-    } catch (const BackendError& e) {
-        GTEST_SKIP() << "no window here: " << e.what();
-    }
+    if (const auto why = windowRefused(backend)) GTEST_SKIP() << "no window here: " << *why;
     ASSERT_NE(backend.window(), nullptr);
     backend.showNote("vrenmess: \\VREN\\VREN-OUT.DAT (C:\\\xCE\xA9mega\\VREN\\VREN-OUT.DAT): "
                      "Permission denied\n");

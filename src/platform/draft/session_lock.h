@@ -3,7 +3,7 @@
 // however the process ends (a kill, a crash included), so a draft whose
 // lock nobody holds is one its session has left, and another session may
 // claim it by taking the same lock. posix/session_lock.cpp (flock) and
-// windows/session_lock.cpp (LockFileEx).
+// windows/session_lock.cpp (LockFileEx); the move is session_lock.cpp's.
 #pragma once
 
 #include <cstdint>

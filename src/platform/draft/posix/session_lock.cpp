@@ -7,21 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <utility>
-
 namespace vren {
-
-SessionLock::SessionLock(SessionLock&& other) noexcept
-    : native_(std::exchange(other.native_, kNone)), file_(std::move(other.file_)) {}
-
-SessionLock& SessionLock::operator=(SessionLock&& other) noexcept {
-    if (this != &other) {
-        release();
-        native_ = std::exchange(other.native_, kNone);
-        file_ = std::move(other.file_);
-    }
-    return *this;
-}
 
 bool SessionLock::take(const std::filesystem::path& file) {
     release();

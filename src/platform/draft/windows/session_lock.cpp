@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#include <utility>
-
 namespace vren {
 namespace {
 
@@ -17,18 +15,6 @@ bool lockWhole(HANDLE handle, DWORD flags) {
 }
 
 }  // namespace
-
-SessionLock::SessionLock(SessionLock&& other) noexcept
-    : native_(std::exchange(other.native_, kNone)), file_(std::move(other.file_)) {}
-
-SessionLock& SessionLock::operator=(SessionLock&& other) noexcept {
-    if (this != &other) {
-        release();
-        native_ = std::exchange(other.native_, kNone);
-        file_ = std::move(other.file_);
-    }
-    return *this;
-}
 
 bool SessionLock::take(const std::filesystem::path& file) {
     release();
