@@ -150,7 +150,7 @@ std::vector<FaceEntry> loadFaceList(Composer& c) {
 
 void addDirectoryRecord(Composer& c, std::string_view name) {
     RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength, FailingOperation::directoryAddOpen);
-    stillAsSeen(c, file, 1);
+    stillAsSeen(c, file, 1);  // what the run holds becomes the file as it is now
     const std::int64_t count = recordCount(file.length(FailingOperation::directoryAddLength), ConfigRecord::kLength);
     // Past the highest record number: "Bad record number", nothing written.
     std::string bytes = directoryRecordBytes(ConfigRecord::kInForceMark, name);
