@@ -199,6 +199,7 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
 }  // namespace
 
 int main(int argc, char** argv) {
+    settleMemoryAllocator();
     const std::vector<std::string> arguments = commandArguments(argc, argv);
     if (const auto status = answerInfoRequest(arguments)) return *status;
     if (arguments.size() == 2 && arguments[0] == "--bridge") {

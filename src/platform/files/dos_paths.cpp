@@ -96,9 +96,12 @@ std::filesystem::path Files::realPath(const std::filesystem::path& file, std::er
     if (ec) return {};
     // A link to the file may be pointed elsewhere by another program: it is
     // read again each time.
-    if (st.type() == std::filesystem::file_type::symlink || !plainAbsolute(file)) {
-        return std::filesystem::canonical(file, ec);
-    }
+    return realPath(file, st.type() == std::filesystem::file_type::symlink, ec);
+}
+
+std::filesystem::path Files::realPath(const std::filesystem::path& file, bool isLink, std::error_code& ec) const {
+    ec.clear();
+    if (isLink || !plainAbsolute(file)) return std::filesystem::canonical(file, ec);
     return realFolder(file.parent_path()) / file.filename();
 }
 

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -81,6 +82,9 @@ public:
     // once a run, the file itself looked at each time. A file that does not
     // exist sets `ec`.
     std::filesystem::path realPath(const std::filesystem::path& file, std::error_code& ec) const;
+    // The same for a file just looked at: `isLink` says whether its path is a
+    // link, so a path that is none is not looked at again.
+    std::filesystem::path realPath(const std::filesystem::path& file, bool isLink, std::error_code& ec) const;
     // A note that every file failure's detail carries from now on (that the
     // drive root is the host's "/" only because VREN_DRIVE was not set).
     void setDriveNote(std::string note) { driveNote_ = std::move(note); }
@@ -205,8 +209,8 @@ private:
     // Opens the path and reads its status; stops the run where that fails.
     host::FileStatus openOnce(Access access, FailingOperation where);
     int lockWithPatience(Access access);
-    void settleSideRecord(const host::FileStatus& st, FailingOperation where);
-    void changeBytes(std::uint64_t offset, std::string_view bytes, std::uint64_t newLength,
+    void settleSideRecord(const host::FileStatus& st, bool nameIsLink, FailingOperation where);
+    void changeBytes(std::uint64_t offset, std::string_view bytes, std::optional<std::uint64_t> length,
                      FailingOperation where);
     [[noreturn]] void fail(int error, FailingOperation where) const;
     // Given the file's real path and its status, as replace() found them.

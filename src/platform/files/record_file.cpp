@@ -45,8 +45,9 @@ void RecordFile::openAndLock(Access access, FailingOperation where) {
             fail(error, where);
         }
         host::FileStatus named;
-        if (host::pathStatus(name_.host, named) == 0 && host::sameFile(named, st)) {
-            if (access == Access::forWriting && !readOnly_) settleSideRecord(st, where);
+        bool nameIsLink = false;
+        if (host::pathStatus(name_.host, named, nameIsLink) == 0 && host::sameFile(named, st)) {
+            if (access == Access::forWriting && !readOnly_) settleSideRecord(st, nameIsLink, where);
             return;
         }
         file_.close();
@@ -59,11 +60,11 @@ host::FileStatus RecordFile::openOnce(Access access, FailingOperation where) {
         file_.close();
         fail(error, where);
     };
-    host::FileStatus st;
-    const bool existed = host::pathStatus(name_.host, st) == 0;
     bool forWriting = false;
+    bool created = false;
     const int opened = access == Access::toLook ? host::openForReading(name_.host, file_)
-                                                : host::openRecordFile(name_.host, file_, forWriting);
+                                                : host::openRecordFile(name_.host, file_, forWriting, created);
+    host::FileStatus st;
     host::FileStatus folder;
     if (opened == ENOENT && access == Access::toLook && host::pathStatus(name_.host.parent_path(), folder) == 0 &&
         folder.kind == host::FileKind::folder) {
@@ -74,7 +75,7 @@ host::FileStatus RecordFile::openOnce(Access access, FailingOperation where) {
     if (const int error = host::status(file_, st)) refuse(error);
     if (st.kind != host::FileKind::regular) refuse(wrongKindError(st.kind));
     // A umask that takes every bit would make a file nobody can use again.
-    if (!existed && (st.mode & 0777) == 0) {
+    if (created && (st.mode & 0777) == 0) {
         if (const int error = host::setMode(file_, 0600)) refuse(error);
         if (const int error = host::status(file_, st)) refuse(error);
     }
@@ -98,9 +99,9 @@ int RecordFile::lockWithPatience(Access access) {
     }
 }
 
-void RecordFile::settleSideRecord(const host::FileStatus& st, FailingOperation where) {
+void RecordFile::settleSideRecord(const host::FileStatus& st, bool nameIsLink, FailingOperation where) {
     std::error_code ec;
-    const auto target = files_.realPath(name_.host, ec);
+    const auto target = files_.realPath(name_.host, nameIsLink, ec);
     if (ec) {
         file_.close();
         fail(ec.value(), where);

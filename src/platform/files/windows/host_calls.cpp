@@ -197,7 +197,14 @@ int openForReading(const std::filesystem::path& path, Handle& into) {
     return opened(openPath(path, GENERIC_READ, OPEN_EXISTING), into);
 }
 
-int openRecordFile(const std::filesystem::path& path, Handle& into, bool& forWriting) {
+int pathStatus(const std::filesystem::path& path, FileStatus& into, bool& aLink) {
+    aLink = isLink(path);
+    return pathStatus(path, into);
+}
+
+int openRecordFile(const std::filesystem::path& path, Handle& into, bool& forWriting, bool& created) {
+    FileStatus before;
+    created = pathStatus(path, before) != 0;
     HANDLE handle = openPath(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
     forWriting = handle != INVALID_HANDLE_VALUE;
     if (!forWriting && ::GetLastError() == ERROR_ACCESS_DENIED) {
