@@ -26,7 +26,11 @@ std::string directoryName(std::string_view typed) {
     if (!pc) throw image_tool::ToolError("a player's name must be UTF-8 text of characters the PC character set holds");
     const std::string name = inCapitals(withoutBlanks(*pc, BlankEnds::both));
     if (name.empty()) throw image_tool::ToolError("a player's name may not be empty");
-    if (std::any_of(name.begin(), name.end(), [](char ch) { return ch >= 0 && (ch < 32 || ch == 127); })) {
+    const auto isControlCode = [](char ch) {
+        const auto byte = static_cast<unsigned char>(ch);
+        return byte < 32 || byte == 127;
+    };
+    if (std::any_of(name.begin(), name.end(), isControlCode)) {
         throw image_tool::ToolError("a control code in '" + shown(name) + "' cannot be part of a player's name");
     }
     if (name.size() > static_cast<std::size_t>(kPlayerNameWidth)) {
