@@ -50,14 +50,15 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 reply >/dev/null </dev/null
 "$work/floor" --pixels "$work/drive/final.png" "$work/pixels"
 
-# One traced run each; "+++ exited" and "resumed" lines are no calls.
-calls() { grep -cv -e '^[0-9]* +++' -e 'resumed>' "$1"; }
+# One traced run each; "+++ exited" and "resumed" lines are no calls. strace
+# pads a short process number with more than one space.
+calls() { grep -cv -e '^[0-9]*  *+++' -e 'resumed>' "$1"; }
 failing() { grep -c ' = -1 E' "$1" || true; }
 opens_of() { grep -c "open[a-z0-9]*([^\"]*\"[^\"]*/$2\"" "$1" || true; }
 reads_of_config() {  # the reads on the descriptors VREN-CFG.DAT was opened as
   awk '/open[a-z0-9]*\(.*\/VREN-CFG\.DAT"/ { fd[$1 " " $NF] = 1; cur[$1] = $NF }
-       /^[0-9]+ close\(/ { split($2, a, /[()]/); if (cur[$1] == a[2]) cur[$1] = "" }
-       /^[0-9]+ (pread64|read)\(/ { split($2, a, /[(,]/); if (cur[$1] == a[2]) n++ }
+       /^[0-9]+ +close\(/ { split($2, a, /[()]/); if (cur[$1] == a[2]) cur[$1] = "" }
+       /^[0-9]+ +(pread64|read)\(/ { split($2, a, /[(,]/); if (cur[$1] == a[2]) n++ }
        END { print n + 0 }' "$1"
 }
 reply strace -f -o "$work/reply.trace" </dev/null >/dev/null
@@ -89,4 +90,4 @@ printf '| peak memory | %.1f MB | %.1f MB | at most 5 MB: %s |\n' "$reply_rss" \
   "$(awk '{ print $6 / 1024 }' "$work/counts" | median)" "$(verdict "$reply_rss" 5)"
 echo
 echo "Failing calls of the reply:"
-grep ' = -1 E' "$work/reply.trace" | sed -E 's/^[0-9]+ //; s/0x[0-9a-f]+/X/g' | cut -c1-120 | sed 's/^/    /'
+grep ' = -1 E' "$work/reply.trace" | sed -E 's/^[0-9]+ +//; s/0x[0-9a-f]+/X/g' | cut -c1-120 | sed 's/^/    /'

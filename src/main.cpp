@@ -58,7 +58,7 @@ std::string usage() {
            "  --drafts     list the drafts of unsent messages (only as the single argument)\n"
            "  --draft-text FILE\n"
            "               show a draft file's message as plain text\n"
-           "  --bridge FOLDER  serve VRENMESS.EXE, the composer of a DOS game system whose\n"
+           "  --bridge FOLDER  serve VRENMESS.EXE, the composer's stand-in under DOS, whose\n"
            "               drive is the host folder FOLDER (an emulator, a virtual machine\n"
            "               or a DOS PC sharing it), until Ctrl-C\n" +
            host.moreHelp;
@@ -156,12 +156,13 @@ RunOutcome runToItsEnd(Composer& composer, std::optional<DraftStore>& drafts) {
         outcome.status = kStatusScriptEnded;
     } catch (const std::bad_alloc&) {
         outcome.draftFile = writeDraftAtEnd(drafts);
-        reportFailure(platform, FailureStop{"Out of memory", codeLocation(std::source_location::current())});
+        reportFailure(platform,
+                      FailureStop{"Out of memory", std::string(failureAddress(FailingOperation::outOfMemory))});
         outcome.status = kStatusFailure;
     } catch (const std::exception& e) {
         // Whatever else the system reports ends the run the same way, in its own words.
         outcome.draftFile = writeDraftAtEnd(drafts);
-        reportFailure(platform, FailureStop{e.what(), codeLocation(std::source_location::current())});
+        reportFailure(platform, FailureStop{e.what(), std::string(failureAddress(FailingOperation::systemError))});
         outcome.status = kStatusFailure;
     }
     if (outcome.draftFile.empty()) outcome.draftFile = writeDraftAtEnd(drafts);
@@ -198,6 +199,7 @@ RunOutcome runOnce(Settings& settings, Backend& backend, Screen& screen, const s
 }  // namespace
 
 int main(int argc, char** argv) {
+    settleMemoryAllocator();
     const std::vector<std::string> arguments = commandArguments(argc, argv);
     if (const auto status = answerInfoRequest(arguments)) return *status;
     if (arguments.size() == 2 && arguments[0] == "--bridge") {

@@ -41,6 +41,8 @@ add_executable(file_holder windows/file_holder.cpp)
 target_link_libraries(file_holder PRIVATE vren_platform)
 set_target_properties(file_holder PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests VREN_TEST_HOOKS ON)
 add_dependencies(test_windows file_holder vrenmess vrenmessw)
+# The composer's resources, so the window's icon can be looked for.
+vren_windows_resources(test_windows test_windows.exe "vrenmess: the Windows tests")
 # The composer's runs take the sample drive from beside the test programs.
 add_custom_command(TARGET test_windows POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${VREN_NATIVE_BUILD}/sample-drive ${CMAKE_BINARY_DIR}/tests/sample-drive)

@@ -85,8 +85,9 @@ void writeOutgoingMessage(Composer& c, std::string_view kind, std::string_view s
 
     // Replaced whole rather than written in place: a write that fails half-way
     // would leave a torn message that the game system sends as if it were whole.
-    RecordFile file(c.platform.files, OutgoingRecord::kPath, OutgoingRecord::kRecordLength);
-    file.replace(1, record.bytes());
+    RecordFile file(c.platform.files, OutgoingRecord::kPath, OutgoingRecord::kRecordLength,
+                    FailingOperation::messageOpen);
+    file.replace(1, record.bytes(), FailingOperation::messageWrite);
     c.platform.files.closeAllFiles();
 }
 

@@ -30,8 +30,9 @@ void drawFace(Composer& c, const FacePlace& place, const std::vector<FaceEntry>&
     const std::string name = centredName(c.state.playerNames[place.player]);
     const std::string file = faceFileName(c.faceDirectory, faceList, name);
     ImageArray faceImage(kFaceImageWords);
-    c.platform.files.loadImageFile(file, faceImage.bytes());
-    c.screen.drawImage(place.faceX, place.faceY, faceImage, 1, "the face " + c.platform.files.locate(file).describe());
+    c.platform.files.loadImageFile(file, faceImage.bytes(), {}, FailingOperation::faceLoad);
+    const std::string what = "the face " + c.platform.files.locate(file, FailingOperation::faceDraw).describe();
+    c.screen.drawImage(place.faceX, place.faceY, faceImage, 1, what, FailingOperation::faceDraw);
     drawName(c, place.nameX, name);
 }
 

@@ -31,7 +31,9 @@ int glyphSlot(unsigned char ch) {
 }
 
 void drawGlyph(Composer& c, int x, int y, int slot) {
-    if (glyphFits(c, x, y, slot)) c.screen.drawImage(x, y, c.glyphArray, glyphElement(slot));
+    if (glyphFits(c, x, y, slot)) {
+        c.screen.drawImage(x, y, c.glyphArray, glyphElement(slot), {}, FailingOperation::glyphDraw);
+    }
 }
 
 void drawFontText(Composer& c, int y, int x, std::string_view text) {

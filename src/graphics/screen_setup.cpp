@@ -24,12 +24,14 @@ void setUpScreen(Composer& c) {
         const std::string note = bandNote(c.commandLine);
         for (const BackdropBand& band : kBackdropBands) {
             const std::string file = c.commandLine + band.file;
-            c.platform.files.loadImageFile(file, backdropBand.bytes(), note);
-            c.screen.drawImage(0, band.y, backdropBand, 1, "the backdrop band " + c.platform.files.locate(file).describe());
+            c.platform.files.loadImageFile(file, backdropBand.bytes(), note, FailingOperation::backdropLoad);
+            const std::string what =
+                "the backdrop band " + c.platform.files.locate(file, FailingOperation::backdropDraw).describe();
+            c.screen.drawImage(0, band.y, backdropBand, 1, what, FailingOperation::backdropDraw);
         }
     }
     c.glyphArray = ImageArray(kGlyphArrayWords);
-    c.platform.files.loadImageFile(kFontFile, c.glyphArray.bytes());
+    c.platform.files.loadImageFile(kFontFile, c.glyphArray.bytes(), {}, FailingOperation::fontLoad);
     c.screen.copyPage(0, 1);
 }
 

@@ -1,7 +1,6 @@
 // FNV-1a, the one hash of bytes the program uses where it needs a short,
 // stable fingerprint (not a secure one): the draft's ties, the side record's
-// checksum, the failure address's file code. Its values never change, since
-// files on the disk and printed addresses hold them.
+// checksum. Its values never change, since files on the disk hold them.
 #pragma once
 
 #include <cstdint>

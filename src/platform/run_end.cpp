@@ -1,11 +1,6 @@
 #include "platform/run_end.h"
 
 #include <atomic>
-#include <cstdint>
-#include <cstdio>
-#include <string_view>
-
-#include "platform/fnv1a.h"
 
 namespace vren {
 namespace {
@@ -17,29 +12,14 @@ std::atomic<void (*)()> outsideEndWake{nullptr};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "latched from signal handlers");
 
-// FNV-1a of the file's base name, folded to 16 bits: stable across builds in
-// other directories.
-unsigned fileCode(std::string_view file) {
-    const auto slash = file.find_last_of("/\\");
-    if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
-    const std::uint32_t hash = fnv1a32(file);
-    return (hash ^ (hash >> 16)) & 0xFFFF;
-}
-
 }  // namespace
 
-std::string codeLocation(const std::source_location& where) {
-    char text[10];
-    std::snprintf(text, sizeof text, "%04X:%04X", fileCode(where.file_name()), where.line() & 0xFFFF);
-    return text;
+void failureStop(std::string text, FailingOperation where) {
+    throw FailureStop{std::move(text), std::string(failureAddress(where))};
 }
 
-void failureStop(std::string text, std::source_location where) {
-    throw FailureStop{std::move(text), codeLocation(where)};
-}
-
-void failureStop(std::string text, std::string detail, std::source_location where) {
-    throw FailureStop{std::move(text), codeLocation(where), std::move(detail)};
+void failureStop(std::string text, std::string detail, FailingOperation where) {
+    throw FailureStop{std::move(text), std::string(failureAddress(where)), std::move(detail)};
 }
 
 void requestBreak() { breakLatched.store(true); }

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <optional>
-#include <source_location>
 #include <string>
+
+#include "platform/failing_operation.h"
 
 namespace vren {
 
@@ -25,8 +26,8 @@ struct EndedFromOutside {
     OutsideEnd cause;
 };
 
-// A failed operation: the failure text ("File not found", ...) and the code
-// location of the failing call as "XXXX:XXXX", exit status 255. `detail`
+// A failed operation: the failure text ("File not found", ...) and the
+// operation's address as "XXXX:XXXX" (failing_operation.h), exit status 255. `detail`
 // names what failed, when the failing layer knows it (the file layer names
 // the file: \VREN\CHARS.SET (/srv/pbm/VREN/CHARS.SET)); it goes to standard
 // error only, never into the failure line.
@@ -36,14 +37,9 @@ struct FailureStop {
     std::string detail = {};
 };
 
-// Four hex digits from the source file name, four from the line: the same
-// failing call always prints the same address.
-std::string codeLocation(const std::source_location& where);
-
-[[noreturn]] void failureStop(std::string text,
-                              std::source_location where = std::source_location::current());
-[[noreturn]] void failureStop(std::string text, std::string detail,
-                              std::source_location where = std::source_location::current());
+// Stops the run: `where` names the operation that failed.
+[[noreturn]] void failureStop(std::string text, FailingOperation where);
+[[noreturn]] void failureStop(std::string text, std::string detail, FailingOperation where);
 
 // Ctrl-Break is latched by a signal handler or a key script and acted on at
 // the next poll of the keyboard.

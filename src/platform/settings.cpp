@@ -1,10 +1,11 @@
 #include "platform/settings.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <fstream>
 
 #include "platform/files/files.h"
+#include "platform/files/host_calls.h"
 
 namespace vren {
 namespace {
@@ -27,25 +28,25 @@ DisplayKind readDisplay(const std::string& text) {
 // byte is read, and so is a file that would fill the memory.
 constexpr std::uintmax_t kLargestKeyScriptBytes = 64u << 20;
 
+// Opened without blocking (a pipe nobody writes would wait), then looked at
+// through the open file, so what is read is what was looked at.
 std::string keyScriptText(const std::string& name) {
-    const std::filesystem::path file = hostPath(name);
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(status)) throw SettingsError("VREN_KEYS: cannot read " + name + ": no such file");
-    if (!std::filesystem::is_regular_file(status)) {
+    const auto cannotRead = [&] { return SettingsError("VREN_KEYS: cannot read " + name); };
+    host::Handle file;
+    if (const int error = host::openForReading(hostPath(name), file)) {
+        if (error == ENOENT || error == ENOTDIR) throw SettingsError("VREN_KEYS: cannot read " + name + ": no such file");
+        throw cannotRead();
+    }
+    host::FileStatus st;
+    if (host::status(file, st) != 0) throw cannotRead();
+    if (st.kind != host::FileKind::regular) {
         throw SettingsError("VREN_KEYS: " + name + " is not a regular file (a folder, a pipe or a device)");
     }
-    const auto tooLarge = [&] { return SettingsError("VREN_KEYS: " + name + " is larger than 64 MiB"); };
-    if (std::filesystem::file_size(file, ec) > kLargestKeyScriptBytes) throw tooLarge();
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) throw SettingsError("VREN_KEYS: cannot read " + name);
-    std::string text;
-    char chunk[1 << 16];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kLargestKeyScriptBytes) throw tooLarge();  // it grew since
-    }
-    if (in.bad()) throw SettingsError("VREN_KEYS: cannot read " + name);
+    if (st.size > kLargestKeyScriptBytes) throw SettingsError("VREN_KEYS: " + name + " is larger than 64 MiB");
+    std::string text(static_cast<std::size_t>(st.size), '\0');
+    std::size_t got = 0;
+    if (host::readAt(file, text, 0, got) != 0) throw cannotRead();
+    text.resize(got);
     return text;
 }
 

@@ -13,9 +13,9 @@ constexpr std::int16_t kIncomingLineSlots = 500;
 
 // A missing or short file reads as zero bytes where it ends.
 void readHandoverRecord(Composer& c) {
-    RecordFile file(c.platform.files, HandoverRecord::kPath, HandoverRecord::kLength);
-    c.handover.bytes = file.read(1);
-    c.handover.heldBytes = HandoverRecord::heldBytesIn(file.length());
+    RecordFile file(c.platform.files, HandoverRecord::kPath, HandoverRecord::kLength, FailingOperation::handoverOpen);
+    c.handover.bytes = file.read(1, FailingOperation::handoverRead);
+    c.handover.heldBytes = HandoverRecord::heldBytesIn(file.length(FailingOperation::handoverLength));
     c.platform.files.closeAllFiles();
     c.draft.ties.handover = handoverIdentity(c.handover);  // before a new-game setup writes it back
 }

@@ -27,13 +27,14 @@ Next choosePlayerNumber(Composer& c, int n) {
 // record would leave the game system without its game.
 void writeBackHandover(Composer& c, std::string_view packetFileName, std::string_view boardC) {
     {
-        RecordFile file(c.platform.files, HandoverRecord::kPath, HandoverRecord::kLength);
-        c.handover.bytes = file.read(1);
-        c.handover.heldBytes = HandoverRecord::heldBytesIn(file.length());
+        RecordFile file(c.platform.files, HandoverRecord::kPath, HandoverRecord::kLength,
+                        FailingOperation::newGameHandoverOpen);
+        c.handover.bytes = file.read(1, FailingOperation::newGameHandoverRead);
+        c.handover.heldBytes = HandoverRecord::heldBytesIn(file.length(FailingOperation::newGameHandoverLength));
         c.handover.padWhatTheFileLacked();
         c.handover.set(HandoverRecord::kPacketFileName, packetFileName);
         c.handover.set(HandoverRecord::kBoardC, boardC);
-        file.replace(1, c.handover.bytes);
+        file.replace(1, c.handover.bytes, FailingOperation::newGameHandoverWrite);
     }
     c.platform.files.closeAllFiles();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "bridge/exchange_file.h"
 #include "bridge_fixture.h"
@@ -67,6 +68,36 @@ TEST_F(BridgeCalls, ABridgeForNoFolderSaysSoWithStatus2) {
     const BinaryRun run = runVrenmess(drive, {.commandLine = "--bridge", .moreArguments = {drive.path("NOWHERE").string()}});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.errors, "vrenmess: --bridge " + drive.path("NOWHERE").string() + ": no such folder\n");
+}
+
+// Two bridges on one folder would both serve every call: the second, under
+// any name of the folder, refuses to start and leaves nothing on the drive.
+TEST_F(BridgeCalls, ASecondBridgeOnTheSameFolderRefusesWithStatus2) {
+    std::filesystem::create_directory_symlink(drive.root(), work.path("same"));
+    const auto listing = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.root())) {
+            names.insert(entry.path().string());
+        }
+        return names;
+    };
+    const auto before = listing();
+    {
+        BridgeProcess bridge(drive.root(), headless(kReplyKeys));
+        for (const std::filesystem::path& name : {drive.root(), work.path("same")}) {
+            SCOPED_TRACE(name.string());
+            const BinaryRun second = runVrenmess(drive, {.commandLine = "--bridge", .moreArguments = {name.string()}});
+            EXPECT_EQ(second.status, 2);
+            EXPECT_EQ(second.errors, "vrenmess: --bridge " + name.string() + ": another bridge already serves this folder\n");
+        }
+        EXPECT_EQ(listing(), before);
+        call(callFor("0000000A"));
+        EXPECT_NE(callLine(bridge).find("vrenmess \\GFX\\  status 0"), std::string::npos);
+        EXPECT_EQ(bridge.interrupt(), 0);
+    }
+    // Once the first has ended, the folder is free for the next.
+    BridgeProcess next(drive.root(), headless(kReplyKeys));
+    EXPECT_NE(next.firstLine().find("waiting for the calls"), std::string::npos);
 }
 
 TEST_F(BridgeCalls, ACallLeftOnTheDriveBeforeTheBridgeStartedIsNotRun) {

@@ -109,3 +109,33 @@ TEST(FailureDetail, TheFailureLineStartsANewLineBelowTheRuler) {
 
 }  // namespace
 }  // namespace vren::test
+
+namespace vren::test {
+namespace {
+
+// The address names the failing operation and stays what it was: scripts
+// that read the failure line may tell failures apart by it.
+TEST(FailureDetail, AKnownFailurePrintsItsAddress) {
+    const struct {
+        const char* name;
+        std::function<void(const TempDrive&)> breakDrive;
+        const char* line;
+    } cases[] = {
+        {"missing font", [](const TempDrive& d) { std::filesystem::remove(d.path("VREN/CHARS.SET")); },
+         "File not found in line No line number in module VRENMESS at address A6C8:0020"},
+        {"a face taller than 120 rows",
+         [](const TempDrive& d) { d.write("VREN/FACES/MARGOT.FCE", imageFile(solidPicture(48, 121, 3))); },
+         "Illegal function call in line No line number in module VRENMESS at address 5A12:0022"},
+    };
+    for (const auto& k : cases) {
+        TempDrive drive;
+        copySampleDrive(drive);
+        k.breakDrive(drive);
+        const BinaryRun run = runVrenmess(drive, {});
+        EXPECT_EQ(run.status, 255) << k.name << "\n" << run.errors;
+        EXPECT_EQ(run.output, "\n" + std::string(k.line) + "\n") << k.name;
+    }
+}
+
+}  // namespace
+}  // namespace vren::test

@@ -115,6 +115,25 @@ TEST(ScreenMode, ClearScreenBlanksPageZeroAndHomesTheCursor) {
     EXPECT_EQ(s.cursorColumn(), 1);
 }
 
+TEST(ScreenTextCells, PrintedCellsAreKnownUntilDrawnOver) {
+    Screen s;
+    s.enterGraphicsMode();
+    s.setTextColors(14, 0);
+    s.moveCursor(2, 3);
+    s.printText("AB");
+    EXPECT_TRUE(s.textCell(2, 3).printed);
+    EXPECT_EQ(s.textCell(2, 4).ch, 'B');
+    EXPECT_EQ(s.textCell(2, 4).foreground, 14);
+    s.copyPage(0, 1);
+    s.fillBox(16, 14, 16, 14, 3);  // one pixel of the cell at row 2, column 3
+    EXPECT_FALSE(s.textCell(2, 3).printed);
+    EXPECT_TRUE(s.textCell(2, 4).printed);
+    s.copyPage(1, 0);
+    EXPECT_TRUE(s.textCell(2, 3).printed) << "the saved page brings its text back";
+    s.fillBox(700, 400, 800, 500, 1);  // wholly off the screen: nothing happens
+    EXPECT_TRUE(s.textCell(2, 3).printed);
+}
+
 TEST(ScreenChanges, ChangedAreasAreTheChangedPixelsPerBandOfTextRows) {
     Screen s;
     s.enterGraphicsMode();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
 
 #include "image_fixtures.h"
 #include "platform/run_end.h"
@@ -52,17 +54,27 @@ TEST(FailureLine, ItsPiecesInOrder) {
               "File not found in line No line number in module VRENMESS at address 1A2B:003C");
 }
 
-TEST(FailureLine, TheAddressNamesTheFailingCall) {
-    const FailureStop a = expectFailure([] { failureStop("Disk full"); });
-    const FailureStop b = expectFailure([] { failureStop("Disk full"); });
-    ASSERT_EQ(a.where.size(), 9u) << a.where;
-    for (std::size_t i = 0; i < a.where.size(); ++i) {
-        const char ch = a.where[i];
-        EXPECT_TRUE(i == 4 ? ch == ':' : (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F')) << a.where;
+TEST(FailureLine, EachOperationHasItsOwnAddressOfFourAndFourHexDigits) {
+    const auto hexDigit = [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F'); };
+    std::set<std::string_view> seen;
+    for (const FailureAddress& row : kFailureAddresses) {
+        const std::string_view a = row.address;
+        const int operation = static_cast<int>(row.operation);
+        ASSERT_EQ(a.size(), 9u) << operation << ": " << a;
+        for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(i == 4 ? a[i] == ':' : hexDigit(a[i])) << a;
+        EXPECT_TRUE(seen.insert(a).second) << operation << ": " << a << " names another operation already";
     }
-    EXPECT_NE(a.where, b.where) << "two calls, two lines";
-    EXPECT_EQ(a.where.substr(0, 4), b.where.substr(0, 4)) << "one file";
-    EXPECT_EQ(a.text, "Disk full");
+}
+
+TEST(FailureLine, TheAddressIsTheFailingOperations) {
+    const FailureStop stop = expectFailure([] { failureStop("Disk full", FailingOperation::messageWrite); });
+    EXPECT_EQ(stop.text, "Disk full");
+    EXPECT_EQ(stop.where, "E073:0059");
+    EXPECT_EQ(stop.where, failureAddress(FailingOperation::messageWrite));
+    const FailureStop detailed =
+        expectFailure([] { failureStop("Bad file mode", "\\VREN\\CHARS.SET", FailingOperation::fontLoad); });
+    EXPECT_EQ(detailed.where, "A6C8:0020");
+    EXPECT_EQ(detailed.detail, "\\VREN\\CHARS.SET");
 }
 
 struct CursorCase {

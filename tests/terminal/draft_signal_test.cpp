@@ -33,7 +33,8 @@ class DraftInTmux : public SampleDriveInTmux {
 protected:
     // The composer in a pane of its own. The shell around it ignores a
     // hang-up, so that it lives to write the composer's status; the composer
-    // gets the signal's default back and handles it itself.
+    // gets the signal's default back and handles it itself. The shell takes
+    // the default back too before it waits, so nothing outlives the pane.
     std::unique_ptr<TmuxPane> start(const std::string& name) {
         const auto script = work / (name + ".sh");
         std::ofstream(script) << "cd " << shellQuoted(drive.root().string()) << "\n"
@@ -47,7 +48,7 @@ protected:
                               << " '\\GFX\\' 2>" << shellQuoted(file(name, "errors").string()) << "\n"
                               << "echo $? > " << shellQuoted(file(name, "status").string()) << "\n"
                               << "echo \"status $(cat " << shellQuoted(file(name, "status").string()) << ")\"\n"
-                              << "sleep 60\n";
+                              << "trap - HUP\nsleep 60\n";
         return std::make_unique<TmuxPane>(work / (name + ".socket"), 80, 25, script.string());
     }
     std::filesystem::path file(const std::string& name, const std::string& kind) const {

@@ -141,14 +141,13 @@ TEST_F(FarEndInTmux, AnEscapeSequenceCutByASlowLineIsItsKey) {
 }
 
 // GNU screen as it comes has no alternate screen (nor has tmux with
-// alternate-screen off): a lone Escape, answered Y a while later, quits, and
-// the prompt comes back on a clean screen.
+// alternate-screen off): a lone Escape, answered Y once its question is up,
+// quits, and the prompt comes back on a clean screen.
 TEST_F(FarEndInTmux, WithoutAnAlternateScreenNothingOfThePictureStays) {
     const auto pane = start("STY=4242.pts-1.host TERM=screen", "-wg alternate-screen off");
     ASSERT_TRUE(pane->waitFor("DESMOND")) << pane->screen();
     pane->sendKeys("Escape");
     ASSERT_TRUE(pane->waitFor(kQuitQuestion)) << pane->screen();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the player thinks it over
     pane->sendKeys("Y");
     ASSERT_TRUE(pane->waitFor("status 0")) << pane->screen();
     const std::string after = pane->screen();

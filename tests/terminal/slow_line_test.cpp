@@ -73,7 +73,7 @@ TEST_F(SlowLineTest, ALoneEscapeActsWithinASecond) {
     EXPECT_EQ(waitForKey(*backend), "\x1b");
     EXPECT_GE(elapsed_ms(start), 400) << "it waited for a sequence's rest";
     EXPECT_LT(elapsed_ms(start), 1000);
-    const Later typist(1500, [&] { pty.type("y"); });
+    const Later typist(600, [&] { pty.type("y"); });
     EXPECT_EQ(waitForKey(*backend), "y") << "a key long after is a key of its own";
 }
 

@@ -2,16 +2,15 @@
 // locale, reached by a CP437 client (the tests' own, in a tmux pane): the
 // frames arrive as PC characters, and the message typed at the client is
 // what the outgoing file keeps.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "sample_in_tmux.h"
 #include "test_helpers.h"
@@ -27,19 +26,6 @@ namespace vren::test {
 namespace {
 
 bool haveSocat() { return std::system("command -v socat >/dev/null 2>&1") == 0; }
-
-// A port of 127.0.0.1 that nothing listens on just now.
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // The parameters of colour sequences ("ESC [ ... m") that an ANSI-BBS
 // terminal does not take: anything but 0, 1 (bold), 5 (blink), 30-37, 40-47.
@@ -78,7 +64,10 @@ protected:
     // a terminal's own line rules would take the client's opening for keys
     // (its 3 for Ctrl-C) before the composer has started.
     enum class Line { cooked, raw };
-    void startDoor(int port, bool errorsToFile = true, const std::string& environment = "", Line mode = Line::cooked) {
+    // socat listens on a port of 127.0.0.1 it chooses itself, so no other
+    // program can take the port between its choice and the listening; the
+    // port it names is returned (0: socat did not listen).
+    int startDoor(bool errorsToFile = true, const std::string& environment = "", Line mode = Line::cooked) {
         std::ofstream(work / "door.sh") << "cd " << shellQuoted(drive.root().string()) << "\n"
                                         << "export VREN_DISPLAY=terminal VREN_DRIVE="
                                         << shellQuoted(drive.root().string()) << " LC_ALL=en_US.CP437 TERM=ansi\n"
@@ -93,15 +82,31 @@ protected:
                                         // last; the shell stays a moment, as a BBS does, so the
                                         // line carries all of it.
                                         << "sleep 0.5\n";
-        const std::string listen = "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr";
+        const std::string listen = "TCP-LISTEN:0,bind=127.0.0.1";
+        const std::string log = (work / "socat.log").string();
         // Standard error on the line too, as a door's is.
         const std::string program =
             "EXEC:sh " + (work / "door.sh").string() + ",pty,setsid,ctty,stderr" + (mode == Line::raw ? ",rawer" : "");
         server = ::fork();
         if (server == 0) {
-            ::execlp("socat", "socat", listen.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            ::execlp("socat", "socat", "-d", "-d", "-lf", log.c_str(), listen.c_str(), program.c_str(),
+                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
+        return listeningPort(log);
+    }
+    // The port socat's log says it listens on, once it does (10 s at most).
+    int listeningPort(const std::string& log) {
+        const std::string listening = "listening on AF=2 127.0.0.1:";
+        for (int tries = 0; tries < 200; ++tries) {
+            const std::string text = readWholeFile(log);
+            if (const std::size_t at = text.find(listening); at != std::string::npos) {
+                return std::atoi(text.c_str() + at + listening.size());
+            }
+            if (::waitpid(server, nullptr, WNOHANG) == server) return server = -1, 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
     }
 
     // The client, and the pane kept open after the door has closed the line.
@@ -146,8 +151,8 @@ protected:
 };
 
 TEST_F(DoorBehindSocat, FramesArriveAsPcCharactersAndTheTypedMessageIsKept) {
-    const int port = freePort();
-    startDoor(port);
+    const int port = startDoor();
+    ASSERT_GT(port, 0) << readWholeFile(work / "socat.log");
     const auto pane = startClient(port);
     ASSERT_TRUE(pane->waitFor("F7-Subj")) << pane->screen();
     ASSERT_TRUE(pane->waitFor("DESMOND")) << pane->screen();
@@ -186,8 +191,8 @@ TEST_F(DoorBehindSocat, FramesArriveAsPcCharactersAndTheTypedMessageIsKept) {
 // nothing, its Enter (CR NUL, or CR LF) is one Enter, and it is told that
 // the door echoes and suppresses go-ahead, so it sends each key as typed.
 TEST_F(DoorBehindSocat, ATelnetClientTypesWhatItsPlayerTypes) {
-    const int port = freePort();
-    startDoor(port, true, "", Line::raw);
+    const int port = startDoor(true, "", Line::raw);
+    ASSERT_GT(port, 0) << readWholeFile(work / "socat.log");
     const auto pane = startClient(port, Client::telnet);
     ASSERT_TRUE(pane->waitFor("F7-Subj")) << pane->screen();
     ASSERT_TRUE(pane->waitFor("DESMOND")) << pane->screen();
@@ -219,8 +224,9 @@ TEST_F(DoorBehindSocat, ATelnetClientTypesWhatItsPlayerTypes) {
 // ends as a hang-up does, the draft kept, and one line says why.
 TEST_F(DoorBehindSocat, AnIdleCallerIsLetGo) {
     const TempDrive state;
-    const int port = freePort();
-    startDoor(port, true, "VREN_IDLE=0.02 XDG_STATE_HOME=" + shellQuoted(state.root().string()), Line::raw);
+    const int port =
+        startDoor(true, "VREN_IDLE=0.02 XDG_STATE_HOME=" + shellQuoted(state.root().string()), Line::raw);
+    ASSERT_GT(port, 0) << readWholeFile(work / "socat.log");
     const auto pane = startClient(port, Client::telnet);
     ASSERT_TRUE(pane->waitFor("F7-Subj")) << pane->screen();
     pane->sendKeys("-l HI");
@@ -248,8 +254,8 @@ TEST_F(DoorBehindSocat, AnIdleCallerIsLetGo) {
 // failure line once, with standard error's, and no prompt left over.
 TEST_F(DoorBehindSocat, AFailureLeavesTheFailureLineOnce) {
     std::filesystem::remove(drive.path("VREN/CHARS.SET"));
-    const int port = freePort();
-    startDoor(port, false);
+    const int port = startDoor(false);
+    ASSERT_GT(port, 0) << readWholeFile(work / "socat.log");
     const auto pane = startClient(port);
     ASSERT_TRUE(pane->waitFor("Hit any key to return to system")) << pane->screen();
     ASSERT_TRUE(pane->pressUntil("x", "line closed")) << pane->screen();

@@ -254,6 +254,8 @@ TEST_F(TerminalInTmux, ASmallTerminalSaysWhatItNeedsUntilItIsLargeEnough) {
     ASSERT_EQ(text.size(), 25u);
     EXPECT_EQ(text[19], kHalfBlocks);
     EXPECT_EQ(pane->screen().find("needs a terminal"), std::string::npos) << pane->screen();
+    // Ends the key wait, so that no composer is left waiting when the pane goes.
+    EXPECT_TRUE(pane->pressUntil("x", "status 255")) << pane->screen();
 }
 
 TEST_F(TerminalInTmux, SigtermGivesTheTerminalBack) {

@@ -1,5 +1,5 @@
-// What the terminal keeps of page 0 besides its pixels, told by the screen
-// as it draws: printed characters, the bitmap font's text, frames.
+// What the terminal keeps of page 0 besides its pixels and printed
+// characters, told by the screen as it draws: the bitmap font's text, frames.
 #include <gtest/gtest.h>
 
 #include "platform/backends/terminal/text_marks.h"
@@ -7,26 +7,6 @@
 
 namespace vren {
 namespace {
-
-TEST(TextMarks, PrintedCellsAreKnownUntilDrawnOver) {
-    Screen s;
-    keepTextMarks(s);
-    s.enterGraphicsMode();
-    s.setTextColors(14, 0);
-    s.moveCursor(2, 3);
-    s.printText("AB");
-    EXPECT_TRUE(marksOf(s).textCell(2, 3).printed);
-    EXPECT_EQ(marksOf(s).textCell(2, 4).ch, 'B');
-    EXPECT_EQ(marksOf(s).textCell(2, 4).foreground, 14);
-    s.copyPage(0, 1);
-    s.fillBox(16, 14, 16, 14, 3);  // one pixel of the cell at row 2, column 3
-    EXPECT_FALSE(marksOf(s).textCell(2, 3).printed);
-    EXPECT_TRUE(marksOf(s).textCell(2, 4).printed);
-    s.copyPage(1, 0);
-    EXPECT_TRUE(marksOf(s).textCell(2, 3).printed) << "the saved page brings its text back";
-    s.fillBox(700, 400, 800, 500, 1);  // wholly off the screen: nothing happens
-    EXPECT_TRUE(marksOf(s).textCell(2, 3).printed);
-}
 
 // Drawing what is already there is no change: a backend that watches the
 // revision does nothing while the composer repaints the same picture.

@@ -82,12 +82,12 @@ TEST(ConsoleCells, ThePictureIsDrawnInCellsOfItsOwnBufferAndTheConsoleGivenBack)
     TerminalSize before{};
     const std::vector<CHAR_INFO> found = shownCells(before);
     Screen screen;
+    const auto backend = makeConsoleBackend(screen, Drawing::cells);  // it marks the text printed from now on
     screen.enterGraphicsMode();
     screen.fillBox(0, 0, 639, 349, 1);
     screen.setTextColors(14, 0);
     screen.moveCursor(3, 5);
     screen.printText("Hit any key to return to system");
-    const auto backend = makeConsoleBackend(screen, Drawing::cells);
     backend->present();
     TerminalSize size{};
     const std::vector<CHAR_INFO> shown = shownCells(size);

@@ -87,8 +87,7 @@ TEST(GdiWindow, ThePictureIsPageZeroAfterUndoingTheScale) {
 TEST(GdiWindow, AChangeIsShownAtTheNextPresent) {
     Screen screen;
     gdi::GdiBackend backend(screen);
-    screen.setTextColors(15, 0);
-    screen.printText(" ");
+    screen.fillBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 1);  // the first drawing opens the window
     try {
         backend.present();
     } catch (const BackendError& e) {
@@ -106,6 +105,29 @@ TEST(GdiWindow, AChangeIsShownAtTheNextPresent) {
     const int x = picture.x + (19 * kCellWidth * picture.width + kScreenWidth - 1) / kScreenWidth;
     const int y = picture.y + (9 * kCellHeight * picture.height + kScreenHeight - 1) / kScreenHeight;
     EXPECT_EQ(shown[static_cast<std::size_t>(y) * inside.right + x], kPalette[screen.pixel(19 * kCellWidth, 9 * kCellHeight)]);
+}
+
+// The note of a failure (a path in any language) joins the title; the
+// window carries the program's icon (the test program has the composer's
+// resources) for the taskbar and Alt+Tab.
+TEST(GdiWindow, TheTitleNamesTheFailureAndTheWindowHasTheIcon) {
+    Screen screen;
+    paintTestPage(screen);
+    gdi::GdiBackend backend(screen);
+    try {
+        backend.present();
+    } catch (const BackendError& e) {
+        GTEST_SKIP() << "no window here: " << e.what();
+    }
+    ASSERT_NE(backend.window(), nullptr);
+    backend.showNote("vrenmess: \\VREN\\VREN-OUT.DAT (C:\\\xCE\xA9mega\\VREN\\VREN-OUT.DAT): "
+                     "Permission denied\n");
+    wchar_t title[256] = {};
+    ::GetWindowTextW(backend.window(), title, 256);
+    EXPECT_STREQ(title, L"VREN message composer - \\VREN\\VREN-OUT.DAT (C:\\\u03A9mega\\VREN\\VREN-OUT.DAT): "
+                        L"Permission denied");
+    EXPECT_NE(::GetClassLongPtrW(backend.window(), GCLP_HICON), 0);
+    EXPECT_NE(::GetClassLongPtrW(backend.window(), GCLP_HICONSM), 0);
 }
 
 }  // namespace

@@ -79,11 +79,14 @@ vren_pid=$!
 await_window() {
   window=
   for _ in $(seq 100); do
-    window=$(xdotool search --name "VREN message composer" 2>/dev/null | head -1) && [ -n "$window" ] && break
+    window=$(xdotool search --onlyvisible --name "VREN message composer" 2>/dev/null | head -1) && [ -n "$window" ] && break
     sleep 0.2
   done
   [ -n "$window" ] || { echo "no window appeared ($1)" >&2; exit 1; }
-  xdotool windowfocus --sync "$window"
+  # A window just mapped may not take the focus yet.
+  for _ in $(seq 20); do xdotool windowfocus --sync "$window" 2>/dev/null && return; sleep 0.1; done
+  echo "the window does not take the focus ($1)" >&2
+  exit 1
 }
 # Waits for the program $vren_pid to end (within 10 s); its status in $ended.
 program_ends() {

@@ -17,7 +17,7 @@ CheckRun::CheckRun(const std::filesystem::path& driveRoot, const std::string& co
 
 std::filesystem::path CheckRun::hostPath(const std::string& dosPath) {
     try {
-        return files().resolve(dosPath);
+        return files().resolve(dosPath, FailingOperation::checkHostPath);
     } catch (const FailureStop&) {
         return {};
     }

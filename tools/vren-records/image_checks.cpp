@@ -49,7 +49,7 @@ std::string joined(const std::string& first, const std::string& second) {
 // Loads an image file as a run does; a refusal says why.
 bool loadImage(CheckRun& run, const std::string& dosPath, std::span<std::uint8_t> into,
                const std::string& detail = {}) {
-    return run.attempt(dosPath, [&] { run.files().loadImageFile(dosPath, into); },
+    return run.attempt(dosPath, [&] { run.files().loadImageFile(dosPath, into, {}, FailingOperation::checkImageLoad); },
                        joined(detail, refusal(run, dosPath, into.size())));
 }
 
@@ -73,7 +73,8 @@ void checkBand(CheckRun& run, std::size_t band) {
     if (!loadImage(run, file, image.bytes())) return;
     const int width = image.word(1), height = image.word(2);
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
-    const bool drawn = run.attempt(file, [&] { run.composer().screen.drawImage(0, y, image, 1); },
+    const auto draw = [&] { run.composer().screen.drawImage(0, y, image, 1, {}, FailingOperation::checkBackdropDraw); };
+    const bool drawn = run.attempt(file, draw,
                                    "the band is " + size + "; at row " + std::to_string(y) +
                                        " the screen holds at most 640 x " + std::to_string(kScreenHeight - y));
     if (drawn && (width < kScreenWidth || y + height < nextBandY(band))) {
@@ -134,7 +135,10 @@ void checkFace(CheckRun& run, const std::string& file, const FaceUses& uses) {
     if (!loadImage(run, file, image.bytes(), whose(everyone))) return;
     const std::string size = std::to_string(image.word(1)) + " x " + std::to_string(image.word(2));
     for (const auto& [place, players] : uses) {
-        run.attempt(file, [&] { run.composer().screen.drawImage(place->faceX, place->faceY, image, 1); },
+        const auto draw = [&] {
+            run.composer().screen.drawImage(place->faceX, place->faceY, image, 1, {}, FailingOperation::checkFaceDraw);
+        };
+        run.attempt(file, draw,
                     whose(players) + ": the face is " + size + "; " + placeName(*place) + "'s place holds at most " +
                         std::to_string(kScreenWidth - place->faceX) + " x " +
                         std::to_string(kScreenHeight - place->faceY));

@@ -41,9 +41,10 @@ std::optional<OpenedFile> openRecordFile(CheckRun& run, const std::string& path,
                                          std::string* record = nullptr) {
     OpenedFile opened{};
     if (!run.attempt(path, [&] {
-            RecordFile file(run.files(), path, recordLength);
-            opened = {file.length(), run.files().writeRefusal(path) != 0};
-            if (record) *record = file.read(1);
+            RecordFile file(run.files(), path, recordLength, FailingOperation::checkOpen);
+            opened = {file.length(FailingOperation::checkLength),
+                      run.files().writeRefusal(path, FailingOperation::checkLength) != 0};
+            if (record) *record = file.read(1, FailingOperation::checkReadFirst);
         })) {
         return std::nullopt;
     }
@@ -55,7 +56,8 @@ std::optional<OpenedFile> openRecordFile(CheckRun& run, const std::string& path,
 // since (the record may then be torn).
 void checkPendingWrite(CheckRun& run, const std::string& path) {
     Files::PendingWrite pending = Files::PendingWrite::none;
-    if (!run.attempt(path, [&] { pending = run.files().pendingWrite(path); })) return;
+    const auto look = [&] { pending = run.files().pendingWrite(path, FailingOperation::checkPendingWrite); };
+    if (!run.attempt(path, look)) return;
     if (pending == Files::PendingWrite::finished) {
         run.note(path, "a side record of an unfinished write: the next run finishes that write");
     } else if (pending == Files::PendingWrite::dropped) {
@@ -137,7 +139,8 @@ void checkOutgoing(CheckRun& run) {
         return;
     }
     int refusal = 0;
-    if (!run.attempt(path, [&] { refusal = run.files().writeRefusal(path); })) return;
+    const auto ask = [&] { refusal = run.files().writeRefusal(path, FailingOperation::checkWriteRefusal); };
+    if (!run.attempt(path, ask)) return;
     // Without \VREN\ at all, the run stops long before (the other files say so).
     if (refusal != 0 && refusal != ENOENT) {
         run.problem(path, "Path/File access error",

@@ -25,17 +25,18 @@ void writeRecordFile(const std::filesystem::path& file, std::string_view bytes,
     Files files(host.parent_path(), host.parent_path());
     try {
         // The record length plays no part in writing a whole file.
-        RecordFile record(files, FileName{file.string(), host}, 1);
+        RecordFile record(files, FileName{file.string(), host}, 1, FailingOperation::recordWriteOpen);
         std::error_code ec;
         if (dumped && std::filesystem::weakly_canonical(host, ec) == std::filesystem::path(dumped->file)) {
-            const Fingerprint now = fingerprintOf(record.readWhole(kLargestRecordFileBytes));
+            const Fingerprint now =
+                fingerprintOf(record.readWhole(kLargestRecordFileBytes, FailingOperation::recordWriteReadWhole));
             if (!now.sameBytes(*dumped)) {
                 throw image_tool::ToolError(file.string() + ": changed since the dump (" +
                                             changeSince(*dumped, now, recordLength) +
                                             "); nothing was written; dump it again and make the change there");
             }
         }
-        record.replaceAll(bytes);
+        record.replaceAll(bytes, FailingOperation::recordWriteWhole);
         record.close();
     } catch (const FailureStop& stop) {
         throw image_tool::ToolError(file.string() + ": " + stop.text + ": " + whatToDo(stop.text));

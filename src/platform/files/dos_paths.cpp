@@ -96,9 +96,12 @@ std::filesystem::path Files::realPath(const std::filesystem::path& file, std::er
     if (ec) return {};
     // A link to the file may be pointed elsewhere by another program: it is
     // read again each time.
-    if (st.type() == std::filesystem::file_type::symlink || !plainAbsolute(file)) {
-        return std::filesystem::canonical(file, ec);
-    }
+    return realPath(file, st.type() == std::filesystem::file_type::symlink, ec);
+}
+
+std::filesystem::path Files::realPath(const std::filesystem::path& file, bool isLink, std::error_code& ec) const {
+    ec.clear();
+    if (isLink || !plainAbsolute(file)) return std::filesystem::canonical(file, ec);
     return realFolder(file.parent_path()) / file.filename();
 }
 
@@ -141,11 +144,11 @@ std::filesystem::path Files::entry(const std::filesystem::path& dir, const std::
     return found_.emplace(std::move(asWritten), std::move(*entry)).first->second;
 }
 
-std::filesystem::path Files::resolve(std::string_view dosPath, std::source_location where) const {
+std::filesystem::path Files::resolve(std::string_view dosPath, FailingOperation where) const {
     return locate(dosPath, where).host;
 }
 
-FileName Files::locate(std::string_view dosPath, std::source_location where) const {
+FileName Files::locate(std::string_view dosPath, FailingOperation where) const {
     const std::string asGiven(dosPath);
     bool fromRoot = false;
     if (dosPath.size() >= 2 && dosPath[1] == ':' && std::isalpha(static_cast<unsigned char>(dosPath[0]))) {

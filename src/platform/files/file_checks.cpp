@@ -8,7 +8,7 @@
 
 namespace vren {
 
-Files::PendingWrite Files::pendingWrite(std::string_view dosPath, std::source_location where) const {
+Files::PendingWrite Files::pendingWrite(std::string_view dosPath, FailingOperation where) const {
     const FileName name = locate(dosPath, where);
     std::error_code ec;
     std::filesystem::path target = realPath(name.host, ec);
@@ -26,7 +26,7 @@ Files::PendingWrite Files::pendingWrite(std::string_view dosPath, std::source_lo
     return call == JournalCall::finish ? PendingWrite::finished : PendingWrite::dropped;
 }
 
-int Files::writeRefusal(std::string_view dosPath, std::source_location where) const {
+int Files::writeRefusal(std::string_view dosPath, FailingOperation where) const {
     const FileName name = locate(dosPath, where);
     host::FileStatus st;
     if (host::pathStatus(name.host, st) != 0) {

@@ -10,7 +10,9 @@
 // The program uses one file slot: a RecordFile is open from its construction
 // until close(), its destruction or closeAllFiles(). Host errors become the
 // failure texts of the failure stop ("Path not found", "Disk full", ...), each
-// with a detail that names the file: "\VREN\CHARS.SET (/drive/VREN/CHARS.SET)".
+// with a detail that names the file: "\VREN\CHARS.SET (/drive/VREN/CHARS.SET)",
+// and the address of the operation the caller names (`where`,
+// failing_operation.h).
 // Opening never blocks: a pipe, a device or a folder where a file belongs
 // fails at once.
 //
@@ -28,12 +30,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <source_location>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/failing_operation.h"
 #include "platform/files/host_handle.h"
 
 namespace vren {
@@ -69,9 +72,9 @@ public:
     // The host path of a DOS path. Missing components keep their spelling.
     // A name the host cannot hold stops the run with "Bad file name".
     std::filesystem::path resolve(std::string_view dosPath,
-                                  std::source_location where = std::source_location::current()) const;
+                                  FailingOperation where = FailingOperation::unnamed) const;
     // As resolve(), with the DOS path from the root that the failure detail shows.
-    FileName locate(std::string_view dosPath, std::source_location where = std::source_location::current()) const;
+    FileName locate(std::string_view dosPath, FailingOperation where = FailingOperation::unnamed) const;
     // The host folder with every link in its path followed (weakly_canonical),
     // found once a run.
     std::filesystem::path realFolder(const std::filesystem::path& folder) const;
@@ -79,6 +82,9 @@ public:
     // once a run, the file itself looked at each time. A file that does not
     // exist sets `ec`.
     std::filesystem::path realPath(const std::filesystem::path& file, std::error_code& ec) const;
+    // The same for a file just looked at: `isLink` says whether its path is a
+    // link, so a path that is none is not looked at again.
+    std::filesystem::path realPath(const std::filesystem::path& file, bool isLink, std::error_code& ec) const;
     // A note that every file failure's detail carries from now on (that the
     // drive root is the host's "/" only because VREN_DRIVE was not set).
     void setDriveNote(std::string note) { driveNote_ = std::move(note); }
@@ -90,7 +96,7 @@ public:
     // "Bad file mode". Only the first `length` bytes of `into` change. `note`
     // joins the failure's detail (what named the file, when that may be why).
     void loadImageFile(std::string_view dosPath, std::span<std::uint8_t> into, std::string_view note = {},
-                       std::source_location where = std::source_location::current());
+                       FailingOperation where = FailingOperation::unnamed);
 
     void closeAllFiles();
 
@@ -105,12 +111,12 @@ public:
     // or some of the new ones), or dropped. Looks only: nothing changes.
     enum class PendingWrite { none, finished, dropped };
     PendingWrite pendingWrite(std::string_view dosPath,
-                              std::source_location where = std::source_location::current()) const;
+                              FailingOperation where = FailingOperation::unnamed) const;
     // 0 when this user may write the file, else the error a write would meet:
     // an existing file is opened for writing (and not changed; a file without
     // write bits counts as read-only), a missing one needs a folder that lets
     // this user create files in it.
-    int writeRefusal(std::string_view dosPath, std::source_location where = std::source_location::current()) const;
+    int writeRefusal(std::string_view dosPath, FailingOperation where = FailingOperation::unnamed) const;
 
 private:
     friend class RecordFile;
@@ -152,60 +158,65 @@ public:
     enum class Access { forWriting, toLook };
 
     RecordFile(Files& files, std::string_view dosPath, int recordLength, Access access = Access::forWriting,
-               std::source_location where = std::source_location::current());
+               FailingOperation where = FailingOperation::unnamed);
     // A file named by its host path (the operator's tools).
     RecordFile(Files& files, FileName name, int recordLength, Access access = Access::forWriting,
-               std::source_location where = std::source_location::current());
+               FailingOperation where = FailingOperation::unnamed);
+    // For writing, as above.
+    RecordFile(Files& files, std::string_view dosPath, int recordLength, FailingOperation where)
+        : RecordFile(files, dosPath, recordLength, Access::forWriting, where) {}
+    RecordFile(Files& files, FileName name, int recordLength, FailingOperation where)
+        : RecordFile(files, std::move(name), recordLength, Access::forWriting, where) {}
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    std::int64_t length(std::source_location where = std::source_location::current()) const;
+    std::int64_t length(FailingOperation where = FailingOperation::unnamed) const;
     int recordLength() const { return recordLength_; }
     // Whether a write would fail with "Path/File access error".
     bool readOnly() const { return readOnly_; }
     // Stops with "Bad record number" unless records 1 to `count` can all be
     // addressed: before a reader starts on a file larger than that.
-    void expectRecords(std::int64_t count, std::source_location where = std::source_location::current()) const;
+    void expectRecords(std::int64_t count, FailingOperation where = FailingOperation::unnamed) const;
 
     // recordLength bytes from (n - 1) x recordLength, zero bytes past the end.
-    std::string read(std::int64_t recordNumber, std::source_location where = std::source_location::current());
+    std::string read(std::int64_t recordNumber, FailingOperation where = FailingOperation::unnamed);
     // Records n to n + count - 1 in one read, as read() gives each.
     std::string readRecords(std::int64_t recordNumber, std::int64_t count,
-                            std::source_location where = std::source_location::current());
+                            FailingOperation where = FailingOperation::unnamed);
     // The whole file's bytes, for a file of at most `largestBytes` (else
     // "Bad file mode" before a byte is read).
-    std::string readWhole(std::uint64_t largestBytes, std::source_location where = std::source_location::current());
+    std::string readWhole(std::uint64_t largestBytes, FailingOperation where = FailingOperation::unnamed);
     // Exactly the bytes of `block` (at most one record) at record n; nothing
     // else in the file changes.
     void write(std::int64_t recordNumber, std::string_view block,
-               std::source_location where = std::source_location::current());
+               FailingOperation where = FailingOperation::unnamed);
     // As write(), but safe against a full disk, a failed write and a kill:
     // the record holds either its old or its whole new bytes, now and after
     // the next run. Owner, group, mode, links and link targets stay as they
     // were; the cost follows the record, not the file (record_replace.cpp).
     void replace(std::int64_t recordNumber, std::string_view block,
-                 std::source_location where = std::source_location::current());
+                 FailingOperation where = FailingOperation::unnamed);
     // As replace(), for the whole file: afterwards it holds exactly `content`,
     // shorter or longer than before.
-    void replaceAll(std::string_view content, std::source_location where = std::source_location::current());
+    void replaceAll(std::string_view content, FailingOperation where = FailingOperation::unnamed);
 
     void close();
 
 private:
-    std::uint64_t offsetOf(std::int64_t recordNumber, const std::source_location& where) const;
-    void openAndLock(Access access, const std::source_location& where);
+    std::uint64_t offsetOf(std::int64_t recordNumber, FailingOperation where) const;
+    void openAndLock(Access access, FailingOperation where);
     // Opens the path and reads its status; stops the run where that fails.
-    host::FileStatus openOnce(Access access, const std::source_location& where);
+    host::FileStatus openOnce(Access access, FailingOperation where);
     int lockWithPatience(Access access);
-    void settleSideRecord(const host::FileStatus& st, const std::source_location& where);
-    void changeBytes(std::uint64_t offset, std::string_view bytes, std::uint64_t newLength,
-                     const std::source_location& where);
-    [[noreturn]] void fail(int error, const std::source_location& where) const;
+    void settleSideRecord(const host::FileStatus& st, bool nameIsLink, FailingOperation where);
+    void changeBytes(std::uint64_t offset, std::string_view bytes, std::optional<std::uint64_t> length,
+                     FailingOperation where);
+    [[noreturn]] void fail(int error, FailingOperation where) const;
     // Given the file's real path and its status, as replace() found them.
     void writeInPlace(const std::filesystem::path& target, const host::FileStatus& st, std::uint64_t offset,
                       std::string_view bytes, std::uint64_t newLength, bool journal,
-                      const std::source_location& where);
+                      FailingOperation where);
 
     Files& files_;
     FileName name_;

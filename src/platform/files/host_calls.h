@@ -53,13 +53,17 @@ inline bool sameFile(const FileStatus& a, const FileStatus& b) {
 // The status of an open file, and of the file a path names (links followed).
 int status(const Handle& file, FileStatus& into);
 int pathStatus(const std::filesystem::path& path, FileStatus& into);
+// The same, and whether the path itself is a link (a path that is none needs
+// one look where a link takes two).
+int pathStatus(const std::filesystem::path& path, FileStatus& into, bool& isLink);
 
 // Opens for reading only.
 int openForReading(const std::filesystem::path& path, Handle& into);
 // Opens for reading and writing, creating a missing file (mode 0666 less the
 // host's mask), or for reading only where writing is refused; `forWriting`
-// says which. Refused for both: the refusal to write, not "not found".
-int openRecordFile(const std::filesystem::path& path, Handle& into, bool& forWriting);
+// says which, and `created` whether this open made the file. Refused for
+// both: the refusal to write, not "not found".
+int openRecordFile(const std::filesystem::path& path, Handle& into, bool& forWriting, bool& created);
 // Opens an existing file for writing without creating, shortening or
 // otherwise changing it: whether this user may write it.
 int openExistingForWriting(const std::filesystem::path& path, Handle& into);

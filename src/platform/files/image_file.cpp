@@ -50,7 +50,7 @@ ImageRefusal imageFileRefusal(std::span<const std::uint8_t> file, std::size_t ro
 }
 
 void Files::loadImageFile(std::string_view dosPath, std::span<std::uint8_t> into, std::string_view note,
-                          std::source_location where) {
+                          FailingOperation where) {
     closeAllFiles();
     FileName name = locate(dosPath, where);
     if (!note.empty()) name.note = name.note.empty() ? std::string(note) : std::string(note) + ", " + name.note;

@@ -21,10 +21,10 @@ constexpr std::chrono::milliseconds kLongestLockWait{50};
 }  // namespace
 
 RecordFile::RecordFile(Files& files, std::string_view dosPath, int recordLength, Access access,
-                       std::source_location where)
+                       FailingOperation where)
     : RecordFile(files, files.locate(dosPath, where), recordLength, access, where) {}
 
-RecordFile::RecordFile(Files& files, FileName name, int recordLength, Access access, std::source_location where)
+RecordFile::RecordFile(Files& files, FileName name, int recordLength, Access access, FailingOperation where)
     : files_(files), name_(std::move(name)), recordLength_(recordLength) {
     files_.closeAllFiles();
     if (files_.lookOnly_) access = Access::toLook;
@@ -35,7 +35,7 @@ RecordFile::RecordFile(Files& files, FileName name, int recordLength, Access acc
 // Opened, locked, and still the file the path names: a program that renamed
 // a new copy into place while this one waited for the lock has left the
 // locked file nameless, and writing it would lose everything written.
-void RecordFile::openAndLock(Access access, const std::source_location& where) {
+void RecordFile::openAndLock(Access access, FailingOperation where) {
     const auto giveUpAt = std::chrono::steady_clock::now() + testHooks::lockPatience(kLockPatience);
     for (;;) {
         const host::FileStatus st = openOnce(access, where);
@@ -45,8 +45,9 @@ void RecordFile::openAndLock(Access access, const std::source_location& where) {
             fail(error, where);
         }
         host::FileStatus named;
-        if (host::pathStatus(name_.host, named) == 0 && host::sameFile(named, st)) {
-            if (access == Access::forWriting && !readOnly_) settleSideRecord(st, where);
+        bool nameIsLink = false;
+        if (host::pathStatus(name_.host, named, nameIsLink) == 0 && host::sameFile(named, st)) {
+            if (access == Access::forWriting && !readOnly_) settleSideRecord(st, nameIsLink, where);
             return;
         }
         file_.close();
@@ -54,16 +55,16 @@ void RecordFile::openAndLock(Access access, const std::source_location& where) {
     }
 }
 
-host::FileStatus RecordFile::openOnce(Access access, const std::source_location& where) {
+host::FileStatus RecordFile::openOnce(Access access, FailingOperation where) {
     const auto refuse = [&](int error) {
         file_.close();
         fail(error, where);
     };
-    host::FileStatus st;
-    const bool existed = host::pathStatus(name_.host, st) == 0;
     bool forWriting = false;
+    bool created = false;
     const int opened = access == Access::toLook ? host::openForReading(name_.host, file_)
-                                                : host::openRecordFile(name_.host, file_, forWriting);
+                                                : host::openRecordFile(name_.host, file_, forWriting, created);
+    host::FileStatus st;
     host::FileStatus folder;
     if (opened == ENOENT && access == Access::toLook && host::pathStatus(name_.host.parent_path(), folder) == 0 &&
         folder.kind == host::FileKind::folder) {
@@ -74,7 +75,7 @@ host::FileStatus RecordFile::openOnce(Access access, const std::source_location&
     if (const int error = host::status(file_, st)) refuse(error);
     if (st.kind != host::FileKind::regular) refuse(wrongKindError(st.kind));
     // A umask that takes every bit would make a file nobody can use again.
-    if (!existed && (st.mode & 0777) == 0) {
+    if (created && (st.mode & 0777) == 0) {
         if (const int error = host::setMode(file_, 0600)) refuse(error);
         if (const int error = host::status(file_, st)) refuse(error);
     }
@@ -98,9 +99,9 @@ int RecordFile::lockWithPatience(Access access) {
     }
 }
 
-void RecordFile::settleSideRecord(const host::FileStatus& st, const std::source_location& where) {
+void RecordFile::settleSideRecord(const host::FileStatus& st, bool nameIsLink, FailingOperation where) {
     std::error_code ec;
-    const auto target = files_.realPath(name_.host, ec);
+    const auto target = files_.realPath(name_.host, nameIsLink, ec);
     if (ec) {
         file_.close();
         fail(ec.value(), where);
@@ -125,11 +126,11 @@ void RecordFile::close() {
     if (files_.open_ == this) files_.open_ = nullptr;
 }
 
-void RecordFile::fail(int error, const std::source_location& where) const {
+void RecordFile::fail(int error, FailingOperation where) const {
     failureStop(failureText(error), name_.describe(), where);
 }
 
-std::int64_t RecordFile::length(std::source_location where) const {
+std::int64_t RecordFile::length(FailingOperation where) const {
     if (absent_) return 0;
     if (!file_.isOpen()) failureStop("Bad file number", name_.describe(), where);
     host::FileStatus st;
@@ -137,7 +138,7 @@ std::int64_t RecordFile::length(std::source_location where) const {
     return static_cast<std::int64_t>(st.size);
 }
 
-void RecordFile::expectRecords(std::int64_t count, std::source_location where) const {
+void RecordFile::expectRecords(std::int64_t count, FailingOperation where) const {
     if (count <= kHighestRecordNumber) return;
     failureStop("Bad record number",
                 name_.describe() + ": " + std::to_string(count) + " records, past the highest record number " +
@@ -145,7 +146,7 @@ void RecordFile::expectRecords(std::int64_t count, std::source_location where) c
                 where);
 }
 
-std::uint64_t RecordFile::offsetOf(std::int64_t recordNumber, const std::source_location& where) const {
+std::uint64_t RecordFile::offsetOf(std::int64_t recordNumber, FailingOperation where) const {
     if (recordNumber < 1 || recordNumber > kHighestRecordNumber) {
         failureStop("Bad record number", name_.describe(), where);
     }
@@ -153,11 +154,11 @@ std::uint64_t RecordFile::offsetOf(std::int64_t recordNumber, const std::source_
     return static_cast<std::uint64_t>(recordNumber - 1) * static_cast<std::uint64_t>(recordLength_);
 }
 
-std::string RecordFile::read(std::int64_t recordNumber, std::source_location where) {
+std::string RecordFile::read(std::int64_t recordNumber, FailingOperation where) {
     return readRecords(recordNumber, 1, where);
 }
 
-std::string RecordFile::readRecords(std::int64_t recordNumber, std::int64_t count, std::source_location where) {
+std::string RecordFile::readRecords(std::int64_t recordNumber, std::int64_t count, FailingOperation where) {
     const std::uint64_t offset = offsetOf(recordNumber, where);
     if (count > 1) offsetOf(recordNumber + count - 1, where);
     std::string records(static_cast<std::size_t>(std::max<std::int64_t>(count, 0) * recordLength_), '\0');
@@ -167,7 +168,7 @@ std::string RecordFile::readRecords(std::int64_t recordNumber, std::int64_t coun
     return records;  // where the file ends, the rest stays zero bytes
 }
 
-std::string RecordFile::readWhole(std::uint64_t largestBytes, std::source_location where) {
+std::string RecordFile::readWhole(std::uint64_t largestBytes, FailingOperation where) {
     const auto size = static_cast<std::uint64_t>(length(where));
     if (size > largestBytes) failureStop("Bad file mode", name_.describe() + ": larger than any record file", where);
     std::string bytes(static_cast<std::size_t>(size), '\0');
@@ -178,7 +179,7 @@ std::string RecordFile::readWhole(std::uint64_t largestBytes, std::source_locati
     return bytes;
 }
 
-void RecordFile::write(std::int64_t recordNumber, std::string_view block, std::source_location where) {
+void RecordFile::write(std::int64_t recordNumber, std::string_view block, FailingOperation where) {
     const std::uint64_t offset = offsetOf(recordNumber, where);
     if (readOnly_) fail(EACCES, where);
     const std::string_view bytes = block.substr(0, static_cast<std::size_t>(recordLength_));

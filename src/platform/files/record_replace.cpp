@@ -117,26 +117,27 @@ int writeRecord(const host::Handle& file, std::string_view bytes, std::uint64_t 
 
 }  // namespace
 
-void RecordFile::replace(std::int64_t recordNumber, std::string_view block, std::source_location where) {
+void RecordFile::replace(std::int64_t recordNumber, std::string_view block, FailingOperation where) {
     const std::uint64_t offset = offsetOf(recordNumber, where);
     if (readOnly_) fail(EACCES, where);
     const std::string_view bytes = block.substr(0, static_cast<std::size_t>(recordLength_));
-    host::FileStatus st;
-    if (const int error = host::status(file_, st)) fail(error, where);
-    changeBytes(offset, bytes, std::max(st.size, offset + bytes.size()), where);
+    changeBytes(offset, bytes, std::nullopt, where);
 }
 
-void RecordFile::replaceAll(std::string_view content, std::source_location where) {
+void RecordFile::replaceAll(std::string_view content, FailingOperation where) {
     if (!file_.isOpen()) failureStop("Bad file number", name_.describe(), where);
     if (readOnly_) fail(EACCES, where);
     changeBytes(0, content, content.size(), where);
 }
 
-// `bytes` at `offset`, and the file `newLength` bytes long afterwards.
-void RecordFile::changeBytes(std::uint64_t offset, std::string_view bytes, std::uint64_t newLength,
-                             const std::source_location& where) {
+// `bytes` at `offset`, and the file `newLength` bytes long afterwards (no
+// length: as long as before, or to the end of the bytes where they reach
+// past it).
+void RecordFile::changeBytes(std::uint64_t offset, std::string_view bytes, std::optional<std::uint64_t> length,
+                             FailingOperation where) {
     host::FileStatus st;
     if (const int error = host::status(file_, st)) fail(error, where);
+    const std::uint64_t newLength = length.value_or(std::max(st.size, offset + bytes.size()));
     std::error_code ec;
     const auto target = files_.realPath(name_.host, ec);
     if (ec) fail(ec.value(), where);
@@ -148,10 +149,12 @@ void RecordFile::changeBytes(std::uint64_t offset, std::string_view bytes, std::
 
 void RecordFile::writeInPlace(const std::filesystem::path& target, const host::FileStatus& st, std::uint64_t offset,
                               std::string_view bytes, std::uint64_t newLength, bool journal,
-                              const std::source_location& where) {
+                              FailingOperation where) {
     std::string old(bytes.size(), '\0');
     std::size_t oldGot = 0;
-    if (const int error = host::readAt(file_, old, offset, oldGot)) fail(error, where);
+    if (offset < st.size) {  // past the end, the old bytes are none
+        if (const int error = host::readAt(file_, old, offset, oldGot)) fail(error, where);
+    }
 
     const auto journalFile = journalPath(target);
     if (journal) {

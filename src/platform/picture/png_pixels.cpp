@@ -32,11 +32,14 @@ std::vector<std::uint8_t> packFourBitRows(int width, int height, std::span<const
     std::vector<std::uint8_t> packed(rowBytes * static_cast<std::size_t>(height));
     const std::uint8_t* in = indices.data();
     std::uint8_t* out = packed.data();
-    for (int y = 0; y < height; ++y, in += w, out += rowBytes) {
-        for (std::size_t x = 0; x + 1 < w; x += 2) out[x / 2] = static_cast<std::uint8_t>(in[x] << 4 | in[x + 1]);
-        if (w % 2 != 0) out[w / 2] = static_cast<std::uint8_t>(in[w - 1] << 4);
-    }
+    for (int y = 0; y < height; ++y, in += w, out += rowBytes) packFourBitRow(width, in, out);
     return packed;
+}
+
+void packFourBitRow(int width, const std::uint8_t* in, std::uint8_t* out) {
+    const std::size_t w = static_cast<std::size_t>(width);
+    for (std::size_t x = 0; x + 1 < w; x += 2) out[x / 2] = static_cast<std::uint8_t>(in[x] << 4 | in[x + 1]);
+    if (w % 2 != 0) out[w / 2] = static_cast<std::uint8_t>(in[w - 1] << 4);
 }
 
 std::string screenshotFault(int width, int height, std::span<const std::uint8_t> indices) {

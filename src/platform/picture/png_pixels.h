@@ -19,5 +19,7 @@ std::string screenshotFault(int width, int height, std::span<const std::uint8_t>
 // Two pixels a byte, the left one in the high nibble, each row starting on
 // a byte of its own: the PNG layout of a 4-bit palette image.
 std::vector<std::uint8_t> packFourBitRows(int width, int height, std::span<const std::uint8_t> indices);
+// One such row: `width` indices into (width + 1) / 2 bytes at `out`.
+void packFourBitRow(int width, const std::uint8_t* in, std::uint8_t* out);
 
 }  // namespace vren

@@ -31,6 +31,10 @@ constexpr std::array<std::uint64_t, 256> kRowMasks = [] {
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
 
+// The cell that holds pixel row y, column x; rows and columns from 1.
+int rowOf(int y) { return y / kCellHeight + 1; }
+int columnOf(int x) { return x / kCellWidth + 1; }
+
 PixelArea clipped(int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
@@ -50,6 +54,7 @@ void Screen::enterGraphicsMode() {
     // The pages are made blank: only pages drawn on since are cleared again.
     if (revision_ != 0) pages_[0].fill(0);
     if (pageOneWritten_) pages_[1].fill(0);
+    cells_ = {};
     if (DrawingWatcher* w = watching()) w->cleared();
     graphicsMode_ = true;
     cursorRow_ = cursorColumn_ = 1;
@@ -57,7 +62,8 @@ void Screen::enterGraphicsMode() {
 }
 
 void Screen::clearScreen() {
-    fillBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 0);  // every cell picture again
+    fillBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 0);
+    for (int i = 0; i < kTextColumns * kTextRows; ++i) setCell(i, TextCell{});
     cursorRow_ = cursorColumn_ = 1;
 }
 
@@ -105,13 +111,34 @@ void Screen::writeRow(int x, int y, const std::uint8_t* colours, int count) {
     changed({x + from, y, x + last, y});
 }
 
+void Screen::setCell(int index, const TextCell& cell) {
+    TextCell& now = cells_[0][index];
+    if (now.ch == cell.ch && now.foreground == cell.foreground && now.background == cell.background &&
+        now.printed == cell.printed) {
+        return;
+    }
+    now = cell;
+    ++revision_;
+}
+
 void Screen::scrollUp() {
     Page& p = pages_[0];
     const int rowPixels = kCellHeight * kScreenWidth;
     std::copy(p.begin() + rowPixels, p.end(), p.begin());
     std::fill(p.end() - rowPixels, p.end(), 0);
-    if (DrawingWatcher* w = watching()) w->scrolledUp();
+    TextCells& cells = cells_[0];
+    std::copy(cells.begin() + kTextColumns, cells.end(), cells.begin());
+    std::fill(cells.end() - kTextColumns, cells.end(), TextCell{});
     changed({0, 0, kScreenWidth - 1, kScreenHeight - 1});
+}
+
+void Screen::forgetText(int x1, int y1, int x2, int y2) {
+    for (int row = rowOf(y1); row <= rowOf(y2); ++row) {
+        for (int column = columnOf(x1); column <= columnOf(x2); ++column) {
+            const int index = (row - 1) * kTextColumns + column - 1;
+            if (cells_[0][index].printed) setCell(index, TextCell{});
+        }
+    }
 }
 
 void Screen::newLine() {
@@ -124,9 +151,20 @@ void Screen::newLine() {
 }
 
 // A glyph row at a time: the row's eight colours are made from two masks and
-// written only where they differ from what is there; the same character
-// again changes nothing.
-void Screen::drawCell(unsigned char ch) {
+// written only where they differ from what is there.
+void Screen::putCell(unsigned char ch) {
+    const int index = (cursorRow_ - 1) * kTextColumns + cursorColumn_ - 1;
+    // A printed cell holds exactly its glyph's pixels (whatever draws over
+    // it makes it a picture cell): the same character again changes nothing.
+    // That is the common case (a field reprinted for one changed character),
+    // so it is decided here and the drawing kept out of line.
+    const TextCell& now = cells_[0][index];
+    if (now.printed && now.ch == ch && now.foreground == foreground_ && now.background == background_) return;
+    drawCell(index, ch);
+}
+
+void Screen::drawCell(int index, unsigned char ch) {
+    const TextCell cell{ch, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_), true};
     const int left = (cursorColumn_ - 1) * kCellWidth;
     const int top = (cursorRow_ - 1) * kCellHeight;
     const std::uint64_t lit = kEveryByte * static_cast<std::uint64_t>(foreground_);
@@ -143,12 +181,12 @@ void Screen::drawCell(unsigned char ch) {
         firstChanged = std::min(firstChanged, y), lastChanged = y;
     }
     if (lastChanged >= 0) changed({left, top + firstChanged, left + kCellWidth - 1, top + lastChanged});
-    if (DrawingWatcher* w = watching()) told(w->printed(cursorRow_, cursorColumn_, ch, foreground_, background_));
+    setCell(index, cell);
 }
 
 void Screen::printText(std::string_view text) {
     for (char ch : text) {
-        drawCell(static_cast<unsigned char>(ch));
+        putCell(static_cast<unsigned char>(ch));
         if (cursorColumn_ < kTextColumns) {
             ++cursorColumn_;
         } else {
@@ -171,11 +209,13 @@ void Screen::printNumberField(int n, int width) {
 void Screen::copyPage(int from, int to) {
     if (to != 0) {
         pages_[to] = pages_[from];
+        cells_[to] = cells_[from];
         pageOneWritten_ = true;
         if (DrawingWatcher* w = watching()) w->pageCopied(from, to);
         return;
     }
     for (int y = 0; y < kScreenHeight; ++y) writeRow(0, y, &pages_[from][y * kScreenWidth], kScreenWidth);
+    for (int i = 0; i < kTextColumns * kTextRows; ++i) setCell(i, cells_[from][i]);
     if (DrawingWatcher* w = watching()) told(w->pageCopied(from, to));
 }
 
@@ -185,7 +225,7 @@ void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
     std::array<std::uint8_t, kScreenWidth> row;
     row.fill(static_cast<std::uint8_t>(colour & 15));
     for (int y = area.y1; y <= area.y2; ++y) writeRow(area.x1, y, row.data(), area.x2 - area.x1 + 1);
-    if (DrawingWatcher* w = watching()) told(w->drawnOver(area));
+    forgetText(area.x1, area.y1, area.x2, area.y2);
 }
 
 void Screen::drawBox(int x1, int y1, int x2, int y2, int colour) {
@@ -203,7 +243,7 @@ void Screen::markFontText(int x, int y, int pitch, int height, std::string_view 
 }
 
 void Screen::drawImage(int x, int y, const ImageArray& image, std::size_t element, std::string_view what,
-                       std::source_location where) {
+                       FailingOperation where) {
     // The failure texts are made only when needed: glyphs are drawn by the thousand.
     const auto name = [&] { return what.empty() ? std::string("an image") : std::string(what); };
     const std::size_t start = 2 * (element - 1);
@@ -232,7 +272,7 @@ void Screen::drawImage(int x, int y, const ImageArray& image, std::size_t elemen
                         std::span(row).first(width));
         writeRow(x, y + r, row.data(), width);
     }
-    if (DrawingWatcher* w = watching()) told(w->drawnOver({x, y, x + width - 1, y + height - 1}));
+    forgetText(x, y, x + width - 1, y + height - 1);
 }
 
 }  // namespace vren

@@ -8,9 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <string_view>
 #include <vector>
+
+#include "platform/failing_operation.h"
 
 namespace vren {
 
@@ -25,6 +26,17 @@ constexpr int kTextRows = 25;
 
 using Page = std::array<std::uint8_t, kScreenWidth * kScreenHeight>;
 
+// What a text cell last received, while no drawing has touched it since:
+// printing the same again changes nothing, and a terminal can show the
+// character itself instead of its pixels.
+struct TextCell {
+    unsigned char ch = ' ';
+    std::uint8_t foreground = 0;
+    std::uint8_t background = 0;
+    bool printed = false;
+};
+using TextCells = std::array<TextCell, kTextColumns * kTextRows>;
+
 // Pixels x1-x2, y1-y2, corners included.
 struct PixelArea {
     int x1 = 0;
@@ -36,19 +48,16 @@ struct PixelArea {
     friend bool operator==(const PixelArea&, const PixelArea&) = default;
 };
 
-// Told what is drawn besides pixels, for a display that shows page 0 as
-// text (the terminal keeps its marks from it); the screen keeps none of it
-// itself. Areas are on the screen, corners included. The calls that return
-// say whether what the watcher keeps changed: the screen's revision grows.
+// Told what is drawn besides pixels and printed characters, for a display
+// that shows page 0 as text (the terminal keeps the bitmap font's text and
+// the frames from it); the screen keeps none of that itself. Areas are on
+// the screen, corners included. The calls that return say whether what the
+// watcher keeps changed: the screen's revision grows.
 class DrawingWatcher {
 public:
     virtual ~DrawingWatcher() = default;
-    virtual bool cleared() = 0;  // graphics mode entered: both pages blank
-    // A character printed into a text cell (row, column from 1) of page 0.
-    virtual bool printed(int row, int column, unsigned char ch, int foreground, int background) = 0;
+    virtual void cleared() = 0;                             // graphics mode entered: both pages blank
     virtual void pixelsChanged(const PixelArea& area) = 0;  // any pixels of page 0
-    virtual bool drawnOver(const PixelArea& area) = 0;      // filled, or an image: its cells are picture now
-    virtual void scrolledUp() = 0;                          // page 0 up one text row
     virtual bool pageCopied(int from, int to) = 0;
     virtual bool boxDrawn(const PixelArea& outline, int colour) = 0;
     // Text in the bitmap font, drawn on `page` from (x, y), one glyph of
@@ -118,14 +127,17 @@ public:
     // (x, y), by replacement. An image that does not fit on the screen, or
     // whose data runs past the end of its array, stops the run with
     // "Illegal function call"; one of width or height 0 draws nothing.
-    // `what` names the image for the failure's detail ("the face \VREN\...").
+    // `what` names the image for the failure's detail ("the face \VREN\..."),
+    // `where` the operation for the failure line's address.
     void drawImage(int x, int y, const ImageArray& image, std::size_t element, std::string_view what = {},
-                   std::source_location where = std::source_location::current());
+                   FailingOperation where = FailingOperation::unnamed);
 
     std::uint8_t pixel(int x, int y, int page = 0) const { return pages_[page][y * kScreenWidth + x]; }
     const Page& page(int n) const { return pages_[n]; }
+    // The text cell at row, column (from 1) of page 0.
+    const TextCell& textCell(int row, int column) const { return cells_[0][(row - 1) * kTextColumns + column - 1]; }
 
-    // Grows whenever a pixel of page 0, or what the watcher keeps, really changes (drawing the
+    // Grows whenever a pixel, a printed cell of page 0 or what the watcher keeps really changes (drawing the
     // same again is no change), so a backend presents only what is new.
     std::uint64_t revision() const { return revision_; }
     // The areas of page 0 whose pixels changed since the last call, at most
@@ -136,10 +148,14 @@ private:
     // Puts `count` colours at (x, y) of page 0 and notes what changed.
     void writeRow(int x, int y, const std::uint8_t* colours, int count);
     void changed(const PixelArea& area);
-    // Draws the glyph of `ch` into the text cell at the cursor, in the
+    // Draws the glyph of `ch` into text cell `index` at the cursor, in the
     // current colours.
-    void drawCell(unsigned char ch);
+    [[gnu::noinline]] void drawCell(int index, unsigned char ch);
+    void putCell(unsigned char ch);
     void scrollUp();
+    // Drawing over pixels x1-x2, y1-y2 of page 0 makes their cells pictures.
+    void forgetText(int x1, int y1, int x2, int y2);
+    void setCell(int index, const TextCell& cell);
     DrawingWatcher* watching() const { return watcher_.watcher.get(); }
     // What the watcher said: a change grows the revision.
     void told(bool changed) {
@@ -147,6 +163,7 @@ private:
     }
 
     std::array<Page, 2> pages_{};
+    std::array<TextCells, 2> cells_{};  // what each page's cells last received
     WatcherSlot watcher_;
     std::array<PixelArea, kTextRows> changedBands_{};
     bool graphicsMode_ = false;

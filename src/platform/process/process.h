@@ -13,6 +13,12 @@
 
 namespace vren {
 
+// Sets up the memory allocator for the run: where the allocator can be told,
+// the heap grows in steps of a megabyte and keeps up to a few megabytes it
+// has been given back, so a run's buffers come and go without a system call
+// each (pages not touched cost no memory).
+void settleMemoryAllocator();
+
 // The arguments after the program's name.
 std::vector<std::string> commandArguments(int argc, char** argv);
 

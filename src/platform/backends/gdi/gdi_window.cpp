@@ -37,6 +37,12 @@ void registerClass() {
     windowClass.lpfnWndProc = windowProcedure;
     windowClass.hInstance = ::GetModuleHandleW(nullptr);
     windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    // The program's own icon (resource 1) in the title bar, the taskbar and
+    // Alt+Tab; a program built without one gets Windows' own.
+    windowClass.hIcon = ::LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(1));
+    windowClass.hIconSm = static_cast<HICON>(::LoadImageW(windowClass.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                          ::GetSystemMetrics(SM_CXSMICON),
+                                                          ::GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.lpszClassName = kWindowClass;
     if (!::RegisterClassExW(&windowClass)) cannotOpen("no window class");
     registered = true;

@@ -65,7 +65,7 @@ char32_t shownCharacter(unsigned char code) {
 
 bool printedIn(const Screen& screen, int row, int column, std::uint8_t colour) {
     if (column < 1 || column > kTextColumns) return false;
-    const TextCell& cell = marksOf(screen).textCell(row, column);
+    const TextCell& cell = screen.textCell(row, column);
     return cell.printed && cell.foreground == colour;
 }
 
@@ -74,13 +74,13 @@ bool printedIn(const Screen& screen, int row, int column, std::uint8_t colour) {
 // in its colour, and no printed neighbour has this one's colour. Blanks
 // and blocks show without colours as they are and are never marked.
 bool standsOut(const Screen& screen, int row, int column) {
-    const TextCell& cell = marksOf(screen).textCell(row, column);
+    const TextCell& cell = screen.textCell(row, column);
     if (cell.ch == ' ' || cell.ch == 0 || cell.ch == 255 || (cell.ch >= 176 && cell.ch <= 223)) return false;
     bool besideARun = false;
     for (const int step : {-1, 1}) {
         const int neighbour = column + step;
-        if (neighbour < 1 || neighbour > kTextColumns || !marksOf(screen).textCell(row, neighbour).printed) continue;
-        const std::uint8_t colour = marksOf(screen).textCell(row, neighbour).foreground;
+        if (neighbour < 1 || neighbour > kTextColumns || !screen.textCell(row, neighbour).printed) continue;
+        const std::uint8_t colour = screen.textCell(row, neighbour).foreground;
         if (colour == cell.foreground) return false;
         besideARun = besideARun || printedIn(screen, row, neighbour + step, colour);
     }
@@ -193,7 +193,7 @@ GridMask textCells(const Screen& screen) {
     for (int row = 1; row <= kTextRows; ++row) {
         for (int column = 1; column <= kTextColumns; ++column) {
             const int i = cellIndex(row, column);
-            text[i] = over[i].has_value() || marksOf(screen).textCell(row, column).printed;
+            text[i] = over[i].has_value() || screen.textCell(row, column).printed;
         }
     }
     return text;
@@ -222,7 +222,7 @@ int dominantColour(const Screen& screen, int x, int y, int width, int height) {
 }
 
 TerminalCell renderCell(const Screen& screen, int row, int column) {
-    const TextCell& text = marksOf(screen).textCell(row, column);
+    const TextCell& text = screen.textCell(row, column);
     if (text.printed) {
         const bool highlighted = brightness(text.background) > brightness(text.foreground) || standsOut(screen, row, column);
         return {shownCharacter(text.ch), text.foreground, text.background, highlighted};
@@ -258,7 +258,7 @@ int pictureOnlyRow(const Screen& screen) {
     for (int row = kTextRows; row >= 1; --row) {
         if (holdsText[row]) continue;
         bool printed = false;
-        for (int column = 1; column <= kTextColumns && !printed; ++column) printed = marksOf(screen).textCell(row, column).printed;
+        for (int column = 1; column <= kTextColumns && !printed; ++column) printed = screen.textCell(row, column).printed;
         if (!printed) return row;
     }
     return 0;
@@ -293,7 +293,7 @@ TerminalFrame composeFrame(const Screen& screen, TerminalSize size) {
         if (shownRow == 0 || shownRow > lastRow) continue;
         for (int column = 1; column <= columns; ++column) {
             const auto& mark = over[cellIndex(row, column)];
-            frame.at(shownRow, place.left + column) = mark && !marksOf(screen).textCell(row, column).printed
+            frame.at(shownRow, place.left + column) = mark && !screen.textCell(row, column).printed
                                                           ? *mark
                                                           : renderCell(screen, row, column);
         }

@@ -7,7 +7,6 @@ namespace vren {
 namespace {
 
 int rowOf(int y) { return y / kCellHeight + 1; }
-int columnOf(int x) { return x / kCellWidth + 1; }
 
 PixelArea onScreen(int x1, int y1, int x2, int y2) {
     return {std::max(x1, 0), std::max(y1, 0), std::min(x2, kScreenWidth - 1), std::min(y2, kScreenHeight - 1)};
@@ -35,22 +34,7 @@ std::uint32_t bandsOf(const PixelArea& area) {
 
 }  // namespace
 
-bool TextMarks::cleared() {
-    pages_ = {};
-    return true;
-}
-
-bool TextMarks::setCell(int index, const TextCell& cell) {
-    TextCell& now = pages_[0].cells[index];
-    if (now == cell) return false;
-    now = cell;
-    return true;
-}
-
-bool TextMarks::printed(int row, int column, unsigned char ch, int foreground, int background) {
-    return setCell((row - 1) * kTextColumns + column - 1,
-                   TextCell{ch, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background), true});
-}
+void TextMarks::cleared() { pages_ = {}; }
 
 void TextMarks::pixelsChanged(const PixelArea& area) {
     PageMarks& marks = pages_[0];
@@ -68,38 +52,15 @@ void TextMarks::pixelsChanged(const PixelArea& area) {
     });
 }
 
-bool TextMarks::drawnOver(const PixelArea& area) {
-    bool changed = false;
-    for (int row = rowOf(area.y1); row <= rowOf(area.y2); ++row) {
-        for (int column = columnOf(area.x1); column <= columnOf(area.x2); ++column) {
-            const int index = (row - 1) * kTextColumns + column - 1;
-            if (pages_[0].cells[index].printed) changed = setCell(index, TextCell{}) || changed;
-        }
-    }
-    return changed;
-}
-
-void TextMarks::scrolledUp() {
-    auto& cells = pages_[0].cells;
-    std::copy(cells.begin() + kTextColumns, cells.end(), cells.begin());
-    std::fill(cells.end() - kTextColumns, cells.end(), TextCell{});
-}
-
 bool TextMarks::pageCopied(int from, int to) {
     if (to != 0) {
         pages_[to] = pages_[from];
         return false;
     }
-    bool changed = false;
-    for (int i = 0; i < kTextColumns * kTextRows; ++i) changed = setCell(i, pages_[from].cells[i]) || changed;
     PageMarks& shown = pages_[0];
-    if (shown.fontText != pages_[from].fontText || shown.frames != pages_[from].frames) {
-        shown.fontText = pages_[from].fontText;
-        shown.fontTextBands = pages_[from].fontTextBands;
-        shown.frames = pages_[from].frames;
-        changed = true;
-    }
-    return changed;
+    if (shown.fontText == pages_[from].fontText && shown.frames == pages_[from].frames) return false;
+    shown = pages_[from];
+    return true;
 }
 
 bool TextMarks::boxDrawn(const PixelArea& outline, int colour) {

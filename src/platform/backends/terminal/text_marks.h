@@ -1,9 +1,9 @@
-// What page 0 shows besides its pixels, kept for the terminal, which shows
-// text as characters: the characters printed into text cells (while nothing
-// has drawn over them), the program's bitmap-font text with the cells
-// nearest to it, and the one-pixel frames of panels. The screen tells what
-// it draws (DrawingWatcher); this keeps the marks of both pages from it,
-// so that putting the saved page back brings its marks back too.
+// What page 0 shows besides its pixels and printed characters, kept for the
+// terminal, which shows text as characters: the program's bitmap-font text
+// with the cells nearest to it, and the one-pixel frames of panels. The
+// screen tells what it draws (DrawingWatcher); this keeps the marks of both
+// pages from it, so that putting the saved page back brings its marks back
+// too.
 //
 // keepTextMarks() gives a screen its marks before anything is drawn (the
 // terminal backends do it when they are made); marksOf() reads them, and a
@@ -16,16 +16,6 @@
 #include "platform/picture/screen.h"
 
 namespace vren {
-
-// What a text cell last received, while no drawing has touched it since: a
-// terminal can then show the character itself instead of its pixels.
-struct TextCell {
-    unsigned char ch = ' ';
-    std::uint8_t foreground = 0;
-    std::uint8_t background = 0;
-    bool printed = false;
-    friend bool operator==(const TextCell&, const TextCell&) = default;
-};
 
 // A character of the program's own bitmap font as drawn on page 0, and the
 // text cell (row, column from 1) nearest to it. Gone once a pixel of its
@@ -49,29 +39,21 @@ struct FrameMark {
 
 class TextMarks final : public DrawingWatcher {
 public:
-    // The text cell at row, column (from 1) of page 0.
-    const TextCell& textCell(int row, int column) const { return pages_[0].cells[(row - 1) * kTextColumns + column - 1]; }
     const std::vector<FontMark>& fontText() const { return pages_[0].fontText; }
     const std::vector<FrameMark>& frames() const { return pages_[0].frames; }
 
-    bool cleared() override;
-    bool printed(int row, int column, unsigned char ch, int foreground, int background) override;
+    void cleared() override;
     void pixelsChanged(const PixelArea& area) override;
-    bool drawnOver(const PixelArea& area) override;
-    void scrolledUp() override;
     bool pageCopied(int from, int to) override;
     bool boxDrawn(const PixelArea& outline, int colour) override;
     bool fontTextDrawn(const Page& page, int x, int y, int pitch, int height, std::string_view text) override;
 
 private:
     struct PageMarks {
-        std::array<TextCell, kTextColumns * kTextRows> cells{};
         std::vector<FontMark> fontText;
         std::vector<FrameMark> frames;
         std::uint32_t fontTextBands = 0;  // bit n: some font text reaches into text row n + 1
     };
-    bool setCell(int index, const TextCell& cell);
-
     std::array<PageMarks, 2> pages_{};
 };
 

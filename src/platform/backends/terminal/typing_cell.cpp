@@ -27,7 +27,7 @@ CellArea insideOf(const FrameMark& frame) {
 
 const TextCell* printedAt(const Screen& screen, int row, int column) {
     if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return nullptr;
-    const TextCell& cell = marksOf(screen).textCell(row, column);
+    const TextCell& cell = screen.textCell(row, column);
     return cell.printed ? &cell : nullptr;
 }
 

@@ -21,9 +21,11 @@ void breakFromOutside(int) {
 enum class Ignored { stays, isTaken };
 
 void install(int signal, void (*handler)(int), int flags, Ignored ignored) {
-    struct sigaction current{};
-    ::sigaction(signal, nullptr, &current);
-    if (current.sa_handler == SIG_IGN && ignored == Ignored::stays) return;
+    if (ignored == Ignored::stays) {
+        struct sigaction current{};
+        ::sigaction(signal, nullptr, &current);
+        if (current.sa_handler == SIG_IGN) return;
+    }
     struct sigaction action{};
     action.sa_handler = handler;
     action.sa_flags = flags;

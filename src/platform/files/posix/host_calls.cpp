@@ -46,12 +46,28 @@ void fill(const struct stat& st, FileStatus& into) {
 bool refusedForWriting(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // Opening was without blocking (a FIFO with no writer would wait); reads and
-// writes of a record file are to wait as on any file.
-void blockAgain(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK); }
+// writes of a record file are to wait as on any file. Of the flags F_SETFL
+// sets, the open asked for O_NONBLOCK alone, so clearing them all clears
+// just that one, without asking for them first.
+void blockAgain(int fd) { ::fcntl(fd, F_SETFL, 0); }
 
 bool pastSizeLimit(std::uint64_t end) {
     rlimit limit{};
     return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && end > limit.rlim_cur;
+}
+
+// An existing file is opened as it is; a missing one is made by this open
+// (O_EXCL), so that `created` needs no look beforehand. A name that exists
+// for O_EXCL but not for opening (made meanwhile, or a link to a file not
+// there yet) is opened as O_CREAT alone would, making the link's file.
+int openOrCreate(const std::filesystem::path& path, bool& created) {
+    created = false;
+    int fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+    if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_RDWR | O_CREAT | kOpenFlags, 0666);
+    created = fd >= 0;
+    return fd;
 }
 
 }  // namespace
@@ -75,12 +91,21 @@ int pathStatus(const std::filesystem::path& path, FileStatus& into) {
     return 0;
 }
 
+int pathStatus(const std::filesystem::path& path, FileStatus& into, bool& isLink) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno;
+    isLink = S_ISLNK(st.st_mode);
+    if (isLink) return pathStatus(path, into);
+    fill(st, into);
+    return 0;
+}
+
 int openForReading(const std::filesystem::path& path, Handle& into) {
     return opened(::open(path.c_str(), O_RDONLY | kOpenFlags), into);
 }
 
-int openRecordFile(const std::filesystem::path& path, Handle& into, bool& forWriting) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kOpenFlags, 0666);
+int openRecordFile(const std::filesystem::path& path, Handle& into, bool& forWriting, bool& created) {
+    int fd = openOrCreate(path, created);
     forWriting = fd >= 0;
     if (fd < 0 && refusedForWriting(errno)) {
         const int refusal = errno;

@@ -58,13 +58,15 @@ std::wstring callForm(const std::filesystem::path& path) {
 }
 
 // Runs `call` again while it fails with a sharing violation, for up to the
-// patience a lock gets; its last result.
+// patience a lock gets; its last result. The error is cleared before each
+// call, so a call that succeeds is not taken for the failure before it.
 template <typename Call>
 auto sharingPatiently(Call call) {
     using namespace std::chrono;
     const auto giveUpAt = steady_clock::now() + testHooks::lockPatience(RecordFile::kLockPatience);
     milliseconds wait{5};
     for (;;) {
+        ::SetLastError(ERROR_SUCCESS);
         auto result = call();
         if (::GetLastError() != ERROR_SHARING_VIOLATION || steady_clock::now() + wait > giveUpAt) return result;
         std::this_thread::sleep_for(wait);
@@ -195,7 +197,14 @@ int openForReading(const std::filesystem::path& path, Handle& into) {
     return opened(openPath(path, GENERIC_READ, OPEN_EXISTING), into);
 }
 
-int openRecordFile(const std::filesystem::path& path, Handle& into, bool& forWriting) {
+int pathStatus(const std::filesystem::path& path, FileStatus& into, bool& aLink) {
+    aLink = isLink(path);
+    return pathStatus(path, into);
+}
+
+int openRecordFile(const std::filesystem::path& path, Handle& into, bool& forWriting, bool& created) {
+    FileStatus before;
+    created = pathStatus(path, before) != 0;
     HANDLE handle = openPath(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
     forWriting = handle != INVALID_HANDLE_VALUE;
     if (!forWriting && ::GetLastError() == ERROR_ACCESS_DENIED) {

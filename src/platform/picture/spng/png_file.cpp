@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vren {
 namespace {
@@ -57,6 +58,22 @@ void checkRead(int status, const std::filesystem::path& file, std::FILE* in, con
     check(status, file, what);
 }
 
+// The rows packed and given to the coder one at a time, so the packed
+// picture is never held whole (the coder compresses them as they come,
+// the same bytes as from a whole picture).
+void encodeRows(spng_ctx* ctx, const std::filesystem::path& file, int width, int height,
+                std::span<const std::uint8_t> indices) {
+    check(spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE), file,
+          "encoding");
+    std::vector<std::uint8_t> row((static_cast<std::size_t>(width) + 1) / 2);
+    int status = 0;
+    for (int y = 0; y < height && status == 0; ++y) {
+        packFourBitRow(width, indices.data() + static_cast<std::size_t>(y) * width, row.data());
+        status = spng_encode_row(ctx, row.data(), row.size());
+    }
+    check(status == SPNG_EOI ? 0 : (status == 0 ? SPNG_EINTERNAL : status), file, "encoding");
+}
+
 }  // namespace
 
 void writeIndexedPng(const std::filesystem::path& file, int width, int height,
@@ -64,7 +81,6 @@ void writeIndexedPng(const std::filesystem::path& file, int width, int height,
     if (const std::string fault = screenshotFault(width, height, indices); !fault.empty()) {
         throw PngError(file.string() + ": " + fault);
     }
-    const std::vector<std::uint8_t> packed = packFourBitRows(width, height, indices);
     File out = openFile(file, "wb");
     Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     check(spng_set_png_file(ctx.get(), out.get()), file, "writing");
@@ -88,8 +104,7 @@ void writeIndexedPng(const std::filesystem::path& file, int width, int height,
     // filters do not help palette pictures, so none are tried.
     check(spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel), file, "compression");
     check(spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING), file, "filter");
-    check(spng_encode_image(ctx.get(), packed.data(), packed.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
-          file, "encoding");
+    encodeRows(ctx.get(), file, width, height, indices);
     if (std::fflush(out.get()) != 0) throw PngError(file.string() + ": cannot write");
 }
 

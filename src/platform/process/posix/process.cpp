@@ -5,7 +5,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace vren {
+
+void settleMemoryAllocator() {
+#if defined(__GLIBC__)
+    constexpr int kGrowthStep = 1 << 20;
+    constexpr int kKeptWhenFreed = 4 << 20;
+    ::mallopt(M_TOP_PAD, kGrowthStep);
+    ::mallopt(M_TRIM_THRESHOLD, kKeptWhenFreed);
+#endif
+}
 
 std::vector<std::string> commandArguments(int argc, char** argv) { return {argv + (argc > 0 ? 1 : 0), argv + argc}; }
 

@@ -34,6 +34,8 @@ std::wstring wide(std::string_view text) {
 
 }  // namespace
 
+void settleMemoryAllocator() {}  // the C runtime's heap has no such settings
+
 std::vector<std::string> commandArguments(int, char**) {
     int count = 0;
     wchar_t** words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
