@@ -82,8 +82,10 @@ std::vector<FaceEntry> loadFaceList(Composer& c);
 
 // The player directory's writes, each one record: add as record count + 1,
 // change a record whole, mark a record deleted ("Y" before its old name).
-// Names are 25 characters, blank-padded. Each write replaces the file whole,
-// so a failed write leaves the directory as it was. Each first takes the
+// Names are 25 characters, blank-padded. Each write changes its one record
+// in place under the file's lock, after the side record that lets the next
+// opener finish it, so a failed or cut write leaves the directory as it was
+// or whole with the change. Each first takes the
 // file's records as they are now into what the run holds; a change or delete
 // of a record that differs from what the run held writes nothing, so another
 // program's rewrite of that record stands.
