@@ -60,7 +60,7 @@ std::string usage() {
            "  --drafts     list the drafts of unsent messages (only as the single argument)\n"
            "  --draft-text FILE\n"
            "               show a draft file's message as plain text\n"
-           "  --bridge FOLDER  serve VRENMESS.EXE, the composer of a DOS game system whose\n"
+           "  --bridge FOLDER  serve VRENMESS.EXE, the composer's stand-in under DOS, whose\n"
            "               drive is the host folder FOLDER (an emulator, a virtual machine\n"
            "               or a DOS PC sharing it), until Ctrl-C\n" +
            host.moreHelp;

@@ -38,6 +38,8 @@ class Bridge {
 public:
     Bridge(std::filesystem::path folder, std::ostream& out) : folder_(std::move(folder)), out_(out), host_(folder_) {}
 
+    bool servesAlone() const { return host_.servesAlone(); }
+
     int run() {
         out_ << "vrenmess: bridge for " << folder_.string() << ": waiting for the calls of VRENMESS.EXE"
              << (host_.announced() ? "" : ", looking twice a second") << " (Ctrl-C ends it)" << std::endl;
@@ -86,7 +88,7 @@ private:
     }
 
     bool answer(const std::string& id, AnswerState state, int status, unsigned char beat) {
-        return rewriteInPlace(exchangeFile(), kAnswerOffset, answerBytes(id, state, status, beat));
+        return rewriteInPlace(exchangeFile(), kExchangeBytes, kAnswerOffset, answerBytes(id, state, status, beat));
     }
 
     void serve(const Call& call) {
@@ -114,9 +116,10 @@ private:
         }
         const auto file = readExchangeFile(exchangeFile(), kExchangeBytes);
         const bool callerWaits = file && readExchange(file->bytes).id == call.id;
-        if (callerWaits) answer(call.id, AnswerState::done, status, 0);
+        const bool answered = callerWaits && answer(call.id, AnswerState::done, status, 0);
         out_ << now() << "  " << shown(where) << "  vrenmess" << shown(call.tail) << "  status " << status
-             << (callerWaits ? "" : " (its caller is gone)") << std::endl;
+             << (!callerWaits ? " (its caller is gone)" : answered ? "" : " (its answer could not be written)")
+             << std::endl;
     }
 
     // Until the composer ends: a heartbeat in the file each second, for the
@@ -161,13 +164,18 @@ private:
 }  // namespace
 
 int runBridge(const std::filesystem::path& folder, std::ostream& out, std::ostream& errors) {
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
-    if (ec || !folderInside(absolute, absolute)) {
+    const auto absolute = absoluteFolder(folder);
+    if (!absolute) {
         errors << "vrenmess: --bridge " << folder.string() << ": no such folder" << std::endl;
         return 2;
     }
-    return Bridge(absolute.lexically_normal(), out).run();
+    Bridge bridge(*absolute, out);
+    if (!bridge.servesAlone()) {
+        errors << "vrenmess: --bridge " << folder.string() << ": another bridge already serves this folder"
+               << std::endl;
+        return 2;
+    }
+    return bridge.run();
 }
 
 }  // namespace vren::bridge

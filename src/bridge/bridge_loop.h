@@ -16,8 +16,8 @@
 
 namespace vren::bridge {
 
-// The bridge's own status: 0 after Ctrl-C, 2 when FOLDER is no folder
-// (said on `errors`). Its lines go to `out`.
+// The bridge's own status: 0 after Ctrl-C, 2 when FOLDER is no folder or
+// another bridge serves it already (said on `errors`). Its lines go to `out`.
 int runBridge(const std::filesystem::path& folder, std::ostream& out, std::ostream& errors);
 
 }  // namespace vren::bridge

@@ -99,6 +99,10 @@ std::string callRefusal(std::string_view bytes, Call& call) {
     if (call.tail.find_first_of(std::string_view("\0\r", 2)) != std::string::npos) {
         return "its command line holds a NUL or a CR";
     }
+    // The game system passes a folder; a first word such as --help would
+    // run one of the composer's own options instead of a composer.
+    const std::size_t firstWord = call.tail.find_first_not_of(" \t");
+    if (firstWord != std::string::npos && call.tail[firstWord] == '-') return "its command line begins with an option";
     if (!allZero(bytes.substr(kCallEnd, kAnswerOffset - kCallEnd))) return "its reserved bytes are not zero";
     return {};
 }

@@ -25,18 +25,23 @@ std::int64_t recordCount(std::int64_t lengthBytes, int recordLength) {
 
 namespace {
 
-// Every record of the file, read in one pass.
-std::vector<std::string> readConfigRecords(Composer& c, RecordFile::Access access) {
-    RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength, access, FailingOperation::configOpen);
+// Every record of the open `file`, read in one pass.
+std::vector<std::string> recordsIn(RecordFile& file) {
     const std::int64_t count = recordCount(file.length(FailingOperation::configLength), ConfigRecord::kLength);
     file.expectRecords(count, FailingOperation::configExpectRecords);
     const std::string bytes = file.readRecords(1, count, FailingOperation::configRead);
-    c.platform.files.closeAllFiles();
     std::vector<std::string> records;
     records.reserve(static_cast<std::size_t>(count));
     for (std::size_t at = 0; at < bytes.size(); at += ConfigRecord::kLength) {
         records.push_back(bytes.substr(at, ConfigRecord::kLength));
     }
+    return records;
+}
+
+std::vector<std::string> readConfigRecords(Composer& c, RecordFile::Access access) {
+    RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength, access, FailingOperation::configOpen);
+    std::vector<std::string> records = recordsIn(file);
+    c.platform.files.closeAllFiles();
     return records;
 }
 
@@ -66,6 +71,22 @@ void noteConfigWrite(Composer& c, const RecordFile& file, std::int64_t recordNum
     } else {
         records[index] = std::move(bytes);
     }
+}
+
+// Whether record n of the open `file` is as the run last saw it, the one it
+// means to write. Another program may have rewritten records in place since
+// the run read the file, which leaves its length as it was; so, with the
+// file's lock held, the run takes the file's records as they are now, and a
+// record that changed meanwhile is left to the program that changed it. A
+// run that holds nothing, or not record n, has seen nothing to differ from.
+bool stillAsSeen(Composer& c, RecordFile& file, std::int64_t recordNumber) {
+    if (!c.configRecords) return true;
+    std::vector<std::string> now = recordsIn(file);
+    const auto index = static_cast<std::size_t>(recordNumber - 1);
+    const std::vector<std::string>& seen = *c.configRecords;
+    const bool same = index >= seen.size() || (index < now.size() && now[index] == seen[index]);
+    c.configRecords = std::move(now);
+    return same;
 }
 
 }  // namespace
@@ -129,6 +150,7 @@ std::vector<FaceEntry> loadFaceList(Composer& c) {
 
 void addDirectoryRecord(Composer& c, std::string_view name) {
     RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength, FailingOperation::directoryAddOpen);
+    stillAsSeen(c, file, 1);  // what the run holds becomes the file as it is now
     const std::int64_t count = recordCount(file.length(FailingOperation::directoryAddLength), ConfigRecord::kLength);
     // Past the highest record number: "Bad record number", nothing written.
     std::string bytes = directoryRecordBytes(ConfigRecord::kInForceMark, name);
@@ -140,6 +162,10 @@ void addDirectoryRecord(Composer& c, std::string_view name) {
 void changeDirectoryRecord(Composer& c, int recordNumber, std::string_view name) {
     RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength,
                     FailingOperation::directoryChangeOpen);
+    if (!stillAsSeen(c, file, recordNumber)) {
+        c.platform.files.closeAllFiles();
+        return;
+    }
     std::string bytes = directoryRecordBytes(ConfigRecord::kInForceMark, name);
     file.replace(recordNumber, bytes, FailingOperation::directoryChangeWrite);
     noteConfigWrite(c, file, recordNumber, std::move(bytes));
@@ -149,6 +175,10 @@ void changeDirectoryRecord(Composer& c, int recordNumber, std::string_view name)
 void markDirectoryRecordDeleted(Composer& c, int recordNumber) {
     RecordFile file(c.platform.files, ConfigRecord::kPath, ConfigRecord::kLength,
                     FailingOperation::directoryDeleteOpen);
+    if (!stillAsSeen(c, file, recordNumber)) {
+        c.platform.files.closeAllFiles();
+        return;
+    }
     const std::string old = file.read(recordNumber, FailingOperation::directoryDeleteRead);
     std::string bytes = directoryRecordBytes(ConfigRecord::kDeletedMark, old.substr(2, kPlayerNameWidth));
     file.replace(recordNumber, bytes, FailingOperation::directoryDeleteWrite);

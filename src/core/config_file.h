@@ -2,7 +2,9 @@
 // kind letter and 79 characters of text. The run reads the file once
 // (Composer::configRecords) and every reader makes one complete pass in file
 // order through what it read, with forEachConfigRecord; the player directory
-// writes its records one at a time, to the file and to what the run holds.
+// writes its records one at a time, to the file and to what the run holds;
+// before each write it reads the file again under the lock, as another
+// program may have rewritten a record in place meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -80,8 +82,13 @@ std::vector<FaceEntry> loadFaceList(Composer& c);
 
 // The player directory's writes, each one record: add as record count + 1,
 // change a record whole, mark a record deleted ("Y" before its old name).
-// Names are 25 characters, blank-padded. Each write replaces the file whole,
-// so a failed write leaves the directory as it was.
+// Names are 25 characters, blank-padded. Each write changes its one record
+// in place under the file's lock, after the side record that lets the next
+// opener finish it, so a failed or cut write leaves the directory as it was
+// or whole with the change. Each first takes the
+// file's records as they are now into what the run holds; a change or delete
+// of a record that differs from what the run held writes nothing, so another
+// program's rewrite of that record stands.
 void addDirectoryRecord(Composer& c, std::string_view name);
 void changeDirectoryRecord(Composer& c, int recordNumber, std::string_view name);
 void markDirectoryRecordDeleted(Composer& c, int recordNumber);

@@ -3,8 +3,15 @@
 // and a call that comes while the composer still runs for one whose
 // emulator was closed.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <set>
 
 #include "bridge/exchange_file.h"
 #include "bridge_fixture.h"
@@ -69,6 +76,36 @@ TEST_F(BridgeCalls, ABridgeForNoFolderSaysSoWithStatus2) {
     EXPECT_EQ(run.errors, "vrenmess: --bridge " + drive.path("NOWHERE").string() + ": no such folder\n");
 }
 
+// Two bridges on one folder would both serve every call: the second, under
+// any name of the folder, refuses to start and leaves nothing on the drive.
+TEST_F(BridgeCalls, ASecondBridgeOnTheSameFolderRefusesWithStatus2) {
+    std::filesystem::create_directory_symlink(drive.root(), work.path("same"));
+    const auto listing = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.root())) {
+            names.insert(entry.path().string());
+        }
+        return names;
+    };
+    const auto before = listing();
+    {
+        BridgeProcess bridge(drive.root(), headless(kReplyKeys));
+        for (const std::filesystem::path& name : {drive.root(), work.path("same")}) {
+            SCOPED_TRACE(name.string());
+            const BinaryRun second = runVrenmess(drive, {.commandLine = "--bridge", .moreArguments = {name.string()}});
+            EXPECT_EQ(second.status, 2);
+            EXPECT_EQ(second.errors, "vrenmess: --bridge " + name.string() + ": another bridge already serves this folder\n");
+        }
+        EXPECT_EQ(listing(), before);
+        call(callFor("0000000A"));
+        EXPECT_NE(callLine(bridge).find("vrenmess \\GFX\\  status 0"), std::string::npos);
+        EXPECT_EQ(bridge.interrupt(), 0);
+    }
+    // Once the first has ended, the folder is free for the next.
+    BridgeProcess next(drive.root(), headless(kReplyKeys));
+    EXPECT_NE(next.firstLine().find("waiting for the calls"), std::string::npos);
+}
+
 TEST_F(BridgeCalls, ACallLeftOnTheDriveBeforeTheBridgeStartedIsNotRun) {
     call(callFor("0000000A", "", " \\OLD\\"));
     std::filesystem::last_write_time(drive.path("VRENMESS.XCH"),
@@ -104,6 +141,54 @@ TEST_F(BridgeCalls, ACallWhileAnEarlierCallsComposerRunsIsToldBusyAndServedNext)
     EXPECT_NE(callLine(bridge).find("status 0 (its caller is gone)"), std::string::npos);
     EXPECT_NE(callLine(bridge).find("vrenmess \\GFX\\  status 0"), std::string::npos);
     EXPECT_EQ(answer(), "D 0");
+}
+
+// Sets or clears the file's immutable flag (root may write to any file
+// but such a one); false where the file system has no such flag.
+bool setImmutable(const std::filesystem::path& file, bool on) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+// An answer the bridge could not write is no success on its console.
+TEST_F(BridgeCalls, AnAnswerThatCannotBeWrittenIsSaidSo) {
+    if (kSanitized) GTEST_SKIP() << "the held composer needs a build without sanitizers";
+    BridgeProcess bridge(drive.root(), heldComposer(kReplyKeys));
+    call(callFor("0000000A"));
+    ASSERT_TRUE(composerReached());
+    const bool locked = setImmutable(drive.path("VRENMESS.XCH"), true);
+    letComposerGo();
+    if (!locked) GTEST_SKIP() << "this file system has no immutable files";
+    const std::string line = callLine(bridge);
+    setImmutable(drive.path("VRENMESS.XCH"), false);
+    EXPECT_NE(line.find("vrenmess \\GFX\\  status 0 (its answer could not be written)"), std::string::npos) << line;
+    EXPECT_EQ(answer(), "T 0");
+}
+
+// A test that gives up on its bridge leaves no composer behind either.
+TEST_F(BridgeCalls, ABridgeEndedByItsTestTakesItsComposerWithIt) {
+    if (kSanitized) GTEST_SKIP() << "the held composer needs a build without sanitizers";
+    int composerEnded = -1;
+    {
+        BridgeProcess bridge(drive.root(), heldComposer(kReplyKeys));
+        call(callFor("0000000A"));
+        ASSERT_TRUE(composerReached());
+        std::ifstream children("/proc/" + std::to_string(bridge.pid()) + "/task/" + std::to_string(bridge.pid()) +
+                               "/children");
+        pid_t composer = 0;
+        ASSERT_TRUE(children >> composer);
+        composerEnded = static_cast<int>(::syscall(SYS_pidfd_open, composer, 0));
+        ASSERT_GE(composerEnded, 0);
+    }
+    pollfd ended{composerEnded, POLLIN, 0};
+    EXPECT_EQ(::poll(&ended, 1, 10000), 1);
+    ::close(composerEnded);
 }
 
 TEST_F(BridgeCalls, CtrlCWhileTheComposerRunsEndsTheBridgeOnceTheCallIsAnswered) {

@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -41,13 +43,16 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 }
 
 // Starts `arguments` with `environment`; its standard output and error to
-// `output` (or /dev/null when -1), standard input from /dev/null.
+// `output` (or /dev/null when -1), standard input from /dev/null. It leads a
+// process group of its own, so that what it starts in turn (the bridge's
+// composer) ends with it.
 pid_t start(std::vector<std::string> arguments, std::vector<std::string> environment, int output) {
     std::vector<char*> argv = pointers(arguments);
     std::vector<char*> envp = pointers(environment);
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
+        ::setpgid(0, 0);
         const int in = ::open("/dev/null", O_RDONLY);
         const int out = output >= 0 ? output : ::open("/dev/null", O_WRONLY);
         ::dup2(in, 0), ::dup2(out, 1), ::dup2(out, 2);
@@ -55,6 +60,7 @@ pid_t start(std::vector<std::string> arguments, std::vector<std::string> environ
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
+    ::setpgid(pid, pid);  // set on both sides, so that it holds before either goes on
     return pid;
 }
 
@@ -67,7 +73,32 @@ std::string dosboxPath() {
     throw std::runtime_error("dosbox is not installed (make deps-test installs it)");
 }
 
+// Well inside ctest's limit for a test, so a hung dosbox fails the test
+// that started it, and nothing of it is left.
+constexpr std::chrono::seconds kDosboxDeadline{60};
+
+// The wait status of child `pid` once it ended, or nothing when `timeout`
+// passed first; its pidfd wakes the wait as it ends.
+std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds timeout) {
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (ended < 0) throw std::runtime_error("pidfd_open failed");
+    pollfd fd{ended, POLLIN, 0};
+    int polled = 0;
+    do {
+        polled = ::poll(&fd, 1, static_cast<int>(timeout.count()));
+    } while (polled < 0 && errno == EINTR);
+    ::close(ended);
+    int status = 0;
+    if (polled <= 0 || ::waitpid(pid, &status, 0) != pid) return std::nullopt;
+    return status;
+}
+
 }  // namespace
+
+void endProcessGroup(pid_t pid) {
+    ::kill(-pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
 
 BridgeProcess::BridgeProcess(const std::filesystem::path& folder, const std::map<std::string, std::string>& environment) {
     int pipe[2];
@@ -79,10 +110,7 @@ BridgeProcess::BridgeProcess(const std::filesystem::path& folder, const std::map
 }
 
 BridgeProcess::~BridgeProcess() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0) endProcessGroup(pid_);
     if (output_ >= 0) ::close(output_);
 }
 
@@ -161,10 +189,10 @@ pid_t startDosbox(const std::filesystem::path& drive, const std::filesystem::pat
 
 int runDosbox(const std::filesystem::path& drive, const std::filesystem::path& work, const std::string& batch) {
     const pid_t pid = startDosbox(drive, work, batch, "");
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const std::optional<int> status = waitForExit(pid, kDosboxDeadline);
+    if (!status) endProcessGroup(pid);
     std::filesystem::remove(drive / "GAME.BAT");
-    return exitStatus(status);
+    return status ? exitStatus(*status) : -1;
 }
 
 bool waitForChange(const std::filesystem::path& folder, const std::function<bool()>& condition,

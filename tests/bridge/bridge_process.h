@@ -37,6 +37,7 @@ public:
     // The processor time it used so far, in clock ticks (user and system).
     long cpuTicks() const;
     const std::string& firstLine() const { return first_; }
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
@@ -45,6 +46,10 @@ private:
     std::string first_;
 };
 
+// Kills child `pid` and every process of the group it leads (each started
+// here leads one), and reaps it.
+void endProcessGroup(pid_t pid);
+
 // Starts dosbox on `batch` as runDosbox does, on the X display `display`
 // (":N"), or without one when it is empty; the caller waits for it.
 pid_t startDosbox(const std::filesystem::path& drive, const std::filesystem::path& work, const std::string& batch,
@@ -52,6 +57,7 @@ pid_t startDosbox(const std::filesystem::path& drive, const std::filesystem::pat
 
 // Runs `batch` (DOS lines) as C:\GAME.BAT in dosbox with `drive` mounted as
 // C:, then leaves; dosbox's exit status. `work` holds its configuration.
+// A dosbox that hangs is killed, with what it started, after a minute: -1.
 int runDosbox(const std::filesystem::path& drive, const std::filesystem::path& work, const std::string& batch);
 
 // Waits until `condition` holds, looking again at each change in `folder`;

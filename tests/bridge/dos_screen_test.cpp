@@ -49,10 +49,7 @@ RgbImage shotWhen(XServer& x, const std::function<bool(const RgbImage&)>& wanted
 // Ends a process at the end of the scope, however the test ends.
 struct EndsWithScope {
     pid_t pid;
-    ~EndsWithScope() {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
+    ~EndsWithScope() { endProcessGroup(pid); }
 };
 
 class DosScreen : public BridgeDrive {

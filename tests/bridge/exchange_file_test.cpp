@@ -74,6 +74,13 @@ void setFolder(std::string& bytes, const std::string& folder) {
     bytes.replace(18, folder.size(), folder);
 }
 
+// The command-line field holding `tail`, its length set and the rest zero.
+void setTail(std::string& bytes, const std::string& tail) {
+    setByte(bytes, 82, static_cast<int>(tail.size()));
+    bytes.replace(83, kTailMaxBytes, std::string(kTailMaxBytes, '\0'));
+    bytes.replace(83, tail.size(), tail);
+}
+
 const Damage kDamages[] = {
     {"empty", [](std::string& b) { b.clear(); }, "it is 0 bytes long, not 512", false},
     {"short", [](std::string& b) { b.resize(300); }, "it is 300 bytes long, not 512", false},
@@ -102,6 +109,11 @@ const Damage kDamages[] = {
     {"bytes after the tail", [](std::string& b) { b[83 + 100] = ' '; }, "bytes follow its command line", true},
     {"NUL in the tail", [](std::string& b) { b[83 + 2] = '\0'; }, "its command line holds a NUL or a CR", true},
     {"CR in the tail", [](std::string& b) { b[83 + 2] = '\r'; }, "its command line holds a NUL or a CR", true},
+    {"an option for a folder", [](std::string& b) { setTail(b, " --help"); }, "its command line begins with an option",
+     true},
+    {"an option after tabs", [](std::string& b) { setTail(b, "\t\t--version"); },
+     "its command line begins with an option", true},
+    {"a single dash", [](std::string& b) { setTail(b, " -"); }, "its command line begins with an option", true},
     {"reserved bytes", [](std::string& b) { b[230] = 1; }, "its reserved bytes are not zero", true},
     {"host half scribbled", [](std::string& b) { b[400] = 1; }, "its host half is damaged", true},
     {"answer with a bad state",

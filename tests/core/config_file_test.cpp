@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/config_file.h"
 #include "test_composer.h"
@@ -172,6 +173,41 @@ TEST_F(ConfigFile, WhatTheRunHoldsFollowsItsOwnWritesAndIsReadAgainAfterAnotherP
     changeDirectoryRecord(t.c, 2, "DOS");
     EXPECT_EQ(held(), config()) << "the peer's record, seen after the next write";
     EXPECT_EQ(config(), records({"Aown", "RNDOS", "RYTWO", "RNPEER"}));
+}
+
+// Another program rewrites a record in place, the file's length unchanged,
+// after the run read the file: the run's next directory write reads the file
+// again and leaves a record that changed meanwhile to that program.
+TEST_F(ConfigFile, APeersRewriteInPlaceSurvivesTheRunsNextDirectoryWrite) {
+    const auto held = [&] {
+        std::string bytes;
+        forEachConfigRecord(t.c, [&](int, const ConfigRecord& r) {
+            bytes += configRecordBytes(r.kind, r.text);
+            return true;
+        });
+        return bytes;
+    };
+    const struct {
+        const char* write;
+        std::function<void()> run;
+        std::string after;
+    } cases[] = {
+        {"rename of the renamed record", [&] { changeDirectoryRecord(t.c, 3, "VIKTORA"); },
+         records({"Aown", "RNDESMOND", "RNOTTO"})},
+        {"delete of the renamed record", [&] { markDirectoryRecordDeleted(t.c, 3); },
+         records({"Aown", "RNDESMOND", "RNOTTO"})},
+        {"rename of another record", [&] { changeDirectoryRecord(t.c, 2, "DES"); },
+         records({"Aown", "RNDES", "RNOTTO"})},
+        {"add", [&] { addDirectoryRecord(t.c, "DAVE"); }, records({"Aown", "RNDESMOND", "RNOTTO", "RNDAVE"})},
+    };
+    for (const auto& k : cases) {
+        writeConfig(records({"Aown", "RNDESMOND", "RNVIKTOR"}));
+        EXPECT_EQ(held(), config()) << k.write;
+        t.tp.drive.write("VREN/VREN-CFG.DAT", records({"Aown", "RNDESMOND", "RNOTTO"}));  // the peer, in place
+        k.run();
+        EXPECT_EQ(config(), k.after) << k.write;
+        EXPECT_EQ(held(), config()) << k.write << ": the run holds the peer's rename";
+    }
 }
 
 TEST_F(ConfigFile, AFailedDirectoryWriteLeavesTheFileAsItWas) {

@@ -494,6 +494,13 @@ TEST_F(VrenRecords, OnePlayerIsAddedRenamedOrDeletedInOneWrite) {
         {{"player", "add", file, "a:b"}, 1, "a ':' in 'A:B' would split a message\n"},
         {{"player", "add", file, std::string(26, 'x')}, 1, "longer than a player's name (25 characters)\n"},
         {{"player", "move", file, "x"}, 2, "player takes add FILE NAME"},
+        {{"player", "rename", file, "des", "dave"}, 1, ": DAVE is listed already, as record 5; nothing was written\n"},
+        {{"player", "rename", file, "dave", "Des "}, 1, ": DES is listed already, as record 3; nothing was written\n"},
+        {{"player", "add", file, "\xC3\x89mile"}, 0, "Added \xC3\x89MILE as record 6.\n"},
+        {{"player", "add", file, "a\x1B[2Jb"}, 1, "a control code in 'A\\x1B[2JB' cannot be part of a player's name\n"},
+        {{"player", "add", file, "x\xE2\x82\xAC"}, 1, "UTF-8 text of characters the PC character set holds\n"},
+        {{"player", "add", file, "x\xC3"}, 1, "UTF-8 text of characters the PC character set holds\n"},
+        {{"player", "rename", file, "des", std::string(26, 'y')}, 1, "longer than a player's name (25 characters)\n"},
     };
     for (const auto& k : steps) {
         const ToolRun r = tool(k.args);
@@ -503,7 +510,7 @@ TEST_F(VrenRecords, OnePlayerIsAddedRenamedOrDeletedInOneWrite) {
     }
     EXPECT_EQ(drive.read("VREN-CFG.DAT"), configRecordBytes('A', "MARGOT") + configRecordBytes('R', "YDAVE") +
                                               configRecordBytes('R', "NDES") + configRecordBytes('R', "YVIKTOR") +
-                                              configRecordBytes('R', "NDAVE"));
+                                              configRecordBytes('R', "NDAVE") + configRecordBytes('R', "N\x90MILE"));
 }
 
 }  // namespace

@@ -90,11 +90,12 @@ constexpr const char* kPlayerHelp =
     "(VREN-CFG.DAT) in one write under the file's lock, as the composer's\n"
     "player directory does: add writes NAME as a new last record (kind R, in\n"
     "force), rename writes NEWNAME over the first listed player NAME, delete\n"
-    "marks that record deleted (Y). Names are taken in capitals, at most 25\n"
-    "characters, without ':'. Nothing else in the file changes, so composers\n"
-    "and the game system may run meanwhile. A name already listed (add) or not\n"
-    "listed (rename, delete) is refused with exit status 1; so is a lock that\n"
-    "another program holds for more than 2 seconds.\n";
+    "marks that record deleted (Y). Names are UTF-8, stored in the PC\n"
+    "character set (é as 130) and in capitals, at most 25 characters, without\n"
+    "':' or control codes. Nothing else in the file changes, so composers and\n"
+    "the game system may run meanwhile. A name already listed (add, or the new\n"
+    "name of rename) or not listed (rename, delete) is refused with exit status\n"
+    "1; so is a lock that another program holds for more than 2 seconds.\n";
 
 constexpr const char* kInitHelp =
     "usage: vren-records init DIRECTORY\n"

@@ -1,6 +1,9 @@
 #include "player_command.h"
 
+#include <algorithm>
+
 #include "bounded_read.h"
+#include "source_text.h"
 #include "core/config_file.h"
 #include "core/field_widths.h"
 #include "core/text.h"
@@ -11,15 +14,32 @@
 namespace vren::records {
 namespace {
 
-// The name as the directory stores it: in capitals; refused when it is
-// empty, longer than the field or holds a ':' (which would split a message).
+// A name as messages show it: UTF-8, any control code escaped.
+std::string shown(std::string_view name) { return sourceText(name); }
+
+// The name as the directory stores it: in PC characters, in capitals;
+// refused when it is empty, longer than the field, holds a control code, a
+// character the PC set lacks or a ':' (which would split a message).
 std::string directoryName(std::string_view typed) {
-    const std::string name = inCapitals(withoutBlanks(typed, BlankEnds::both));
+    std::string fault;
+    const auto pc = toPcCharacters(typed, fault);
+    if (!pc) throw image_tool::ToolError("a player's name must be UTF-8 text of characters the PC character set holds");
+    const std::string name = inCapitals(withoutBlanks(*pc, BlankEnds::both));
     if (name.empty()) throw image_tool::ToolError("a player's name may not be empty");
-    if (name.size() > static_cast<std::size_t>(kPlayerNameWidth)) {
-        throw image_tool::ToolError("'" + name + "' is longer than a player's name (25 characters)");
+    const auto isControlCode = [](char ch) {
+        const auto byte = static_cast<unsigned char>(ch);
+        return byte < 32 || byte == 127;
+    };
+    if (std::any_of(name.begin(), name.end(), isControlCode)) {
+        throw image_tool::ToolError("a control code in '" + shown(name) + "' cannot be part of a player's name");
     }
-    if (name.find(':') != std::string::npos) throw image_tool::ToolError("a ':' in '" + name + "' would split a message");
+    if (name.size() > static_cast<std::size_t>(kPlayerNameWidth)) {
+        throw image_tool::ToolError("'" + shown(name) + "' is longer than a player's name (" +
+                                    std::to_string(kPlayerNameWidth) + " characters)");
+    }
+    if (name.find(':') != std::string::npos) {
+        throw image_tool::ToolError("a ':' in '" + shown(name) + "' would split a message");
+    }
     return name;
 }
 
@@ -51,19 +71,24 @@ std::string changePlayer(const std::filesystem::path& file, PlayerChange change,
         const std::int64_t count = recordCount(length, ConfigRecord::kLength);
         const std::int64_t at = listedAt(record, count, name);
         if (change == PlayerChange::add) {
-            if (at != 0) throw refuse(name + " is listed already, as record " + std::to_string(at));
+            if (at != 0) throw refuse(shown(name) + " is listed already, as record " + std::to_string(at));
             record.replace(count + 1, directoryRecordBytes(ConfigRecord::kInForceMark, name),
                            FailingOperation::playerAdd);
-            return "Added " + name + " as record " + std::to_string(count + 1) + ".";
+            return "Added " + shown(name) + " as record " + std::to_string(count + 1) + ".";
         }
-        if (at == 0) throw refuse("no listed player " + name + "; nothing was written");
+        if (at == 0) throw refuse("no listed player " + shown(name) + "; nothing was written");
         if (change == PlayerChange::rename) {
+            const std::int64_t taken = newName == name ? 0 : listedAt(record, count, newName);
+            if (taken != 0) {
+                throw refuse(shown(newName) + " is listed already, as record " + std::to_string(taken) +
+                             "; nothing was written");
+            }
             record.replace(at, directoryRecordBytes(ConfigRecord::kInForceMark, newName),
                            FailingOperation::playerRename);
-            return "Renamed " + name + " to " + newName + " in record " + std::to_string(at) + ".";
+            return "Renamed " + shown(name) + " to " + shown(newName) + " in record " + std::to_string(at) + ".";
         }
         record.replace(at, directoryRecordBytes(ConfigRecord::kDeletedMark, name), FailingOperation::playerDelete);
-        return "Marked " + name + " deleted in record " + std::to_string(at) + ".";
+        return "Marked " + shown(name) + " deleted in record " + std::to_string(at) + ".";
     } catch (const FailureStop& stop) {
         throw refuse(stop.text + ": nothing was written");
     }

@@ -27,6 +27,21 @@ std::optional<unsigned char> escapeAt(std::string_view text, std::size_t at) {
     return static_cast<unsigned char>(*high * 16 + *low);
 }
 
+bool alwaysEscaped(std::string_view bytes, std::size_t at) {
+    const auto ch = static_cast<unsigned char>(bytes[at]);
+    if (ch < 32 || ch == 127 || ch == 255) return true;
+    if (ch == '\\') return escapeAt(bytes, at).has_value();
+    if (ch == '{') return bytes.substr(at, kBodyMark.size()) == kBodyMark;
+    return false;
+}
+
+std::string hexEscape(unsigned char ch) {
+    constexpr const char* kDigits = "0123456789ABCDEF";
+    return {'\\', 'x', kDigits[ch >> 4], kDigits[ch & 15]};
+}
+
+}  // namespace
+
 std::optional<std::string> toPcCharacters(std::string_view utf8, std::string& fault) {
     std::string out;
     for (std::size_t at = 0; at < utf8.size();) {
@@ -45,21 +60,6 @@ std::optional<std::string> toPcCharacters(std::string_view utf8, std::string& fa
     }
     return out;
 }
-
-bool alwaysEscaped(std::string_view bytes, std::size_t at) {
-    const auto ch = static_cast<unsigned char>(bytes[at]);
-    if (ch < 32 || ch == 127 || ch == 255) return true;
-    if (ch == '\\') return escapeAt(bytes, at).has_value();
-    if (ch == '{') return bytes.substr(at, kBodyMark.size()) == kBodyMark;
-    return false;
-}
-
-std::string hexEscape(unsigned char ch) {
-    constexpr const char* kDigits = "0123456789ABCDEF";
-    return {'\\', 'x', kDigits[ch >> 4], kDigits[ch & 15]};
-}
-
-}  // namespace
 
 std::vector<SourceLine> meaningfulLines(std::string_view source, std::vector<SourceFault>& faults) {
     std::vector<SourceLine> lines;

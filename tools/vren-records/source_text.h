@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ struct SourceLine {
     int number;
     std::string text;
 };
+
+// UTF-8 text in PC characters; nothing, with `fault` saying why, when it is
+// not valid UTF-8 or holds a character outside the PC set.
+std::optional<std::string> toPcCharacters(std::string_view utf8, std::string& fault);
 
 // The lines that are neither empty nor comments, without their line ends.
 // A line that is not valid UTF-8 or holds a character outside the PC set

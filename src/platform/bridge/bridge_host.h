@@ -3,6 +3,7 @@
 // the exchange file and rewriting part of it in place, and starting the
 // composer (this very program, nothing else, no shell) as a child, waiting
 // for it and bringing its window to the front.
+// One bridge serves a folder: the host claims it for as long as it lives.
 //
 // Waiting: inotify on Linux, a change notification on Windows; where the
 // folder's changes cannot be announced (another system, a network file
@@ -41,6 +42,10 @@ public:
     BridgeHost(const BridgeHost&) = delete;
     BridgeHost& operator=(const BridgeHost&) = delete;
 
+    // False when another bridge holds the folder (its real place, however
+    // named): two bridges would both serve every call. The claim lasts as
+    // long as this host and leaves nothing on the drive.
+    bool servesAlone() const;
     // Whether changes in the folder end wait() as they happen.
     bool announced() const;
     // Until the folder changes, Ctrl-C, or `timeout` (none: no limit).
@@ -63,11 +68,17 @@ private:
 
 // The file's bytes (at most `limit_bytes` + 1, so a longer one shows it is
 // longer), or nothing when there is none or it is no plain file (a link).
+// The file is opened once, never through a link, and read through that
+// opening, so a link put in its place meanwhile is never followed.
 std::optional<ExchangeFile> readExchangeFile(const std::filesystem::path& file, std::size_t limit_bytes);
-// Writes `bytes` at `offset` of an existing plain file (no link), never
-// creating nor shortening it; false when that fails.
-bool rewriteInPlace(const std::filesystem::path& file, std::size_t offset, std::string_view bytes);
+// Writes `bytes` at `offset` of an existing plain file (no link) that is
+// exactly `file_bytes` long, never creating, lengthening nor shortening it;
+// false when that fails.
+bool rewriteInPlace(const std::filesystem::path& file, std::size_t file_bytes, std::size_t offset,
+                    std::string_view bytes);
 // An existing folder whose real place (links followed) lies inside `root`'s.
 bool folderInside(const std::filesystem::path& root, const std::filesystem::path& folder);
+// `folder` made absolute from the current folder, when it is an existing folder.
+std::optional<std::filesystem::path> absoluteFolder(const std::filesystem::path& folder);
 
 }  // namespace vren

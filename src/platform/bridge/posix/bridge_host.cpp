@@ -10,9 +10,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -70,9 +73,86 @@ std::filesystem::path ownProgram() {
     return ec ? std::filesystem::path() : self;
 }
 
+// The exchange file opened once with `mode`, never through a link, and
+// only when that opening is a plain file; -1 otherwise.
+int openExchange(const std::filesystem::path& file, int mode, struct stat& info) {
+    const int fd = ::open(file.c_str(), mode | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::chrono::milliseconds ageOf(const struct stat& info) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto age = std::chrono::seconds(now.tv_sec - info.st_mtim.tv_sec) +
+                     std::chrono::nanoseconds(now.tv_nsec - info.st_mtim.tv_nsec);
+    return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(age));
+}
+
+// The folder itself locked (its real place, whatever name leads to it);
+// -1 when another bridge holds it. A file system without such locks (some
+// network ones) is served unclaimed, as before: refusing there would stop
+// every bridge on it.
+int claimFolder(const std::filesystem::path& folder, bool& alone) {
+    alone = true;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    alone = errno != EWOULDBLOCK;
+    ::close(fd);
+    return -1;
+}
+
 }  // namespace
 
+std::optional<ExchangeFile> readExchangeFile(const std::filesystem::path& file, std::size_t limit_bytes) {
+    struct stat info{};
+    const int fd = openExchange(file, O_RDONLY, info);
+    if (fd < 0) return std::nullopt;
+    ExchangeFile read;
+    read.age = ageOf(info);
+    read.bytes.resize(limit_bytes + 1);
+    std::size_t got = 0;
+    while (got < read.bytes.size()) {
+        const ssize_t part = ::pread(fd, read.bytes.data() + got, read.bytes.size() - got, static_cast<off_t>(got));
+        if (part < 0 && errno == EINTR) continue;
+        if (part < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (part == 0) break;
+        got += static_cast<std::size_t>(part);
+    }
+    ::close(fd);
+    read.bytes.resize(got);
+    return read;
+}
+
+bool rewriteInPlace(const std::filesystem::path& file, std::size_t file_bytes, std::size_t offset,
+                    std::string_view bytes) {
+    struct stat info{};
+    const int fd = openExchange(file, O_WRONLY, info);
+    if (fd < 0) return false;
+    const bool fits = static_cast<std::size_t>(info.st_size) == file_bytes && offset + bytes.size() <= file_bytes;
+    std::size_t done = 0;
+    while (fits && done < bytes.size()) {
+        const ssize_t part =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (part < 0 && errno == EINTR) continue;
+        if (part <= 0) break;
+        done += static_cast<std::size_t>(part);
+    }
+    ::close(fd);
+    return fits && done == bytes.size();
+}
+
 struct BridgeHost::System {
+    int claim = -1;     // the folder's lock, or -1
+    bool alone = true;
     int watch = -1;     // the inotify descriptor, or -1
     pid_t child = -1;
     bool networked = false;
@@ -88,6 +168,7 @@ BridgeHost::BridgeHost(const std::filesystem::path& folder) : system_(std::make_
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGINT, SIGTERM, SIGCHLD}) ::sigaction(signal, &action, nullptr);
+    system_->claim = claimFolder(folder, system_->alone);
 #ifdef __linux__
     system_->networked = onNetworkFileSystem(folder);
     system_->watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -103,11 +184,14 @@ BridgeHost::BridgeHost(const std::filesystem::path& folder) : system_(std::make_
 
 BridgeHost::~BridgeHost() {
     if (system_->watch >= 0) ::close(system_->watch);
+    if (system_->claim >= 0) ::close(system_->claim);
     struct sigaction action{};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGCHLD}) ::sigaction(signal, &action, nullptr);
 }
+
+bool BridgeHost::servesAlone() const { return system_->alone; }
 
 bool BridgeHost::announced() const { return system_->watch >= 0 && !system_->networked; }
 

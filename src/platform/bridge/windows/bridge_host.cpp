@@ -8,6 +8,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vren {
@@ -72,9 +75,92 @@ BOOL CALLBACK findWindow(HWND window, LPARAM data) {
     return FALSE;
 }
 
+// The exchange file opened once with `access`, the link itself rather
+// than what it points at, and kept only when it is a plain file.
+HANDLE openExchange(const std::filesystem::path& file, DWORD access, BY_HANDLE_FILE_INFORMATION& info) {
+    const HANDLE handle = CreateFileW(file.wstring().c_str(), access,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return handle;
+    const DWORD notPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & notPlain) != 0) {
+        CloseHandle(handle);
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+}
+
+std::uint64_t fileTimeValue(const FILETIME& time) {
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+std::chrono::milliseconds ageOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const std::uint64_t written = fileTimeValue(info.ftLastWriteTime);
+    const std::uint64_t current = fileTimeValue(now);
+    return std::chrono::milliseconds(current > written ? (current - written) / 10000 : 0);  // 100 ns units
+}
+
+// A machine-wide name for the folder's real place, so a second bridge on
+// it, under any name, finds the first one's mutex. Nothing is put on the
+// drive. Names of the Windows file system are alike without regard to case.
+std::wstring claimName(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::wstring real = std::filesystem::canonical(folder, ec).wstring();
+    if (ec) real = folder.wstring();
+    CharLowerBuffW(real.data(), static_cast<DWORD>(real.size()));
+    return L"Global\\vrenmess-bridge-" + std::to_wstring(std::hash<std::wstring>{}(real));
+}
+
 }  // namespace
 
+std::optional<ExchangeFile> readExchangeFile(const std::filesystem::path& file, std::size_t limit_bytes) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    const HANDLE handle = openExchange(file, GENERIC_READ, info);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    ExchangeFile read;
+    read.age = ageOf(info);
+    read.bytes.resize(limit_bytes + 1);
+    std::size_t got = 0;
+    bool failed = false;
+    while (got < read.bytes.size()) {
+        DWORD part = 0;
+        if (!ReadFile(handle, read.bytes.data() + got, static_cast<DWORD>(read.bytes.size() - got), &part, nullptr)) {
+            failed = true;
+            break;
+        }
+        if (part == 0) break;
+        got += part;
+    }
+    CloseHandle(handle);
+    if (failed) return std::nullopt;
+    read.bytes.resize(got);
+    return read;
+}
+
+bool rewriteInPlace(const std::filesystem::path& file, std::size_t file_bytes, std::size_t offset,
+                    std::string_view bytes) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    const HANDLE handle = openExchange(file, GENERIC_WRITE, info);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    bool written = size == file_bytes && offset + bytes.size() <= file_bytes;
+    if (written) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        DWORD done = 0;
+        written = WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &done, &at) &&
+                  done == bytes.size();
+    }
+    CloseHandle(handle);
+    return written;
+}
+
 struct BridgeHost::System {
+    HANDLE claim = nullptr;  // the folder's mutex
+    bool alone = true;
     HANDLE change = INVALID_HANDLE_VALUE;
     PROCESS_INFORMATION child{};
 };
@@ -82,6 +168,8 @@ struct BridgeHost::System {
 BridgeHost::BridgeHost(const std::filesystem::path& folder) : system_(std::make_unique<System>()) {
     if (interruptEvent == nullptr) interruptEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    system_->claim = CreateMutexW(nullptr, FALSE, claimName(folder).c_str());
+    system_->alone = system_->claim == nullptr || GetLastError() != ERROR_ALREADY_EXISTS;
     system_->change = FindFirstChangeNotificationW(
         folder.wstring().c_str(), FALSE,
         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
@@ -90,7 +178,10 @@ BridgeHost::BridgeHost(const std::filesystem::path& folder) : system_(std::make_
 BridgeHost::~BridgeHost() {
     if (system_->change != INVALID_HANDLE_VALUE) FindCloseChangeNotification(system_->change);
     SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+    if (system_->claim != nullptr) CloseHandle(system_->claim);
 }
+
+bool BridgeHost::servesAlone() const { return system_->alone; }
 
 bool BridgeHost::announced() const { return system_->change != INVALID_HANDLE_VALUE; }
 
