@@ -33,8 +33,10 @@ class DraftInTmux : public SampleDriveInTmux {
 protected:
     // The composer in a pane of its own. The shell around it ignores a
     // hang-up, so that it lives to write the composer's status; the composer
-    // gets the signal's default back and handles it itself. The shell takes
-    // the default back too before it waits, so nothing outlives the pane.
+    // gets the signal's default back and handles it itself. The shell then
+    // waits by reading the terminal, which ends when the terminal goes, so
+    // nothing outlives the pane (a wait of its own would, the hang-up being
+    // ignored).
     std::unique_ptr<TmuxPane> start(const std::string& name) {
         const auto script = work / (name + ".sh");
         std::ofstream(script) << "cd " << shellQuoted(drive.root().string()) << "\n"
@@ -48,7 +50,7 @@ protected:
                               << " '\\GFX\\' 2>" << shellQuoted(file(name, "errors").string()) << "\n"
                               << "echo $? > " << shellQuoted(file(name, "status").string()) << "\n"
                               << "echo \"status $(cat " << shellQuoted(file(name, "status").string()) << ")\"\n"
-                              << "trap - HUP\nsleep 60\n";
+                              << "read -r line\n";
         return std::make_unique<TmuxPane>(work / (name + ".socket"), 80, 25, script.string());
     }
     std::filesystem::path file(const std::string& name, const std::string& kind) const {

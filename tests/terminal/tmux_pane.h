@@ -1,10 +1,15 @@
 // A tmux server of a test's own with one pane, and what the pane shows.
 #pragma once
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -27,9 +32,31 @@ inline int occurrences(std::string_view text, std::string_view part) {
 
 inline bool haveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
+// The processes of session `session` that have not ended (zombies have).
+inline std::vector<pid_t> liveProcessesOf(pid_t session) {
+    std::vector<pid_t> live;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream file(entry.path() / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+        std::string state;
+        pid_t parent = 0, group = 0, itsSession = 0;
+        if (fields >> state >> parent >> group >> itsSession && itsSession == session && state != "Z") {
+            live.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return live;
+}
+
 // One tmux server of its own with one pane running `script`; the server is
-// killed when the pane goes. Every tmux call has a time limit. `options` are
-// set on the server before the pane starts ("-wg alternate-screen off").
+// killed when the pane goes, and the pane's processes (its session) are
+// waited for, so that nothing of a test outlives it: one still there after
+// 10 seconds is killed, and said so. Every tmux call has a time limit.
+// `options` are set on the server before the pane starts ("-wg
+// alternate-screen off").
 class TmuxPane {
 public:
     TmuxPane(const std::filesystem::path& socket, int columns, int rows, const std::string& script,
@@ -38,7 +65,19 @@ public:
         tmux((options.empty() ? "" : "start-server \\; set-option " + options + " \\; ") + "new-session -d -x " +
              std::to_string(columns) + " -y " + std::to_string(rows) + " " + shellQuoted("sh " + shellQuoted(script)));
     }
-    ~TmuxPane() { tmux("kill-server"); }
+    ~TmuxPane() {
+        const std::string leader = display("#{pane_pid}");
+        tmux("kill-server");
+        if (leader.empty() || leader.find_first_not_of("0123456789") != std::string::npos) return;
+        const pid_t session = static_cast<pid_t>(std::stol(leader));
+        for (int tries = 0; tries < 200 && !liveProcessesOf(session).empty(); ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        for (const pid_t stray : liveProcessesOf(session)) {
+            std::fprintf(stderr, "process %d of the pane did not end with it: killed\n", static_cast<int>(stray));
+            ::kill(stray, SIGKILL);
+        }
+    }
 
     std::vector<std::string> lines() const {
         std::vector<std::string> out;
