@@ -22,14 +22,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=${1:-$root/build-release}
 runs=${2:-21}
-if [ ! -x "$build/bin/vrenmess" ]; then
-  echo "Building a release tree in $build ..."
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVREN_TESTS=OFF >/dev/null
-  cmake --build "$build" -j 4 --target vrenmess vren-window sample_drive >"$build.log" 2>&1 ||
-    { tail -20 "$build.log"; exit 1; }
-fi
-build=$(cd "$build" && pwd)
-vrenmess=$build/bin/vrenmess
+# shellcheck source=release_tree.sh
+. "$here/release_tree.sh"
 
 # On the build's disk, not in a memory file system, so that flushing costs
 # what it costs.
