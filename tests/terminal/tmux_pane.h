@@ -39,8 +39,15 @@ inline std::vector<pid_t> liveProcessesOf(pid_t session) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream file(entry.path() / "stat");
-        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // A process may end while its stat is read (the read fails with
+        // ESRCH): stdio says so by a short read, where a file stream throws.
+        std::string stat;
+        if (std::FILE* file = std::fopen((entry.path() / "stat").c_str(), "r")) {
+            char chunk[512];
+            while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, file)) stat.append(chunk, got);
+            std::fclose(file);
+        }
+        if (stat.rfind(')') == std::string::npos) continue;
         std::istringstream fields(stat.substr(stat.rfind(')') + 1));
         std::string state;
         pid_t parent = 0, group = 0, itsSession = 0;
