@@ -25,6 +25,15 @@ protected:
         t.c.configRecords.reset();
     }
     std::string config() { return t.tp.drive.read("VREN/VREN-CFG.DAT"); }
+    // The records the run holds, as the file's bytes.
+    std::string held() {
+        std::string bytes;
+        forEachConfigRecord(t.c, [&](int, const ConfigRecord& r) {
+            bytes += configRecordBytes(r.kind, r.text);
+            return true;
+        });
+        return bytes;
+    }
     TestComposer t;
 };
 
@@ -152,14 +161,6 @@ TEST_F(ConfigFile, ChangingAndDeletingTouchOnlyTheirOwnRecord) {
 // as the file is; a file another program changed meanwhile is read again
 // after the run's next write, which shows the change.
 TEST_F(ConfigFile, WhatTheRunHoldsFollowsItsOwnWritesAndIsReadAgainAfterAnotherProgramsChange) {
-    const auto held = [&] {
-        std::string bytes;
-        forEachConfigRecord(t.c, [&](int, const ConfigRecord& r) {
-            bytes += configRecordBytes(r.kind, r.text);
-            return true;
-        });
-        return bytes;
-    };
     writeConfig(records({"Aown", "RNONE"}));
     EXPECT_EQ(held(), config());
     addDirectoryRecord(t.c, "TWO");
@@ -179,14 +180,6 @@ TEST_F(ConfigFile, WhatTheRunHoldsFollowsItsOwnWritesAndIsReadAgainAfterAnotherP
 // after the run read the file: the run's next directory write reads the file
 // again and leaves a record that changed meanwhile to that program.
 TEST_F(ConfigFile, APeersRewriteInPlaceSurvivesTheRunsNextDirectoryWrite) {
-    const auto held = [&] {
-        std::string bytes;
-        forEachConfigRecord(t.c, [&](int, const ConfigRecord& r) {
-            bytes += configRecordBytes(r.kind, r.text);
-            return true;
-        });
-        return bytes;
-    };
     const struct {
         const char* write;
         std::function<void()> run;
